@@ -1,0 +1,167 @@
+#include "platform/FileUtils.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "base/Log.h"
+#include "storage/KeyValueStore.h"
+
+namespace bw {
+namespace {
+
+// How many folders above the executable's own folder are searched for `Resources`.
+const int kRootSearchLevels = 4;
+
+bool isDirectory(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string withSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+std::string executableFolder() {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "";
+    std::string exe(buf, static_cast<size_t>(n));
+    size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? "" : exe.substr(0, slash);
+}
+
+std::string defaultResourceRoot() {
+    const char* env = std::getenv("BW_RESOURCES");
+    if (env && env[0]) return withSlash(env);
+    std::string dir = executableFolder();
+    for (int level = 0; level <= kRootSearchLevels && !dir.empty(); ++level) {
+        if (isDirectory(dir + "/Resources")) return dir + "/Resources/";
+        size_t slash = dir.rfind('/');
+        if (slash == std::string::npos || slash == 0) break;
+        dir.resize(slash);
+    }
+    return "./Resources/";
+}
+
+}  // namespace
+
+FileUtils* FileUtils::getInstance() {
+    static FileUtils instance;
+    return &instance;
+}
+
+FileUtils::FileUtils()
+    : root_(defaultResourceRoot()),
+      searchPaths_{"", "images/", "sounds/", "particles/", "fonts/"} {}
+
+bool FileUtils::isSafeRelativeName(const std::string& name) {
+    if (name.empty() || name.find('\0') != std::string::npos) return false;
+    if (name[0] == '/' || name[0] == '\\') return false;
+    if (name.size() >= 2 && name[1] == ':') return false;  // "C:..." drive form
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool FileUtils::checkName(const std::string& name) const {
+    if (isSafeRelativeName(name)) return true;
+    if (name.empty()) return false;  // nothing asked for: not worth a line
+    bool first;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        first = refused_.insert(name).second;
+    }
+    if (first)
+        platformLog(LogLevel::Warn, "files", "refused file name \"%s\": outside the resources",
+                    name.c_str());
+    return false;
+}
+
+void FileUtils::setResourceRoot(const std::string& dir) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    root_ = withSlash(dir.empty() ? "." : dir);
+}
+
+std::string FileUtils::getResourceRoot() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return root_;
+}
+
+void FileUtils::setSearchPaths(std::vector<std::string> subfolders) {
+    for (auto& s : subfolders) s = withSlash(s);
+    std::lock_guard<std::mutex> lock(mutex_);
+    searchPaths_ = std::move(subfolders);
+}
+
+std::vector<std::string> FileUtils::getSearchPaths() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return searchPaths_;
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (!checkName(name)) return "";
+    std::string root;
+    std::vector<std::string> paths;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        root = root_;
+        paths = searchPaths_;
+    }
+    for (const std::string& sub : paths) {
+        // A search path of our own could itself climb out; such an entry is skipped.
+        if (!sub.empty() && !isSafeRelativeName(sub)) continue;
+        std::string full = root + sub + name;
+        if (isRegularFile(full)) return full;
+    }
+    return "";
+}
+
+bool FileUtils::isFileExist(const std::string& name) const {
+    return !fullPathForFilename(name).empty();
+}
+
+std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
+    std::string full = fullPathForFilename(name);
+    if (full.empty()) return {};
+    std::ifstream in(full, std::ios::binary);
+    if (!in) return {};
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string FileUtils::getStringFromFile(const std::string& name) const {
+    std::string full = fullPathForFilename(name);
+    if (full.empty()) return "";
+    std::ifstream in(full, std::ios::binary);
+    if (!in) return "";
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string FileUtils::getWritablePath() const {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!writablePath_.empty()) return writablePath_;
+    }
+    return KeyValueStore::defaultDataFolder();
+}
+
+void FileUtils::setWritablePath(const std::string& dir) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    writablePath_ = withSlash(dir);
+}
+
+}  // namespace bw

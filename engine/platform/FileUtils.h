@@ -1,0 +1,58 @@
+#pragma once
+// Read access to the game's assets. Names are relative to the resources folder and are looked
+// up through a list of search paths (sub-folders of it), first match wins. A name that could
+// leave the resources folder (absolute, or with a `..` component) is refused: it finds nothing
+// and writes one platform log line (tag "files") the first time it is seen.
+
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace bw {
+
+class FileUtils {
+public:
+    /// The shared instance.
+    static FileUtils* getInstance();
+
+    /// True for a non-empty relative name with no `..` component (and no backslash-rooted, drive
+    /// or NUL-containing form): a name that stays inside the folder it is resolved against.
+    static bool isSafeRelativeName(const std::string& name);
+
+    /// The resources folder. Default: env BW_RESOURCES, else the first `Resources` folder found
+    /// beside the executable or up to four folders above it, else `./Resources`.
+    void setResourceRoot(const std::string& dir);
+    std::string getResourceRoot() const;
+    /// Sub-folders of the root tried in order ("" is the root itself); a missing final slash is
+    /// added. Default {"", "images/", "sounds/", "particles/", "fonts/"}.
+    void setSearchPaths(std::vector<std::string> subfolders);
+    std::vector<std::string> getSearchPaths() const;
+
+    /// Full path of the first regular file named `name` on the search paths; "" when there is none
+    /// or the name is refused.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+    /// The whole file as bytes; empty when it is missing, unreadable or refused.
+    std::vector<uint8_t> getDataFromFile(const std::string& name) const;
+    /// The whole file as text (bytes as they are); "" when missing, unreadable or refused.
+    std::string getStringFromFile(const std::string& name) const;
+
+    /// The folder the game may write to (with a final slash). Default: the store's data folder.
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& dir);
+
+private:
+    FileUtils();
+    /// Logs a refused name once; true when the name is safe.
+    bool checkName(const std::string& name) const;
+
+    mutable std::mutex mutex_;
+    std::string root_;
+    std::vector<std::string> searchPaths_;
+    std::string writablePath_;
+    mutable std::set<std::string> refused_;
+};
+
+}  // namespace bw

@@ -1,0 +1,281 @@
+#include "storage/KeyValueStore.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/Log.h"
+#include "storage/sqlite/SqliteStore.h"
+
+namespace bw {
+namespace {
+
+const char* const kFileName = "store.sqlite";
+
+// mkdir -p; true when the folder exists afterwards.
+bool makeFolders(const std::string& folder) {
+    std::string path;
+    for (size_t i = 0; i <= folder.size(); ++i) {
+        if (i == folder.size() || folder[i] == '/') {
+            if (!path.empty() && path != "/") ::mkdir(path.c_str(), 0700);
+        }
+        if (i < folder.size()) path += folder[i];
+    }
+    struct stat st;
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The shortest text that reads back as the same number.
+template <class T>
+std::string numberText(T value, int maxDigits) {
+    char buf[40];
+    for (int digits = 6; digits <= maxDigits; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(value));
+        if (static_cast<T>(std::strtod(buf, nullptr)) == value) break;
+    }
+    return buf;
+}
+
+// Whole text parsed as a number; false when it is not one.
+bool parseNumber(const std::string& text, double* out) {
+    if (text.empty()) return false;
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(begin, &end);
+    if (end == begin) return false;
+    while (*end == ' ' || *end == '\t' || *end == '\n') ++end;
+    if (*end != '\0' || end != begin + text.size()) return false;
+    *out = v;
+    return true;
+}
+
+int clampToInt(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(v);  // toward zero, as a C cast would
+}
+
+int clampToInt(int64_t v) {
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+KeyValueStore::KeyValueStore() = default;
+KeyValueStore::~KeyValueStore() = default;
+
+KeyValueStore* KeyValueStore::getInstance() {
+    static KeyValueStore instance;
+    return &instance;
+}
+
+std::string KeyValueStore::defaultDataFolder() {
+    // A relative XDG_DATA_HOME is invalid by the XDG rules and is ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') {
+        std::string base = xdg;
+        if (base.back() != '/') base += '/';
+        return base + "bramblewick/";
+    }
+    const char* home = std::getenv("HOME");
+    std::string base = home && home[0] ? home : "";
+    if (base.empty()) {
+        if (const passwd* pw = ::getpwuid(::getuid())) base = pw->pw_dir ? pw->pw_dir : "";
+    }
+    if (base.empty()) base = ".";
+    if (base.back() != '/') base += '/';
+    return base + ".local/share/bramblewick/";
+}
+
+bool KeyValueStore::open(const std::string& dataFolder) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    folder_ = dataFolder.empty() ? "." : dataFolder;
+    db_ = std::make_unique<SqliteStore>();
+    if (!makeFolders(folder_)) {
+        platformLog(LogLevel::Error, "store", "cannot create the data folder %s: %s",
+                    folder_.c_str(), std::strerror(errno));
+    }
+    std::string file = folder_;
+    if (file.back() != '/') file += '/';
+    file += kFileName;
+    return db_->open(file);
+}
+
+void KeyValueStore::close() {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    db_.reset();
+}
+
+std::string KeyValueStore::path() const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return db_ ? db_->path() : "";
+}
+
+bool KeyValueStore::isOpen() const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return db_ && db_->isOpen();
+}
+
+SqliteStore& KeyValueStore::db() {
+    if (!db_) open(folder_.empty() ? defaultDataFolder() : folder_);
+    return *db_;
+}
+
+void KeyValueStore::notify(const char* op, const std::string& key, const std::string& value) {
+    Observer observer;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        observer = observer_;
+    }
+    if (observer) observer(op, key, value);
+}
+
+void KeyValueStore::setObserver(Observer observer) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    observer_ = std::move(observer);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reads: the stored value converted to the type asked.
+
+int KeyValueStore::getIntegerForKey(const char* key, int def) {
+    if (!key) return def;
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    SqliteStore::Value v = db().get(key);
+    double parsed;
+    switch (v.kind) {
+        case SqliteStore::Kind::Integer: return clampToInt(v.integer);
+        case SqliteStore::Kind::Real: return clampToInt(v.real);
+        case SqliteStore::Kind::Text: return parseNumber(v.text, &parsed) ? clampToInt(parsed) : def;
+        case SqliteStore::Kind::Absent: break;
+    }
+    return def;
+}
+
+double KeyValueStore::getDoubleForKey(const char* key, double def) {
+    if (!key) return def;
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    SqliteStore::Value v = db().get(key);
+    double parsed;
+    switch (v.kind) {
+        case SqliteStore::Kind::Integer: return static_cast<double>(v.integer);
+        case SqliteStore::Kind::Real: return v.real;
+        case SqliteStore::Kind::Text: return parseNumber(v.text, &parsed) ? parsed : def;
+        case SqliteStore::Kind::Absent: break;
+    }
+    return def;
+}
+
+float KeyValueStore::getFloatForKey(const char* key, float def) {
+    return static_cast<float>(getDoubleForKey(key, def));
+}
+
+bool KeyValueStore::getBoolForKey(const char* key, bool def) {
+    if (!key) return def;
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    SqliteStore::Value v = db().get(key);
+    double parsed;
+    switch (v.kind) {
+        case SqliteStore::Kind::Integer: return v.integer != 0;
+        case SqliteStore::Kind::Real: return v.real != 0;
+        case SqliteStore::Kind::Text:
+            if (v.text == "true") return true;
+            if (v.text == "false") return false;
+            return parseNumber(v.text, &parsed) ? parsed != 0 : def;
+        case SqliteStore::Kind::Absent: break;
+    }
+    return def;
+}
+
+std::string KeyValueStore::getStringForKey(const char* key, const std::string& def) {
+    if (!key) return def;
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    SqliteStore::Value v = db().get(key);
+    switch (v.kind) {
+        case SqliteStore::Kind::Integer: return std::to_string(v.integer);
+        case SqliteStore::Kind::Real: return numberText(v.real, 17);
+        case SqliteStore::Kind::Text: return v.text;
+        case SqliteStore::Kind::Absent: break;
+    }
+    return def;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writes: each is committed at once (see flush).
+
+void KeyValueStore::setIntegerForKey(const char* key, int value) {
+    if (!key) return;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        db().putInteger(key, value);
+    }
+    notify("set", key, std::to_string(value));
+}
+
+void KeyValueStore::setFloatForKey(const char* key, float value) {
+    if (!key) return;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        db().putReal(key, value);
+    }
+    notify("set", key, numberText(value, 9));
+}
+
+void KeyValueStore::setDoubleForKey(const char* key, double value) {
+    if (!key) return;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        db().putReal(key, value);
+    }
+    notify("set", key, numberText(value, 17));
+}
+
+void KeyValueStore::setBoolForKey(const char* key, bool value) {
+    if (!key) return;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        db().putInteger(key, value ? 1 : 0);
+    }
+    notify("set", key, value ? "true" : "false");
+}
+
+void KeyValueStore::setStringForKey(const char* key, const std::string& value) {
+    if (!key) return;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        db().putText(key, value);
+    }
+    notify("set", key, value);
+}
+
+void KeyValueStore::deleteValueForKey(const char* key) {
+    if (!key) return;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        db().remove(key);
+    }
+    notify("delete", key, "");
+}
+
+void KeyValueStore::flush() {
+    // Every write above is its own transaction, committed with a full sync of the write-ahead
+    // log before it returns, so by now everything is durable; flush is the point the trace sees.
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        db();
+    }
+    notify("flush", "", "");
+}
+
+}  // namespace bw
