@@ -1,0 +1,112 @@
+// File access: search paths under a resources folder built by the test, and refused names.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/Log.h"
+#include "platform/FileUtils.h"
+
+namespace bw {
+namespace {
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/bw_files_XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        root_ = dir_ + "/Resources";
+        for (const char* sub : {"", "/images", "/sounds", "/fonts"})
+            ::mkdir((root_ + sub).c_str(), 0700);
+        write(dir_ + "/secret.txt", "outside");
+        write(root_ + "/text.json", "{\"a\": 1}");
+        write(root_ + "/images/train.png", std::string("\x89PNG\0\x01", 6));
+        write(root_ + "/sounds/Tap.mp3", "tap");
+        write(root_ + "/Tap.mp3", "root tap");  // the root comes first
+        files_ = FileUtils::getInstance();
+        oldRoot_ = files_->getResourceRoot();
+        oldPaths_ = files_->getSearchPaths();
+        files_->setResourceRoot(root_);
+        sink_ = addLogSink([this](const LogLine& line) {
+            if (line.channel == LogChannel::Platform && line.tag == "files") lines_.push_back(line);
+        });
+    }
+    void TearDown() override {
+        removeLogSink(sink_);
+        files_->setResourceRoot(oldRoot_);
+        files_->setSearchPaths(oldPaths_);
+        std::string cmd = "rm -rf '" + dir_ + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+    static void write(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    FileUtils* files_ = nullptr;
+    std::string dir_, root_, oldRoot_;
+    std::vector<std::string> oldPaths_;
+    std::vector<LogLine> lines_;
+    int sink_ = 0;
+};
+
+TEST_F(FilesTest, FindsFilesThroughTheSearchPathsInOrder) {
+    EXPECT_EQ(files_->fullPathForFilename("train.png"), root_ + "/images/train.png");
+    EXPECT_EQ(files_->fullPathForFilename("images/train.png"), root_ + "/images/train.png");
+    EXPECT_EQ(files_->getStringFromFile("Tap.mp3"), "root tap");
+    EXPECT_EQ(files_->getDataFromFile("train.png"),
+              (std::vector<uint8_t>{0x89, 'P', 'N', 'G', 0, 1}));
+    EXPECT_EQ(files_->getStringFromFile("text.json"), "{\"a\": 1}");
+    EXPECT_TRUE(files_->isFileExist("train.png"));
+    EXPECT_FALSE(files_->isFileExist("missing.png"));
+    EXPECT_FALSE(files_->isFileExist("images"));  // a folder is not a file
+    EXPECT_EQ(files_->fullPathForFilename(""), "");
+    EXPECT_TRUE(files_->getDataFromFile("missing.png").empty());
+
+    files_->setSearchPaths({"sounds", ""});  // the slash is added
+    EXPECT_EQ(files_->getStringFromFile("Tap.mp3"), "tap");
+    EXPECT_EQ(files_->fullPathForFilename("train.png"), "");
+    EXPECT_TRUE(lines_.empty());
+}
+
+TEST_F(FilesTest, NamesThatLeaveTheResourcesAreRefusedWithOneLineEach) {
+    const std::string refused[] = {
+        "/etc/passwd", "../x", "images/../../x", "..", "images/..", "sounds\\..\\..\\x",
+        root_ + "/text.json",  // absolute, even inside the root
+        "../secret.txt",
+    };
+    for (const std::string& name : refused) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(FileUtils::isSafeRelativeName(name));
+        EXPECT_EQ(files_->fullPathForFilename(name), "");
+        EXPECT_TRUE(files_->getDataFromFile(name).empty());
+        EXPECT_EQ(files_->getStringFromFile(name), "");
+        EXPECT_FALSE(files_->isFileExist(name));
+    }
+    // Each name was asked for four times and logged once, as a warning naming it.
+    ASSERT_EQ(lines_.size(), std::size(refused));
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        EXPECT_EQ(lines_[i].level, LogLevel::Warn);
+        EXPECT_NE(lines_[i].text.find(refused[i]), std::string::npos);
+    }
+    // Dots that are not a whole ".." component are ordinary names.
+    for (const char* ok : {"a..b.png", "..hidden", "images/x..", "./text.json", "text.json"})
+        EXPECT_TRUE(FileUtils::isSafeRelativeName(ok)) << ok;
+    EXPECT_EQ(files_->getStringFromFile("./text.json"), "{\"a\": 1}");
+}
+
+TEST_F(FilesTest, WritablePathDefaultsToTheDataFolderAndCanBeSet) {
+    EXPECT_FALSE(files_->getWritablePath().empty());
+    EXPECT_EQ(files_->getWritablePath().back(), '/');
+    files_->setWritablePath(dir_);
+    EXPECT_EQ(files_->getWritablePath(), dir_ + "/");
+    files_->setWritablePath("");
+}
+
+}  // namespace
+}  // namespace bw
