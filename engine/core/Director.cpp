@@ -1,0 +1,195 @@
+#include "core/Director.h"
+
+#include "action/ActionManager.h"
+#include "core/GLView.h"
+#include "core/Scheduler.h"
+#include "core/Transition.h"
+#include "gfx/RenderQueue.h"
+#include "scene/Scene.h"
+
+namespace bw {
+
+Director* Director::getInstance() {
+    static Director* director = new Director();  // lives for the process, like the game
+    return director;
+}
+
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()),
+      actionManager_(std::make_unique<ActionManager>()),
+      dispatcher_(std::make_unique<EventDispatcher>()) {}
+
+void Director::setOpenGLView(GLView* view) {
+    if (view == view_) return;
+    if (view) view->retain();
+    if (view_) view_->release();
+    view_ = view;
+}
+
+Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size(1024, 768); }
+
+Vec2 Director::convertToGL(const Vec2& viewPoint) const {
+    Size design = getWinSize();
+    Size frame = view_ ? view_->getFrameSize() : design;
+    float sx = frame.width > 0 ? design.width / frame.width : 1;
+    float sy = frame.height > 0 ? design.height / frame.height : 1;
+    return {viewPoint.x * sx, design.height - viewPoint.y * sy};
+}
+
+Vec2 Director::convertToUI(const Vec2& canvasPoint) const {
+    Size design = getWinSize();
+    Size frame = view_ ? view_->getFrameSize() : design;
+    float sx = frame.width / design.width, sy = frame.height / design.height;
+    return {canvasPoint.x * sx, (design.height - canvasPoint.y) * sy};
+}
+
+// --- Scenes -------------------------------------------------------------------------------
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene || running_) {
+        replaceScene(scene);
+        return;
+    }
+    scene->retain();
+    running_ = scene;
+    running_->onEnter();
+    notifyScene(running_);
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    scene->retain();
+    // The last request of a frame wins; an earlier one never runs.
+    if (pending_) destroyScene(pending_);
+    pending_ = scene;
+}
+
+void Director::destroyScene(Scene* scene) {
+    if (auto* transition = dynamic_cast<TransitionScene*>(scene)) transition->abandon();
+    if (scene->isRunning()) scene->onExit();
+    scene->cleanup();
+    scene->release();
+}
+
+void Director::notifyScene(Scene* scene) {
+    if (!sceneObserver_) return;
+    if (auto* transition = dynamic_cast<TransitionScene*>(scene))
+        sceneObserver_(transition->getInScene(), transition->getTransitionName(),
+                       transition->getDuration());
+    else
+        sceneObserver_(scene, "", 0);
+}
+
+void Director::applyPendingScene() {
+    if (!pending_) return;
+    Scene* next = pending_;
+    pending_ = nullptr;
+    Scene* old = running_;
+    running_ = next;
+    if (auto* transition = dynamic_cast<TransitionScene*>(next)) {
+        // A transition takes the old scene over; a transition still running is dropped whole.
+        if (auto* oldTransition = dynamic_cast<TransitionScene*>(old)) {
+            destroyScene(oldTransition);
+            old = nullptr;
+        }
+        notifyScene(next);
+        transition->start(old);
+        return;
+    }
+    if (old) destroyScene(old);
+    running_->onEnter();
+    notifyScene(running_);
+}
+
+void Director::setRunningSceneDuringTransition(Scene* scene) {
+    // Called by a finishing transition: the incoming scene becomes the running one. The
+    // transition itself is released after the frame (the scheduler holds it while it runs).
+    Scene* transition = running_;
+    running_ = scene;
+    if (transition && transition != scene) {
+        transition->onExit();
+        transition->cleanup();
+        transition->autorelease();
+    }
+}
+
+// --- Frame loop ---------------------------------------------------------------------------
+
+void Director::stopAnimation() { animating_ = false; }
+void Director::startAnimation() { animating_ = true; }
+
+void Director::postTouch(TouchPhase phase, Vec2 viewPoint) {
+    input_.push_back({false, phase, viewPoint, 0, false});
+}
+
+void Director::postKey(KeyCode code, bool pressed) {
+    input_.push_back({true, TouchPhase::Began, {}, code, pressed});
+}
+
+void Director::mainLoop(float dt) {
+    if (!animating_) {
+        input_.clear();  // a stopped game takes no input
+        AutoreleasePool::instance().drain();
+        return;
+    }
+    scheduler_->beginFrame();
+    // 1. Input received since the last frame.
+    std::vector<InputEvent> input;
+    input.swap(input_);
+    for (const InputEvent& e : input) {
+        if (e.isKey) {
+            dispatcher_->dispatchKey(e.key, e.pressed);
+            continue;
+        }
+        Vec2 canvas = convertToGL(e.view);
+        switch (e.phase) {
+            case TouchPhase::Began: dispatcher_->dispatchTouchBegan(e.view, canvas); break;
+            case TouchPhase::Moved: dispatcher_->dispatchTouchMoved(e.view, canvas); break;
+            case TouchPhase::Ended: dispatcher_->dispatchTouchEnded(e.view, canvas); break;
+            case TouchPhase::Cancelled: dispatcher_->dispatchTouchCancelled(); break;
+        }
+    }
+    // 2. Actions, then timers.
+    actionManager_->update(dt);
+    scheduler_->update(dt);
+    // 3. A scene change asked for during this frame.
+    applyPendingScene();
+    totalTime_ += dt;
+    ++frames_;
+    // 4. Drawing.
+    if (backend_) {
+        RenderQueue queue;
+        drawScene(queue);
+        backend_->render(queue);
+    }
+    // 5. Objects released during the frame.
+    AutoreleasePool::instance().drain();
+}
+
+void Director::drawScene(RenderQueue& queue) {
+    if (running_) running_->visit(queue, AffineTransform());
+}
+
+void Director::reset() {
+    if (pending_) {
+        destroyScene(pending_);
+        pending_ = nullptr;
+    }
+    if (running_) {
+        destroyScene(running_);
+        running_ = nullptr;
+    }
+    AutoreleasePool::instance().drain();
+    actionManager_->removeAllActions();
+    scheduler_->unscheduleAll();
+    dispatcher_->removeAllEventListeners();
+    dispatcher_->setEnabled(true);
+    AutoreleasePool::instance().drain();
+    input_.clear();
+    animating_ = true;
+    ended_ = false;
+    totalTime_ = 0;
+    frames_ = 0;
+}
+
+}  // namespace bw

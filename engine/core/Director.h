@@ -1,0 +1,138 @@
+#pragma once
+// The director runs the game: it owns the running scene, the scheduler, the action manager and
+// the event dispatcher, and advances everything one frame at a time.
+//
+// A frame (mainLoop):
+//   1. input received since the last frame is dispatched;
+//   2. the action manager steps every action, then the scheduler runs due timers in the order
+//      they were scheduled;
+//   3. a pending scene replacement takes effect (the last request of the frame wins; the old
+//      scene is destroyed with its children, actions, timers and listeners);
+//   4. the frame is drawn (when a drawing backend is installed);
+//   5. the autorelease pool is drained.
+// Nothing here reads the clock: the caller hands each frame's dt down.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Ref.h"
+#include "base/Types.h"
+#include "core/EventDispatcher.h"
+
+namespace bw {
+
+class ActionManager;
+class GLView;
+class RenderQueue;
+class Scene;
+class Scheduler;
+
+/// Draws a frame's render queue (the SDL renderer on the desktop; none when headless).
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    /// Draws `queue` and presents the frame.
+    virtual void render(const RenderQueue& queue) = 0;
+};
+
+class Director {
+public:
+    static Director* getInstance();
+
+    // --- View -------------------------------------------------------------------------------
+    void setOpenGLView(GLView* view);
+    GLView* getOpenGLView() const { return view_; }
+    /// The design canvas size every scene reads (1024 x 768 once the view is set up).
+    Size getWinSize() const;
+    Size getVisibleSize() const { return getWinSize(); }
+    /// Window pixels (origin top-left, y down) to canvas points (origin bottom-left, y up).
+    Vec2 convertToGL(const Vec2& viewPoint) const;
+    /// Canvas points to window pixels.
+    Vec2 convertToUI(const Vec2& canvasPoint) const;
+
+    // --- Scenes -----------------------------------------------------------------------------
+    /// Runs the first scene (at once).
+    void runWithScene(Scene* scene);
+    /// Replaces the running scene at the end of the current frame; a later request in the same
+    /// frame wins. `scene` may be a transition scene.
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return running_; }
+    /// Called whenever a scene becomes the running one: (scene, transition name or "", seconds).
+    using SceneObserver = std::function<void(Scene*, const std::string& transition, float duration)>;
+    void setSceneObserver(SceneObserver observer) { sceneObserver_ = std::move(observer); }
+
+    // --- Frame loop -------------------------------------------------------------------------
+    /// Advances the game by one frame of `dt` seconds.
+    void mainLoop(float dt);
+    /// Stops the frame loop (the application went to the background): mainLoop does nothing.
+    void stopAnimation();
+    /// Restarts the frame loop.
+    void startAnimation();
+    bool isAnimating() const { return animating_; }
+    /// Game seconds advanced so far and frames run.
+    double getTotalTime() const { return totalTime_; }
+    uint64_t getFrameCount() const { return frames_; }
+    /// Seconds per frame the platform aims for (1/60 by default).
+    void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
+    double getAnimationInterval() const { return animationInterval_; }
+
+    // --- Input (queued by the platform, dispatched at the start of the next frame) -----------
+    enum class TouchPhase { Began, Moved, Ended, Cancelled };
+    void postTouch(TouchPhase phase, Vec2 viewPoint);
+    void postKey(KeyCode code, bool pressed);
+
+    // --- Drawing ----------------------------------------------------------------------------
+    void setRenderBackend(RenderBackend* backend) { backend_ = backend; }
+    RenderBackend* getRenderBackend() const { return backend_; }
+    /// Fills `queue` with the running scene (and a transition's scenes).
+    void drawScene(RenderQueue& queue);
+
+    // --- Services ---------------------------------------------------------------------------
+    Scheduler* getScheduler() const { return scheduler_.get(); }
+    ActionManager* getActionManager() const { return actionManager_.get(); }
+    EventDispatcher* getEventDispatcher() const { return dispatcher_.get(); }
+
+    /// Asks the program to end (closing the window, or the host's exit).
+    void end() { ended_ = true; }
+    bool hasEnded() const { return ended_; }
+
+    /// Destroys the running and pending scenes and every timer, action and listener, and
+    /// resets time; the view stays. Tests and the desktop program's exit use it.
+    void reset();
+
+    // Used by transition scenes.
+    void setRunningSceneDuringTransition(Scene* scene);
+
+private:
+    Director();
+    void applyPendingScene();
+    void destroyScene(Scene* scene);
+    void notifyScene(Scene* scene);
+
+    GLView* view_ = nullptr;
+    Scene* running_ = nullptr;
+    Scene* pending_ = nullptr;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actionManager_;
+    std::unique_ptr<EventDispatcher> dispatcher_;
+    RenderBackend* backend_ = nullptr;
+    SceneObserver sceneObserver_;
+    struct InputEvent {
+        bool isKey;
+        TouchPhase phase;
+        Vec2 view;
+        KeyCode key;
+        bool pressed;
+    };
+    std::vector<InputEvent> input_;
+    bool animating_ = true;
+    bool ended_ = false;
+    double totalTime_ = 0;
+    uint64_t frames_ = 0;
+    double animationInterval_ = 1.0 / 60;
+};
+
+}  // namespace bw

@@ -1,0 +1,59 @@
+#pragma once
+// A picture known by name: its size in pixels (1 pixel = 1 canvas point) and where its pixels
+// come from (a file, PNG bytes in memory, or a rectangle of an atlas page). Pixels are decoded
+// by the drawing backend the first time the picture is drawn; headless runs only read the
+// size from the PNG header, so hit areas are right without a display.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Ref.h"
+#include "base/Types.h"
+
+namespace bw {
+
+class Texture2D : public Ref {
+public:
+    /// The name the game asked for ("Tap.png"), or the key of an in-memory picture.
+    const std::string& getName() const { return name_; }
+    /// Full path of the file holding the pixels ("" for in-memory pictures).
+    const std::string& getPath() const { return path_; }
+    /// Encoded PNG bytes of an in-memory picture (empty for file pictures).
+    const std::vector<uint8_t>& getEncoded() const { return encoded_; }
+    /// The picture's rectangle inside its source image, in pixels, origin top-left.
+    const Rect& getSourceRect() const { return sourceRect_; }
+    /// Size of the whole source image in pixels.
+    Size getSourceSize() const { return sourceSize_; }
+    /// Size of the picture in pixels (= canvas points).
+    Size getContentSize() const { return sourceRect_.size; }
+    float getPixelsWide() const { return sourceRect_.size.width; }
+    float getPixelsHigh() const { return sourceRect_.size.height; }
+
+    /// Slot for the drawing backend's own texture object, released with the picture.
+    void* backendHandle = nullptr;
+    std::function<void(void*)> backendRelease;
+    /// Backend handle shared by every picture of one atlas page.
+    std::shared_ptr<void> sharedBackendHandle;
+
+    ~Texture2D() override;
+
+    /// A picture made at run time (text, render targets) of `size` pixels; its pixels live
+    /// only in the backend handle.
+    static RefPtr<Texture2D> createRuntime(const std::string& name, Size size);
+
+private:
+    friend class TextureCache;
+    Texture2D() = default;
+    std::string name_, path_;
+    std::vector<uint8_t> encoded_;
+    Rect sourceRect_;
+    Size sourceSize_;
+};
+
+/// Reads width and height from a PNG header; false when the bytes are not a PNG.
+bool readPngSize(const uint8_t* data, size_t size, int& width, int& height);
+
+}  // namespace bw

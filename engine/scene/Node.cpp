@@ -1,0 +1,325 @@
+#include "scene/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "action/ActionManager.h"
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/Scheduler.h"
+#include "scene/Scene.h"
+
+namespace bw {
+namespace {
+
+uint64_t nextOrderOfArrival() {
+    static uint64_t counter = 0;
+    return ++counter;
+}
+
+constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
+
+}  // namespace
+
+Node::Node() = default;
+
+Node* Node::create() {
+    auto* node = new Node();
+    if (!node->init()) {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
+bool Node::init() { return true; }
+
+Node::~Node() {
+    // Children are detached without cleanup here: cleanup() already ran when this node was
+    // removed with cleanup, and a destroyed parent must not call into freed listeners.
+    for (Node* child : children_) {
+        child->parent_ = nullptr;
+        child->release();
+    }
+    children_.clear();
+    Director* director = Director::getInstance();
+    director->getActionManager()->removeAllActionsFromTarget(this);
+    director->getScheduler()->unscheduleAllForTarget(this);
+    director->getEventDispatcher()->removeEventListenersForTarget(this);
+}
+
+// --- Tree -----------------------------------------------------------------------------------
+
+void Node::addChild(Node* child) { insertChild(child, child ? child->localZOrder_ : 0, child ? child->tag_ : -1); }
+
+void Node::addChild(Node* child, int localZOrder) { insertChild(child, localZOrder, child ? child->tag_ : -1); }
+
+void Node::addChild(Node* child, int localZOrder, int tag) { insertChild(child, localZOrder, tag); }
+
+void Node::insertChild(Node* child, int localZOrder, int tag) {
+    if (!child || child->parent_ || child == this) return;
+    child->retain();
+    child->parent_ = this;
+    child->localZOrder_ = localZOrder;
+    child->tag_ = tag;
+    child->orderOfArrival_ = nextOrderOfArrival();
+    children_.push_back(child);
+    childrenDirty_ = true;
+    if (running_) child->onEnter();
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    if (!child || child->parent_ != this) return;
+    detachChild(child, cleanup);
+}
+
+void Node::detachChild(Node* child, bool cleanup) {
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) return;
+    if (child->running_) child->onExit();
+    if (cleanup) child->cleanup();
+    children_.erase(it);
+    child->parent_ = nullptr;
+    child->release();
+}
+
+void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (parent_) parent_->removeChild(this, cleanup);
+}
+
+void Node::removeAllChildren() {
+    while (!children_.empty()) detachChild(children_.back(), true);
+}
+
+void Node::removeChildByTag(int tag) {
+    if (Node* child = getChildByTag(tag)) removeChild(child, true);
+}
+
+Node* Node::getChildByTag(int tag) const {
+    for (Node* child : getChildren())
+        if (child->tag_ == tag) return child;
+    return nullptr;
+}
+
+void Node::sortChildrenIfNeeded() const {
+    if (!childrenDirty_) return;
+    std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+        if (a->localZOrder_ != b->localZOrder_) return a->localZOrder_ < b->localZOrder_;
+        return a->orderOfArrival_ < b->orderOfArrival_;
+    });
+    childrenDirty_ = false;
+}
+
+const std::vector<Node*>& Node::getChildren() const {
+    sortChildrenIfNeeded();
+    return children_;
+}
+
+Scene* Node::getScene() const {
+    const Node* node = this;
+    while (node->parent_) node = node->parent_;
+    return dynamic_cast<Scene*>(const_cast<Node*>(node));
+}
+
+void Node::setLocalZOrder(int z) {
+    if (z == localZOrder_) return;
+    localZOrder_ = z;
+    if (parent_) parent_->childrenDirty_ = true;
+}
+
+// --- Geometry -------------------------------------------------------------------------------
+
+void Node::setPosition(const Vec2& position) {
+    position_ = position;
+    markTransformDirty();
+}
+
+void Node::setAnchorPoint(const Vec2& anchor) {
+    anchor_ = anchor;
+    markTransformDirty();
+}
+
+Vec2 Node::getAnchorPointInPoints() const {
+    return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
+}
+
+void Node::setContentSize(const Size& size) {
+    contentSize_ = size;
+    markTransformDirty();
+}
+
+void Node::setScaleX(float scaleX) {
+    scaleX_ = scaleX;
+    markTransformDirty();
+}
+
+void Node::setScaleY(float scaleY) {
+    scaleY_ = scaleY;
+    markTransformDirty();
+}
+
+void Node::setRotation(float degrees) {
+    rotation_ = degrees;
+    markTransformDirty();
+}
+
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    ignoreAnchorForPosition_ = ignore;
+    markTransformDirty();
+}
+
+AffineTransform Node::getNodeToParentTransform() const {
+    if (!transformDirty_) return transform_;
+    // p' = T(position [+ anchor when the anchor is ignored for position]) * R * S * T(-anchor)
+    Vec2 anchorPoints = getAnchorPointInPoints();
+    Vec2 origin = position_;
+    if (ignoreAnchorForPosition_) origin += anchorPoints;
+    float radians = -rotation_ * kDegreesToRadians;  // clockwise positive on a y-up canvas
+    float c = std::cos(radians), s = std::sin(radians);
+    AffineTransform t;
+    t.a = c * scaleX_;
+    t.b = s * scaleX_;
+    t.c = -s * scaleY_;
+    t.d = c * scaleY_;
+    t.tx = origin.x - (t.a * anchorPoints.x + t.c * anchorPoints.y);
+    t.ty = origin.y - (t.b * anchorPoints.x + t.d * anchorPoints.y);
+    transform_ = t;
+    transformDirty_ = false;
+    return t;
+}
+
+AffineTransform Node::getNodeToWorldTransform() const {
+    AffineTransform t = getNodeToParentTransform();
+    for (const Node* p = parent_; p; p = p->parent_) t = p->getNodeToParentTransform().after(t);
+    return t;
+}
+
+AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return getWorldToNodeTransform().apply(worldPoint);
+}
+
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
+
+Rect Node::getBoundingBox() const {
+    Rect content(0, 0, contentSize_.width, contentSize_.height);
+    return getNodeToParentTransform().applyToRect(content);
+}
+
+Rect Node::getBoundingBoxOnCanvas() const {
+    Rect content(0, 0, contentSize_.width, contentSize_.height);
+    return getNodeToWorldTransform().applyToRect(content);
+}
+
+// --- Appearance -----------------------------------------------------------------------------
+
+void Node::setOpacity(uint8_t opacity) { opacity_ = opacity; }
+void Node::setColor(const Color3B& color) { color_ = color; }
+void Node::setVisible(bool visible) { visible_ = visible; }
+
+// --- Life -----------------------------------------------------------------------------------
+
+void Node::onEnter() {
+    running_ = true;
+    Director* director = Director::getInstance();
+    director->getActionManager()->resumeTarget(this);
+    director->getScheduler()->resumeTarget(this);
+    // Copy: a child's onEnter may add or remove siblings.
+    std::vector<Node*> children = getChildren();
+    for (Node* child : children) {
+        child->retain();
+        if (child->parent_ == this && !child->running_) child->onEnter();
+        child->release();
+    }
+}
+
+void Node::onExit() {
+    running_ = false;
+    Director* director = Director::getInstance();
+    director->getActionManager()->pauseTarget(this);
+    director->getScheduler()->pauseTarget(this);
+    std::vector<Node*> children = getChildren();
+    for (Node* child : children)
+        if (child->running_) child->onExit();
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAllCallbacks();
+    Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
+    std::vector<Node*> children = getChildren();
+    for (Node* child : children) child->cleanup();
+}
+
+// --- Actions --------------------------------------------------------------------------------
+
+Action* Node::runAction(Action* action) {
+    if (!action) return nullptr;
+    Director::getInstance()->getActionManager()->addAction(action, this, !running_);
+    return action;
+}
+
+void Node::stopAllActions() { Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this); }
+
+void Node::stopAction(Action* action) { Director::getInstance()->getActionManager()->removeAction(action); }
+
+void Node::stopActionByTag(int tag) { Director::getInstance()->getActionManager()->removeActionByTag(tag, this); }
+
+Action* Node::getActionByTag(int tag) const {
+    return Director::getInstance()->getActionManager()->getActionByTag(tag, this);
+}
+
+size_t Node::getNumberOfRunningActions() const {
+    return Director::getInstance()->getActionManager()->getNumberOfRunningActionsInTarget(this);
+}
+
+// --- Scheduled callbacks --------------------------------------------------------------------
+
+void Node::schedule(Callback callback, const std::string& key) {
+    schedule(std::move(callback), key, 0, kRepeatForever, 0);
+}
+
+void Node::schedule(Callback callback, const std::string& key, float interval, unsigned repeat,
+                    float delay) {
+    Director::getInstance()->getScheduler()->schedule(std::move(callback), this, key, interval,
+                                                      repeat, delay, !running_);
+}
+
+void Node::scheduleOnce(Callback callback, float delay, const std::string& key) {
+    schedule(std::move(callback), key, 0, 0, delay);
+}
+
+void Node::unschedule(const std::string& key) {
+    Director::getInstance()->getScheduler()->unschedule(key, this);
+}
+
+void Node::unscheduleAllCallbacks() {
+    Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+}
+
+bool Node::isScheduled(const std::string& key) const {
+    return Director::getInstance()->getScheduler()->isScheduled(key, this);
+}
+
+// --- Drawing --------------------------------------------------------------------------------
+
+void Node::visit(RenderQueue& queue, const AffineTransform& parentToCanvas) {
+    if (!visible_) return;
+    AffineTransform toCanvas = parentToCanvas.after(getNodeToParentTransform());
+    const std::vector<Node*>& children = getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->localZOrder_ < 0; ++i)
+        children[i]->visit(queue, toCanvas);
+    draw(queue, toCanvas);
+    for (; i < children.size(); ++i) children[i]->visit(queue, toCanvas);
+}
+
+void Node::draw(RenderQueue&, const AffineTransform&) {}
+
+}  // namespace bw
