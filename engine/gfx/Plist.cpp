@@ -169,7 +169,7 @@ bool convert(const pugi::xml_node& node, int depth, PlistValue& out, std::string
         }
         // strtod accepts "inf" and "nan" and overflows to HUGE_VAL; none of them is usable.
         if (!std::isfinite(d) || (errno == ERANGE && std::fabs(d) > 1)) {
-            error = "<real> out of range: \"" + text.substr(0, 40) + "\"";
+            error = "<real> is not a finite number: \"" + text.substr(0, 40) + "\"";
             return false;
         }
         out = PlistValue::makeReal(d);
