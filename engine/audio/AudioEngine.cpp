@@ -1,0 +1,115 @@
+#include "audio/AudioEngine.h"
+
+#include <cmath>
+
+#include "audio/RecordingAudio.h"
+#include "audio/sdl/SdlMixerAudio.h"
+#include "base/Log.h"
+#include "platform/FileUtils.h"
+
+namespace bw {
+namespace {
+
+float clampVolume(float v) {
+    if (!(v > 0)) return 0;  // also NaN
+    return v > 1 ? 1 : v;
+}
+
+AudioCall simpleCall(const char* op, float value = 0) {
+    AudioCall call;
+    call.op = op;
+    call.value = value;
+    return call;
+}
+
+}  // namespace
+
+AudioEngine* AudioEngine::getInstance() {
+    static AudioEngine instance;
+    return &instance;
+}
+
+AudioEngine::AudioEngine() : backend_(std::make_unique<RecordingAudioBackend>()) {}
+
+void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
+    // The old backend goes first, so a sound device is closed before a new one opens.
+    backend_.reset();
+    backend_ = backend ? std::move(backend) : std::make_unique<RecordingAudioBackend>();
+    backend_->adoptVolumes(musicVolume_, effectsVolume_);
+}
+
+void AudioEngine::useDeviceOrRecording() {
+    std::unique_ptr<AudioBackend> device = createSdlMixerBackend();
+    if (!device) {
+        static bool said = false;
+        if (!said) platformLog(LogLevel::Info, "audio", "no audio device: sound is recorded, not played");
+        said = true;
+    }
+    setBackend(std::move(device));
+}
+
+void AudioEngine::notify(const AudioCall& call) const {
+    if (observer_) observer_(call);
+}
+
+AudioCall AudioEngine::fileCall(const char* op, const char* file) const {
+    AudioCall call;
+    call.op = op;
+    call.file = file ? file : "";
+    if (!call.file.empty()) call.path = FileUtils::getInstance()->fullPathForFilename(call.file);
+    return call;
+}
+
+void AudioEngine::playBackgroundMusic(const char* file, bool loop) {
+    AudioCall call = fileCall("playMusic", file);
+    call.loop = loop;
+    backend_->playMusic(call);
+    notify(call);
+}
+
+void AudioEngine::pauseBackgroundMusic() {
+    backend_->pauseMusic();
+    notify(simpleCall("pauseMusic"));
+}
+
+void AudioEngine::resumeBackgroundMusic() {
+    backend_->resumeMusic();
+    notify(simpleCall("resumeMusic"));
+}
+
+void AudioEngine::stopBackgroundMusic() {
+    backend_->stopMusic();
+    notify(simpleCall("stopMusic"));
+}
+
+void AudioEngine::setBackgroundMusicVolume(float volume) {
+    musicVolume_ = clampVolume(volume);
+    backend_->setMusicVolume(musicVolume_);
+    notify(simpleCall("musicVolume", musicVolume_));
+}
+
+bool AudioEngine::isBackgroundMusicPlaying() const { return backend_->isMusicPlaying(); }
+
+unsigned AudioEngine::playEffect(const char* file, bool loop, float pitch, float pan, float gain) {
+    AudioCall call = fileCall("playEffect", file);
+    call.loop = loop;
+    call.pitch = pitch;
+    call.pan = std::isnan(pan) ? 0 : (pan < -1 ? -1 : (pan > 1 ? 1 : pan));
+    call.gain = clampVolume(gain);
+    unsigned id = backend_->playEffect(call);
+    notify(call);
+    return id;
+}
+
+void AudioEngine::stopAllEffects() {
+    backend_->stopAllEffects();
+    notify(simpleCall("stopAllEffects"));
+}
+
+void AudioEngine::setEffectsVolume(float volume) {
+    effectsVolume_ = clampVolume(volume);
+    backend_->setEffectsVolume(effectsVolume_);
+    notify(simpleCall("effectsVolume", effectsVolume_));
+}
+
+}  // namespace bw

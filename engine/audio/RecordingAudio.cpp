@@ -1,0 +1,75 @@
+#include "audio/RecordingAudio.h"
+
+namespace bw {
+
+namespace {
+AudioCall simple(const char* op, float value = 0) {
+    AudioCall call;
+    call.op = op;
+    call.value = value;
+    return call;
+}
+}  // namespace
+
+void RecordingAudioBackend::playMusic(const AudioCall& call) {
+    calls.push_back(call);
+    musicFile = call.file;
+    musicLoop = call.loop;
+    musicPlaying = !call.path.empty();
+    musicPaused = false;
+}
+
+void RecordingAudioBackend::pauseMusic() {
+    calls.push_back(simple("pauseMusic"));
+    if (musicPlaying) musicPaused = true;
+}
+
+void RecordingAudioBackend::resumeMusic() {
+    calls.push_back(simple("resumeMusic"));
+    musicPaused = false;
+}
+
+void RecordingAudioBackend::stopMusic() {
+    calls.push_back(simple("stopMusic"));
+    musicFile.clear();
+    musicPlaying = musicPaused = false;
+}
+
+void RecordingAudioBackend::setMusicVolume(float volume) {
+    calls.push_back(simple("musicVolume", volume));
+    musicVolume = volume;
+}
+
+unsigned RecordingAudioBackend::playEffect(const AudioCall& call) {
+    calls.push_back(call);
+    if (call.path.empty()) return 0;
+    return ++effectsStarted;
+}
+
+void RecordingAudioBackend::stopAllEffects() { calls.push_back(simple("stopAllEffects")); }
+
+void RecordingAudioBackend::setEffectsVolume(float volume) {
+    calls.push_back(simple("effectsVolume", volume));
+    effectsVolume = volume;
+}
+
+void RecordingAudioBackend::adoptVolumes(float music, float effects) {
+    musicVolume = music;
+    effectsVolume = effects;
+}
+
+std::vector<std::string> RecordingAudioBackend::effectFiles() const {
+    std::vector<std::string> out;
+    for (const AudioCall& c : calls)
+        if (c.op == "playEffect") out.push_back(c.file);
+    return out;
+}
+
+std::vector<AudioCall> RecordingAudioBackend::callsOf(const std::string& op) const {
+    std::vector<AudioCall> out;
+    for (const AudioCall& c : calls)
+        if (c.op == op) out.push_back(c);
+    return out;
+}
+
+}  // namespace bw

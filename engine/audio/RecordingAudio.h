@@ -1,0 +1,44 @@
+#pragma once
+// An audio backend that plays nothing and remembers everything: the list of requests and the
+// state a listener would hear. Used when there is no sound device, and by the tests.
+
+#include <string>
+#include <vector>
+
+#include "audio/AudioEngine.h"
+
+namespace bw {
+
+class RecordingAudioBackend : public AudioBackend {
+public:
+    /// Every request in order (volumes adopted at installation are not requests).
+    std::vector<AudioCall> calls;
+
+    std::string musicFile;  ///< name of the last music asked for ("" after stop)
+    bool musicLoop = false;
+    bool musicPlaying = false;  ///< started and found (paused music still counts as started)
+    bool musicPaused = false;
+    float musicVolume = 1.0f;
+    float effectsVolume = 1.0f;
+    unsigned effectsStarted = 0;  ///< effects that found their file
+
+    void playMusic(const AudioCall& call) override;
+    void pauseMusic() override;
+    void resumeMusic() override;
+    void stopMusic() override;
+    void setMusicVolume(float volume) override;
+    bool isMusicPlaying() const override { return musicPlaying && !musicPaused; }
+    unsigned playEffect(const AudioCall& call) override;
+    void stopAllEffects() override;
+    void setEffectsVolume(float volume) override;
+    void adoptVolumes(float music, float effects) override;
+
+    /// Names of the effects asked for, in order (found or not).
+    std::vector<std::string> effectFiles() const;
+    /// Requests with this op, in order.
+    std::vector<AudioCall> callsOf(const std::string& op) const;
+    /// Forgets the requests (the state stays).
+    void clear() { calls.clear(); }
+};
+
+}  // namespace bw

@@ -1,0 +1,142 @@
+#include "audio/sdl/SdlMixerAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/Log.h"
+
+namespace bw {
+namespace {
+
+const char* const kTag = "audio";
+// Enough for a burst of taps over looping effects; when all are busy the oldest is cut.
+const int kChannels = 32;
+const int kSampleRate = 44100;
+const int kChunkBytes = 2048;
+
+int mixerVolume(float volume) { return static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f); }
+
+class SdlMixerBackend : public AudioBackend {
+public:
+    SdlMixerBackend() : channelGain_(kChannels, 1.0f) {}
+
+    ~SdlMixerBackend() override {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        if (music_) Mix_FreeMusic(music_);
+        for (auto& [path, chunk] : chunks_)
+            if (chunk) Mix_FreeChunk(chunk);
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    void playMusic(const AudioCall& call) override {
+        if (call.path.empty()) {
+            stopMusic();
+            return;
+        }
+        if (!music_ || musicPath_ != call.path) {
+            Mix_HaltMusic();
+            if (music_) Mix_FreeMusic(music_);
+            music_ = Mix_LoadMUS(call.path.c_str());
+            musicPath_ = call.path;
+            if (!music_) {
+                if (failed_.insert(call.path).second)
+                    platformLog(LogLevel::Warn, kTag, "cannot load music %s: %s",
+                                call.path.c_str(), Mix_GetError());
+                return;
+            }
+        }
+        Mix_VolumeMusic(mixerVolume(musicVolume_));
+        // 1 plays once; -1 repeats until stopped.
+        if (Mix_PlayMusic(music_, call.loop ? -1 : 1) != 0)
+            platformLog(LogLevel::Warn, kTag, "cannot play music %s: %s", call.path.c_str(),
+                        Mix_GetError());
+    }
+
+    void pauseMusic() override { Mix_PauseMusic(); }
+    void resumeMusic() override { Mix_ResumeMusic(); }
+    void stopMusic() override { Mix_HaltMusic(); }
+
+    void setMusicVolume(float volume) override {
+        musicVolume_ = volume;
+        Mix_VolumeMusic(mixerVolume(volume));
+    }
+
+    bool isMusicPlaying() const override { return Mix_PlayingMusic() && !Mix_PausedMusic(); }
+
+    unsigned playEffect(const AudioCall& call) override {
+        if (call.path.empty()) return 0;
+        Mix_Chunk* chunk = loadChunk(call.path);
+        if (!chunk) return 0;
+        int channel = Mix_GroupAvailable(-1);
+        if (channel < 0) {
+            channel = Mix_GroupOldest(-1);
+            if (channel < 0) return 0;
+            Mix_HaltChannel(channel);
+        }
+        // Set level and balance before the first sample plays. Pitch other than 1.0 is not
+        // supported here and plays at the recorded pitch.
+        channelGain_[channel] = call.gain;
+        Mix_Volume(channel, mixerVolume(call.gain * effectsVolume_));
+        float left = call.pan > 0 ? 1 - call.pan : 1;
+        float right = call.pan < 0 ? 1 + call.pan : 1;
+        Mix_SetPanning(channel, static_cast<Uint8>(left * 255 + 0.5f),
+                       static_cast<Uint8>(right * 255 + 0.5f));
+        if (Mix_PlayChannel(channel, chunk, call.loop ? -1 : 0) < 0) return 0;
+        return nextId_++;
+    }
+
+    void stopAllEffects() override { Mix_HaltChannel(-1); }
+
+    void setEffectsVolume(float volume) override {
+        effectsVolume_ = volume;
+        for (int ch = 0; ch < kChannels; ++ch)
+            Mix_Volume(ch, mixerVolume(channelGain_[ch] * volume));
+    }
+
+private:
+    // Decoded once per file; a file that fails to load is remembered and stays silent.
+    Mix_Chunk* loadChunk(const std::string& path) {
+        auto it = chunks_.find(path);
+        if (it != chunks_.end()) return it->second;
+        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        if (!chunk)
+            platformLog(LogLevel::Warn, kTag, "cannot load sound %s: %s", path.c_str(),
+                        Mix_GetError());
+        chunks_[path] = chunk;
+        return chunk;
+    }
+
+    Mix_Music* music_ = nullptr;
+    std::string musicPath_;
+    std::unordered_map<std::string, Mix_Chunk*> chunks_;
+    std::set<std::string> failed_;
+    std::vector<float> channelGain_;
+    float musicVolume_ = 1.0f;
+    float effectsVolume_ = 1.0f;
+    unsigned nextId_ = 1;
+};
+
+}  // namespace
+
+// Silent on failure: the caller writes the one line about it (SDL_GetError keeps the reason).
+std::unique_ptr<AudioBackend> createSdlMixerBackend() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    Mix_Init(MIX_INIT_MP3);
+    if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, 2, kChunkBytes) != 0) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(kChannels);
+    return std::make_unique<SdlMixerBackend>();
+}
+
+}  // namespace bw
