@@ -1,0 +1,147 @@
+#pragma once
+// The frame every screen is built on: the layer and scene factories, the top-centre anchor,
+// the vertical fit to the host's scale, touch and key input, the back-key table, the level
+// button, the input switch, the hand-over to the level progression, the celebration and the
+// helpers of a right answer (the success bounce and loading the train). A screen derives from
+// ScreenFrame, names itself, and calls in its build the pieces it has, in its own order.
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "base/Ref.h"
+#include "base/Types.h"
+#include "core/EventDispatcher.h"
+#include "scene/Layer.h"
+
+namespace bw {
+class Action;
+class FiniteTimeAction;
+class Menu;
+class MenuItemImage;
+class Node;
+class ParticleSystem;
+class Scene;
+class Sprite;
+}  // namespace bw
+
+class Train_view;
+
+class ScreenFrame : public bw::Layer {
+public:
+    // --- Factories ----------------------------------------------------------------------------
+    /// Allocates a screen without throwing, value-initialises it and builds it; nullptr when
+    /// allocation or the build fails, else an autoreleased layer.
+    template <class T>
+    static T* createLayer() {
+        T* layer = new (std::nothrow) T();
+        if (!layer) return nullptr;
+        if (!layer->init()) {
+            delete layer;
+            return nullptr;
+        }
+        layer->autorelease();
+        return layer;
+    }
+    /// A new scene holding one new layer of T as its only child (nullptr when the layer fails).
+    template <class T>
+    static bw::Scene* createSceneWith() {
+        return wrapInScene(createLayer<T>());
+    }
+    static bw::Scene* wrapInScene(bw::Layer* layer);
+
+    // --- Frame operations ---------------------------------------------------------------------
+    /// Starts polling the host's scale every frame (scheduled once with delay 0 by the build).
+    void delay_5_second(float);
+    /// Polls the host until it supplies a scale other than 1.0, then starts view_scale.
+    void getscale_method(float);
+    /// Scales the layer to the host's vertical scale over 1 s (top edge fixed).
+    void view_scale(float);
+    /// The level button: "Tap.mp3", then the level screen through a radial wipe of 1 s.
+    void level_clicked(bw::Ref* sender);
+    /// Switches the event dispatcher back on (the last step of answer animations).
+    void set_touch_enable();
+    /// Turns on key input and the event dispatcher (scheduled 1 s after some builds).
+    void set_keypad_enable(float);
+    /// Hands over to a new level-progression scene, without a transition.
+    virtual void GoTo_PlayArea();
+    /// True when `value` is in `list` (scanned from the first element).
+    static bool checkInList(std::vector<int>& list, int value);
+    /// The celebration at (celebration_x, celebration_y): sparkle sound, a particle effect and
+    /// a word of praise. The argument is not used.
+    void partice(float);
+
+    // --- Input ----------------------------------------------------------------------------------
+    /// Touch handlers of the screen's listener. The defaults only convert the location (began
+    /// returns true).
+    virtual bool onTouchBegan(bw::Touch* touch, bw::Event* event);
+    virtual void onTouchMoved(bw::Touch* touch, bw::Event* event);
+    virtual void onTouchEnded(bw::Touch* touch, bw::Event* event);
+    /// The back key (code 6) does what the back-key table says for this screen's class; every
+    /// other key does nothing.
+    void onKeyReleased(bw::KeyCode code, bw::Event* event) override;
+
+    /// The screen's class name ("Count_toys"), shown in the trace and used by the back-key table.
+    std::string getDescription() const override { return className_; }
+    const std::string& className() const { return className_; }
+
+    /// Celebration effect of the last partice call and where celebrations are shown.
+    bw::ParticleSystem* celebration_effect = nullptr;
+    float celebration_x = 0;
+    float celebration_y = 0;
+    /// The level button and its menu (mini-games only).
+    bw::MenuItemImage* level_item = nullptr;
+    bw::Menu* level_menu = nullptr;
+
+protected:
+    explicit ScreenFrame(const char* className) : className_(className) {}
+
+    /// The engine layer's own initialisation, then (unless told otherwise) the top-centre
+    /// anchor (0.5, 1.0). False when the engine's initialisation fails.
+    bool initFrame(bool topCentreAnchor = true);
+    /// Registers a one-touch-at-a-time listener bound to the three touch handlers, with
+    /// scene-graph priority for this layer; touches are not swallowed.
+    void addTouchListener();
+    /// Key input on (back key reaches onKeyReleased) and the event dispatcher on.
+    void enableKeyInput();
+    /// Schedules set_keypad_enable once after 1 s.
+    void enableKeyInputAfter1s();
+    /// Schedules delay_5_second once with delay 0 (the vertical fit).
+    void startVerticalFit();
+    /// The level button ("Setting_Menu.png", average scale) alone in a menu at
+    /// (80.303284, 687.69812), z-order 500.
+    void addLevelButton();
+    /// Switches the event dispatcher off (no touch and no key reaches any screen).
+    static void set_touch_disable();
+
+    /// The touch's location in the view converted to a design-canvas point.
+    static bw::Vec2 touchPoint(bw::Touch* touch);
+    /// Diagnostic lines of the touch-ended handlers: "x= %f  y = %f", "x= %2f  y = %2f", and the
+    /// ready-to-paste positioning line naming `array`[index] (then the caller advances temp).
+    static void logTouchXY(bw::Vec2 p);
+    static void logTouchXY2(bw::Vec2 p);
+    static void logPositionLine(const char* array, int index, bw::Vec2 p);
+    /// The position line with `temp` as index, then temp += 1.
+    static void logPositionLineAndAdvance(const char* array, bw::Vec2 p);
+
+    // --- Helpers of a right answer ------------------------------------------------------------
+    /// The success bounce: together over 0.5 s rotate by 360, scale to 0.8 x average scale and
+    /// hop 10 up; then hop 10 down in 3 jumps over 0.5 s; [then scale to 0 over 0.8 s when
+    /// `shrinkAway`]; then set_touch_enable (unless `withInputBack` is false).
+    bw::FiniteTimeAction* successBounce(bool shrinkAway = false, bool withInputBack = true);
+    /// train_toy += 1, 5 becomes 1; returns the new value.
+    static int advanceTrainToy();
+    /// Stores `image` as the toy of wagon `wagon` and shows `picture`'s texture in that
+    /// wagon's seat of `train`.
+    static void putToyInWagon(Train_view* train, int wagon, const std::string& image,
+                              bw::Sprite* picture);
+    /// The full train leaves (delay 1 s, move to (-1100, 0) over 5 s, then GoTo_PlayArea), or,
+    /// when `trainLeaves` is false, this screen hands over after a delay of 1 s.
+    void handOver(Train_view* train, bool trainLeaves);
+    /// Loading the train with a won toy: advance train_toy, hand over (the train leaves with
+    /// its fourth toy), store the picture's name and show it in the wagon.
+    void loadTheTrain(Train_view* train, bw::Sprite* winner, const std::string& image);
+
+private:
+    std::string className_;
+};

@@ -1,0 +1,138 @@
+#include "scene/ParticleSystem.h"
+
+#include <cmath>
+
+#include "gfx/ParticleEmitter.h"
+#include "gfx/RenderQueue.h"
+#include "gfx/TextureCache.h"
+#include "platform/FileUtils.h"
+
+namespace bw {
+namespace {
+
+std::function<void(const std::string&, Vec2)>& startObserver() {
+    static std::function<void(const std::string&, Vec2)> observer;
+    return observer;
+}
+
+std::string folderOf(const std::string& file) {
+    size_t slash = file.find_last_of('/');
+    return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+}
+
+}  // namespace
+
+ParticleSystem::ParticleSystem() = default;
+ParticleSystem::~ParticleSystem() = default;
+
+void ParticleSystem::setStartObserver(std::function<void(const std::string&, Vec2)> observer) {
+    startObserver() = std::move(observer);
+}
+
+ParticleSystem* ParticleSystem::create(const std::string& file) {
+    auto* system = new ParticleSystem();
+    if (!system->initWithFile(file)) {
+        delete system;
+        return nullptr;
+    }
+    system->autorelease();
+    return system;
+}
+
+bool ParticleSystem::initWithFile(const std::string& file) {
+    if (!Node::init()) return false;
+    anchor_ = Vec2(0.5f, 0.5f);
+    file_ = file;
+    FileUtils* files = FileUtils::getInstance();
+    std::string path = files->fullPathForFilename(file);
+    std::vector<uint8_t> bytes = path.empty() ? std::vector<uint8_t>() : files->getDataFromFile(file);
+    if (bytes.empty()) {
+        error_ = "cannot read " + file;
+        return true;  // an empty effect, never an error
+    }
+    // The list's folder relative to the resources root, so that its texture is found beside
+    // it through the same search paths.
+    std::string root = files->getResourceRoot();
+    std::string relative = path.compare(0, root.size(), root) == 0 ? path.substr(root.size()) : file;
+    while (!relative.empty() && relative.front() == '/') relative.erase(0, 1);
+    ParticleConfigResult result = loadParticleConfig(bytes, folderOf(relative));
+    if (!result.ok()) {
+        error_ = result.error;
+        return true;
+    }
+    const ParticleConfig& config = *result.config;
+    blend_ = config.blend();
+    TextureCache* cache = TextureCache::getInstance();
+    Texture2D* texture = config.textureFile.empty() ? nullptr : cache->addImage(config.textureFile);
+    if (!texture && !config.textureImagePng.empty())
+        texture = cache->addImageFromPngData(file + "#textureImageData", config.textureImagePng);
+    texture_ = texture;
+    emitter_ = std::make_unique<ParticleEmitter>(config);
+    return true;
+}
+
+size_t ParticleSystem::getParticleCount() const { return emitter_ ? emitter_->liveCount() : 0; }
+
+bool ParticleSystem::isActive() const { return emitter_ && emitter_->isActive(); }
+
+void ParticleSystem::stopSystem() {
+    if (emitter_) emitter_->stop();
+}
+
+void ParticleSystem::resetSystem() {
+    if (emitter_) emitter_->reset();
+}
+
+Vec2 ParticleSystem::canvasPosition() const {
+    return getParent() ? getParent()->convertToWorldSpace(position_) : position_;
+}
+
+void ParticleSystem::advance(float dt) {
+    if (!emitter_) return;
+    emitter_->setSourcePosition(canvasPosition());
+    emitter_->update(dt);
+}
+
+void ParticleSystem::onEnter() {
+    Node::onEnter();
+    if (!isScheduled("particles.advance"))
+        schedule([this](float dt) { advance(dt); }, "particles.advance");
+    if (startObserver()) startObserver()(file_, canvasPosition());
+    if (emitter_) emitter_->setSourcePosition(canvasPosition());
+}
+
+void ParticleSystem::draw(RenderQueue& queue, const AffineTransform&) {
+    if (!emitter_ || emitter_->liveCount() == 0) return;
+    // Particles are already in canvas space; each is a square of its size, turned by its
+    // rotation (clockwise), tinted by its colour.
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (texture_) {
+        const Rect& r = texture_->getSourceRect();
+        Size page = texture_->getSourceSize();
+        u0 = r.origin.x / page.width;
+        u1 = (r.origin.x + r.size.width) / page.width;
+        v0 = r.origin.y / page.height;
+        v1 = (r.origin.y + r.size.height) / page.height;
+    }
+    emitter_->forEachParticle([&](const Particle& p) {
+        float half = p.size / 2;
+        if (half <= 0) return;
+        float radians = -p.rotation * 3.14159265f / 180.0f;
+        float c = std::cos(radians) * half, s = std::sin(radians) * half;
+        auto channel = [](float v) {
+            return static_cast<uint8_t>(std::lround(std::fmin(1.0f, std::fmax(0.0f, v)) * 255));
+        };
+        uint8_t r = channel(p.color.r), g = channel(p.color.g), b = channel(p.color.b),
+                a = channel(p.color.a);
+        // corners (-1,-1), (1,-1), (1,1), (-1,1) rotated and scaled by half the size
+        Vertex corners[4] = {
+            {p.pos.x - c + s, p.pos.y - s - c, u0, v1, r, g, b, a},
+            {p.pos.x + c + s, p.pos.y + s - c, u1, v1, r, g, b, a},
+            {p.pos.x + c - s, p.pos.y + s + c, u1, v0, r, g, b, a},
+            {p.pos.x - c - s, p.pos.y - s + c, u0, v0, r, g, b, a},
+        };
+        queue.addQuad(texture_.get(), blend_, corners);
+    });
+}
+
+}  // namespace bw
