@@ -1,0 +1,36 @@
+# The host bridge against a real JVM: the Java stand-in for the host activity is compiled with
+# javac, and a test program of its own starts a JVM through the invocation interface.
+
+# The JVM test needs jni.h and libjvm, so it stays out of the engine test program.
+get_target_property(_bw_engine_test_sources engine_tests SOURCES)
+list(FILTER _bw_engine_test_sources EXCLUDE REGEX ".*/test_host_jni\\.cpp$")
+set_property(TARGET engine_tests PROPERTY SOURCES ${_bw_engine_test_sources})
+
+find_package(Java COMPONENTS Development QUIET)
+if(TARGET bw_jni AND Java_JAVAC_EXECUTABLE)
+    set(_bw_jvm_classes ${CMAKE_CURRENT_BINARY_DIR}/jvm_classes)
+    set(_bw_jvm_source ${CMAKE_CURRENT_LIST_DIR}/../jvm/org/bramblewick/test/BridgeHost.java)
+    set(_bw_jvm_class ${_bw_jvm_classes}/org/bramblewick/test/BridgeHost.class)
+    # --release keeps the class loadable by an older JVM than the javac found.
+    add_custom_command(OUTPUT ${_bw_jvm_class}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${_bw_jvm_classes}
+        COMMAND ${Java_JAVAC_EXECUTABLE} --release 11 -d ${_bw_jvm_classes} ${_bw_jvm_source}
+        DEPENDS ${_bw_jvm_source}
+        COMMENT "Compiling the Java stand-in of the host activity")
+    add_custom_target(bw_jvm_classes DEPENDS ${_bw_jvm_class})
+
+    add_executable(engine_jni_tests ${CMAKE_CURRENT_LIST_DIR}/test_host_jni.cpp)
+    add_dependencies(engine_jni_tests bw_jvm_classes)
+    target_include_directories(engine_jni_tests PRIVATE ${JNI_INCLUDE_DIRS})
+    target_link_libraries(engine_jni_tests PRIVATE bw_jni ${JNI_LIBRARIES} bw_test_support
+                          GTest::gtest_main)
+    target_compile_definitions(engine_jni_tests PRIVATE BW_JVM_CLASS_DIR="${_bw_jvm_classes}")
+    # The JVM handles its own signals and keeps its memory to the end, which the sanitizer build
+    # would report: these tests run in the optimised build only.
+    gtest_discover_tests(engine_jni_tests
+        DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+        PROPERTIES LABELS "engine;release-only" ENVIRONMENT "${BW_TEST_ENV}")
+else()
+    message(STATUS "Host bridge JVM test skipped: no JDK found (set JAVA_HOME to a JDK)")
+endif()
