@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "gfx/Inflate.h"
@@ -163,7 +164,9 @@ ParticleConfigResult loadParticleConfig(const std::vector<uint8_t>& plistBytes,
     n = 0;
     if (!readNumber(dict, "emitterType", n, error)) return result;
     if (n != 0 && n != 1) {
-        error = "emitterType must be 0 (gravity) or 1 (radius), not " + std::to_string(n);
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%g", n);
+        error = std::string("emitterType must be 0 (gravity) or 1 (radius), not ") + shown;
         return result;
     }
     c.emitterType = n == 1 ? EmitterMode::Radius : EmitterMode::Gravity;

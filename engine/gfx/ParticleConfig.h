@@ -22,15 +22,15 @@ constexpr float kParticleValueLimit = 1e6f;
 
 struct ParticleConfig {
     EmitterMode emitterType = EmitterMode::Gravity;
-    int maxParticles = 1;     ///< pool size: most particles alive at once
-    float duration = -1;      ///< seconds of emission; -1 = for ever
+    int maxParticles = 1;  ///< pool size: most particles alive at once
+    float duration = -1;   ///< seconds of emission; -1 = for ever
 
     float angle = 0, angleVariance = 0;  ///< emission direction, degrees, 0 = +x, anticlockwise
     float particleLifespan = 0, particleLifespanVariance = 0;  ///< seconds; 0 = burst
 
     // Gravity mode
-    float speed = 0, speedVariance = 0;  ///< points per second
-    float gravityx = 0, gravityy = 0;    ///< points per second squared
+    float speed = 0, speedVariance = 0;                             ///< points per second
+    float gravityx = 0, gravityy = 0;                               ///< points per second squared
     float radialAcceleration = 0, radialAccelVariance = 0;          ///< points/s², outwards
     float tangentialAcceleration = 0, tangentialAccelVariance = 0;  ///< points/s², anticlockwise
     bool rotationIsDir = false;  ///< start rotation faces the direction of travel
@@ -43,9 +43,9 @@ struct ParticleConfig {
     // Look
     float startParticleSize = 0, startParticleSizeVariance = 0;    ///< side, points
     float finishParticleSize = 0, finishParticleSizeVariance = 0;  ///< -1 = same as start
-    float rotationStart = 0, rotationStartVariance = 0;  ///< degrees, clockwise on screen
+    float rotationStart = 0, rotationStartVariance = 0;            ///< degrees, clockwise on screen
     float rotationEnd = 0, rotationEndVariance = 0;
-    Color4F startColor{0, 0, 0, 0}, startColorVariance{0, 0, 0, 0};    ///< components 0..1
+    Color4F startColor{0, 0, 0, 0}, startColorVariance{0, 0, 0, 0};  ///< components 0..1
     Color4F finishColor{0, 0, 0, 0}, finishColorVariance{0, 0, 0, 0};
     int blendFuncSource = 770, blendFuncDestination = 771;  ///< GL blend factors
 

@@ -9,14 +9,22 @@ namespace bw {
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
-float radians(float degrees) { return degrees * (kPi / 180.0f); }
+float radians(float degrees) {
+    return degrees * (kPi / 180.0f);
+}
 
 // Uniform in [-1, 1], the "± variance" factor.
-float randomMinus1To1() { return float(arc4random() / 4294967295.0 * 2.0 - 1.0); }
+float randomMinus1To1() {
+    return float(arc4random() / 4294967295.0 * 2.0 - 1.0);
+}
 
-float vary(float base, float variance) { return base + variance * randomMinus1To1(); }
+float vary(float base, float variance) {
+    return base + variance * randomMinus1To1();
+}
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 Color4F varyColor(const Color4F& base, const Color4F& variance) {
     // Four draws in r, g, b, a order so that a seeded run repeats exactly.
@@ -66,8 +74,8 @@ void ParticleEmitter::update(float dt) {
         if (radius) {
             p.angle += radians(p.degreesPerSecond) * dt;
             p.radius += p.deltaRadius * dt;
-            p.pos = p.startPos + Vec2{-std::cos(p.angle) * p.radius,
-                                      -std::sin(p.angle) * p.radius * flip};
+            p.pos = p.startPos +
+                    Vec2{-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius * flip};
         } else {
             Vec2 offset = p.pos - p.startPos;
             Vec2 u = offset.normalized();
@@ -153,7 +161,8 @@ void ParticleEmitter::spawn(Particle& p) {
         p.angle = a;
         p.degreesPerSecond = vary(c.rotatePerSecond, c.rotatePerSecondVariance);
         // The ring is centred on the emitter: the spawn offset does not apply in this mode.
-        p.pos = p.startPos + Vec2{-std::cos(a) * p.radius, -std::sin(a) * p.radius * c.yCoordFlipped};
+        p.pos =
+            p.startPos + Vec2{-std::cos(a) * p.radius, -std::sin(a) * p.radius * c.yCoordFlipped};
     }
 }
 

@@ -13,17 +13,17 @@
 namespace bw {
 
 struct Particle {
-    Vec2 pos;       ///< centre on the canvas, points
-    Vec2 startPos;  ///< the emitter's position when this particle was emitted
-    Vec2 velocity;  ///< points per second (gravity mode)
-    Color4F color, deltaColor;  ///< colour 0..1 and its change per second
-    float size = 0, deltaSize = 0;          ///< side in points, change per second
-    float rotation = 0, deltaRotation = 0;  ///< degrees clockwise, change per second
-    float timeToLive = 0;                   ///< seconds left
+    Vec2 pos;                       ///< centre on the canvas, points
+    Vec2 startPos;                  ///< the emitter's position when this particle was emitted
+    Vec2 velocity;                  ///< points per second (gravity mode)
+    Color4F color, deltaColor;      ///< colour 0..1 and its change per second
+    float size = 0, deltaSize = 0;  ///< side in points, change per second
+    float rotation = 0, deltaRotation = 0;       ///< degrees clockwise, change per second
+    float timeToLive = 0;                        ///< seconds left
     float radialAccel = 0, tangentialAccel = 0;  ///< points/s² (gravity mode)
-    float angle = 0;             ///< radians around the emitter (radius mode)
-    float degreesPerSecond = 0;  ///< turn speed around the emitter (radius mode)
-    float radius = 0, deltaRadius = 0;  ///< points, change per second (radius mode)
+    float angle = 0;                             ///< radians around the emitter (radius mode)
+    float degreesPerSecond = 0;                  ///< turn speed around the emitter (radius mode)
+    float radius = 0, deltaRadius = 0;           ///< points, change per second (radius mode)
 };
 
 class ParticleEmitter {

@@ -1,11 +1,10 @@
 #include "gfx/Plist.h"
 
-#include <pugixml.hpp>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <pugixml.hpp>
 
 #include "gfx/Inflate.h"
 
@@ -57,10 +56,14 @@ bool PlistValue::isNumber() const {
 
 double PlistValue::asNumber() const {
     switch (type_) {
-        case Type::Real: return real_;
-        case Type::Integer: return double(integer_);
-        case Type::Bool: return bool_ ? 1 : 0;
-        default: return 0;
+        case Type::Real:
+            return real_;
+        case Type::Integer:
+            return double(integer_);
+        case Type::Bool:
+            return bool_ ? 1 : 0;
+        default:
+            return 0;
     }
 }
 

@@ -68,8 +68,8 @@ private:
     int64_t integer_ = 0;
     std::string string_;
     std::vector<uint8_t> data_;
-    std::vector<std::string> keys_;   // dict keys, parallel to items_
-    std::vector<PlistValue> items_;   // array elements or dict values
+    std::vector<std::string> keys_;  // dict keys, parallel to items_
+    std::vector<PlistValue> items_;  // array elements or dict values
 };
 
 struct PlistResult {

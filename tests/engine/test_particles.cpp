@@ -215,13 +215,14 @@ TEST(ParticleBlend, GLFactorPairsMapToTheNearestMode) {
         BlendMode mode;
     };
     const Case cases[] = {
-        {770, 771, BlendMode::Alpha},    {770, 1, BlendMode::Additive},
-        {1, 1, BlendMode::Additive},     {1, 771, BlendMode::Premultiplied},
-        {1, 0, BlendMode::None},         {770, 0, BlendMode::None},
-        {774, 0, BlendMode::Alpha},      {772, 1, BlendMode::Additive},
-        {0, 0, BlendMode::Alpha},        {-5, 99999, BlendMode::Alpha},
+        {770, 771, BlendMode::Alpha}, {770, 1, BlendMode::Additive},
+        {1, 1, BlendMode::Additive},  {1, 771, BlendMode::Premultiplied},
+        {1, 0, BlendMode::None},      {770, 0, BlendMode::None},
+        {774, 0, BlendMode::Alpha},   {772, 1, BlendMode::Additive},
+        {0, 0, BlendMode::Alpha},     {-5, 99999, BlendMode::Alpha},
     };
-    for (const Case& c : cases) EXPECT_EQ(blendFromGL(c.src, c.dst), c.mode) << c.src << "/" << c.dst;
+    for (const Case& c : cases)
+        EXPECT_EQ(blendFromGL(c.src, c.dst), c.mode) << c.src << "/" << c.dst;
 }
 
 TEST(ParticleTexturePath, OnlyNamesInsideTheFolderAreSafe) {

@@ -13,9 +13,13 @@
 namespace bw {
 namespace {
 
-std::vector<uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> bytesOf(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
-PlistResult parse(const std::string& xml) { return parsePlist(bytesOf(xml)); }
+PlistResult parse(const std::string& xml) {
+    return parsePlist(bytesOf(xml));
+}
 
 std::string nested(const std::string& open, const std::string& close, int depth) {
     std::string s = "<plist>";
@@ -54,8 +58,8 @@ TEST(PlistParse, ReadsEveryValueTypeInDocumentOrder) {
     ASSERT_TRUE(r.ok()) << r.error;
     const PlistValue& d = *r.value;
     ASSERT_TRUE(d.isDict());
-    EXPECT_EQ(d.keys(), (std::vector<std::string>{"zeta", "alpha", "count", "on", "off", "blob",
-                                                  "list"}));
+    EXPECT_EQ(d.keys(),
+              (std::vector<std::string>{"zeta", "alpha", "count", "on", "off", "blob", "list"}));
     EXPECT_EQ(d.string("zeta"), "a & b");
     EXPECT_EQ(d.number("alpha"), 2.5);
     EXPECT_EQ(d.number("count"), -7);
@@ -150,12 +154,12 @@ TEST(Base64, DecodesAndRejectsGarbage) {
         {" SG Vs\nbG\t8= \r\n", true, "Hello"},
         {"SGVsbA==", true, "Hell"},
         {"SGVs", true, "Hel"},
-        {"SGVsb", false, ""},      // a lone digit carries no byte
-        {"SGVs*G8=", false, ""},   // not a base64 character
+        {"SGVsb", false, ""},       // a lone digit carries no byte
+        {"SGVs*G8=", false, ""},    // not a base64 character
         {"SG==VsbG8=", false, ""},  // data after the padding
-        {"SGVsbA=", false, ""},    // padding that does not finish the group
+        {"SGVsbA=", false, ""},     // padding that does not finish the group
         {"====", false, ""},
-        {"SGVsbG8-", false, ""},   // the URL alphabet is not accepted
+        {"SGVsbG8-", false, ""},  // the URL alphabet is not accepted
     };
     for (const Case& c : cases) {
         auto out = decodeBase64(c.text);
