@@ -1,0 +1,44 @@
+# The property list fuzz target. fuzz_plist.cpp also joins fuzz_tests (as a replay of the seed
+# corpus over the same entry), which builds with any compiler. The libFuzzer program needs
+# clang's -fsanitize=fuzzer; with another compiler it is skipped, never built with a second one.
+# The code under test is compiled into the target so that libFuzzer sees its coverage.
+
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    include(CheckCXXSourceCompiles)
+    set(CMAKE_REQUIRED_FLAGS -fsanitize=fuzzer)
+    set(CMAKE_REQUIRED_LINK_OPTIONS -fsanitize=fuzzer)
+    check_cxx_source_compiles(
+        "#include <cstdint>\n#include <cstddef>\nextern \"C\" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }"
+        BW_HAVE_LIBFUZZER)
+    unset(CMAKE_REQUIRED_FLAGS)
+    unset(CMAKE_REQUIRED_LINK_OPTIONS)
+endif()
+
+if(BW_HAVE_LIBFUZZER)
+    set(fuzz_plist_sources
+        ${CMAKE_CURRENT_LIST_DIR}/fuzz_plist.cpp
+        ${CMAKE_SOURCE_DIR}/engine/gfx/Plist.cpp
+        ${CMAKE_SOURCE_DIR}/engine/gfx/Inflate.cpp
+        ${CMAKE_SOURCE_DIR}/engine/gfx/BlendMode.cpp
+        ${CMAKE_SOURCE_DIR}/engine/gfx/ParticleConfig.cpp
+        ${CMAKE_SOURCE_DIR}/engine/gfx/ParticleEmitter.cpp
+        ${CMAKE_SOURCE_DIR}/engine/base/Random.cpp)
+    add_executable(fuzz_plist ${fuzz_plist_sources})
+    target_include_directories(fuzz_plist PRIVATE ${CMAKE_SOURCE_DIR}/engine)
+    target_compile_definitions(fuzz_plist PRIVATE BW_LIBFUZZER=1)
+    target_compile_options(fuzz_plist PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(fuzz_plist PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(fuzz_plist PRIVATE PkgConfig::PUGIXML ZLIB::ZLIB)
+    set_target_properties(fuzz_plist PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+
+    # A short, seeded run from the committed seeds. New inputs go to the build folder only.
+    set(fuzz_plist_work ${CMAKE_BINARY_DIR}/fuzz/plist-corpus)
+    file(MAKE_DIRECTORY ${fuzz_plist_work} ${CMAKE_BINARY_DIR}/fuzz/artifacts)
+    add_test(NAME fuzz_plist_short
+             COMMAND fuzz_plist -seed=1 -runs=20000 -max_len=8192
+                     -artifact_prefix=${CMAKE_BINARY_DIR}/fuzz/artifacts/
+                     ${fuzz_plist_work} ${CMAKE_CURRENT_LIST_DIR}/corpus/plist)
+    set_tests_properties(fuzz_plist_short PROPERTIES LABELS fuzz TIMEOUT 300)
+elseif(BW_BUILD_FUZZ)
+    message(STATUS "fuzz_plist needs clang with libFuzzer; only its corpus replay is built")
+endif()
