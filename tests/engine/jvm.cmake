@@ -25,12 +25,13 @@ if(TARGET bw_jni AND Java_JAVAC_EXECUTABLE)
     target_link_libraries(engine_jni_tests PRIVATE bw_jni ${JNI_LIBRARIES} bw_test_support
                           GTest::gtest_main)
     target_compile_definitions(engine_jni_tests PRIVATE BW_JVM_CLASS_DIR="${_bw_jvm_classes}")
+    # One test entry for the whole program: one JVM start, and plain set_tests_properties,
+    # which takes list values (gtest_discover_tests here passes only the first item of a list).
     # The JVM handles its own signals and keeps its memory to the end, which the sanitizer build
-    # would report: these tests run in the optimised build only.
-    gtest_discover_tests(engine_jni_tests
-        DISCOVERY_MODE PRE_TEST
-        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-        PROPERTIES LABELS "engine;release-only" ENVIRONMENT "${BW_TEST_ENV}")
+    # would report: the test runs in the optimised build only.
+    add_test(NAME engine_jni_tests COMMAND engine_jni_tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(engine_jni_tests PROPERTIES
+        LABELS "engine;release-only" ENVIRONMENT "${BW_TEST_ENV}")
 else()
     message(STATUS "Host bridge JVM test skipped: no JDK found (set JAVA_HOME to a JDK)")
 endif()
