@@ -21,6 +21,13 @@ const int kChunkBytes = 2048;
 
 int mixerVolume(float volume) { return static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f); }
 
+// Closes audio; when nothing else of SDL is in use (a program without a window, the tests) SDL
+// is shut down entirely so that none of its state outlives the sound.
+void closeAudioSubsystem() {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
 class SdlMixerBackend : public AudioBackend {
 public:
     SdlMixerBackend() : channelGain_(kChannels, 1.0f) {}
@@ -33,7 +40,7 @@ public:
             if (chunk) Mix_FreeChunk(chunk);
         Mix_CloseAudio();
         Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        closeAudioSubsystem();
     }
 
     void playMusic(const AudioCall& call) override {
@@ -128,11 +135,14 @@ private:
 
 // Silent on failure: the caller writes the one line about it (SDL_GetError keeps the reason).
 std::unique_ptr<AudioBackend> createSdlMixerBackend() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+        return nullptr;
+    }
     Mix_Init(MIX_INIT_MP3);
     if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, 2, kChunkBytes) != 0) {
         Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        closeAudioSubsystem();
         return nullptr;
     }
     Mix_AllocateChannels(kChannels);
