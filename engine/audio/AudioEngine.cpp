@@ -42,7 +42,8 @@ void AudioEngine::useDeviceOrRecording() {
     std::unique_ptr<AudioBackend> device = createSdlMixerBackend();
     if (!device) {
         static bool said = false;
-        if (!said) platformLog(LogLevel::Info, "audio", "no audio device: sound is recorded, not played");
+        if (!said)
+            platformLog(LogLevel::Info, "audio", "no audio device: sound is recorded, not played");
         said = true;
     }
     setBackend(std::move(device));
@@ -88,7 +89,9 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
     notify(simpleCall("musicVolume", musicVolume_));
 }
 
-bool AudioEngine::isBackgroundMusicPlaying() const { return backend_->isMusicPlaying(); }
+bool AudioEngine::isBackgroundMusicPlaying() const {
+    return backend_->isMusicPlaying();
+}
 
 unsigned AudioEngine::playEffect(const char* file, bool loop, float pitch, float pan, float gain) {
     AudioCall call = fileCall("playEffect", file);

@@ -15,13 +15,13 @@ struct AudioCall {
     /// "playMusic", "pauseMusic", "resumeMusic", "stopMusic", "musicVolume", "playEffect",
     /// "stopAllEffects" or "effectsVolume".
     std::string op;
-    std::string file;   ///< the name the game asked for ("" for ops without a file)
-    std::string path;   ///< the file found for it; "" when it is missing (the call is silent)
-    bool loop = false;  ///< music: loop forever; effects: repeat until stopped
-    float pitch = 1.0f; ///< effects: 1.0 = as recorded
-    float pan = 0.0f;   ///< effects: -1 left .. 0 centre .. 1 right
-    float gain = 1.0f;  ///< effects: 0..1, multiplied by the effects volume
-    float value = 0.0f; ///< volume ops: the new volume, 0..1
+    std::string file;    ///< the name the game asked for ("" for ops without a file)
+    std::string path;    ///< the file found for it; "" when it is missing (the call is silent)
+    bool loop = false;   ///< music: loop forever; effects: repeat until stopped
+    float pitch = 1.0f;  ///< effects: 1.0 = as recorded
+    float pan = 0.0f;    ///< effects: -1 left .. 0 centre .. 1 right
+    float gain = 1.0f;   ///< effects: 0..1, multiplied by the effects volume
+    float value = 0.0f;  ///< volume ops: the new volume, 0..1
 };
 
 /// Where sound actually goes. Volumes arrive already clamped to 0..1.

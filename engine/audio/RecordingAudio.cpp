@@ -46,7 +46,9 @@ unsigned RecordingAudioBackend::playEffect(const AudioCall& call) {
     return ++effectsStarted;
 }
 
-void RecordingAudioBackend::stopAllEffects() { calls.push_back(simple("stopAllEffects")); }
+void RecordingAudioBackend::stopAllEffects() {
+    calls.push_back(simple("stopAllEffects"));
+}
 
 void RecordingAudioBackend::setEffectsVolume(float volume) {
     calls.push_back(simple("effectsVolume", volume));

@@ -140,7 +140,8 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
     if (full.empty()) return {};
     std::ifstream in(full, std::ios::binary);
     if (!in) return {};
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
 }
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {

@@ -18,7 +18,9 @@ BridgeState& state() {
 
 }  // namespace
 
-HostBridge* hostBridge() { return state().bridge.get(); }
+HostBridge* hostBridge() {
+    return state().bridge.get();
+}
 
 void setHostBridge(std::unique_ptr<HostBridge> bridge) {
     state().bridge = bridge ? std::move(bridge) : std::make_unique<DesktopHostBridge>();

@@ -155,10 +155,14 @@ int KeyValueStore::getIntegerForKey(const char* key, int def) {
     SqliteStore::Value v = db().get(key);
     double parsed;
     switch (v.kind) {
-        case SqliteStore::Kind::Integer: return clampToInt(v.integer);
-        case SqliteStore::Kind::Real: return clampToInt(v.real);
-        case SqliteStore::Kind::Text: return parseNumber(v.text, &parsed) ? clampToInt(parsed) : def;
-        case SqliteStore::Kind::Absent: break;
+        case SqliteStore::Kind::Integer:
+            return clampToInt(v.integer);
+        case SqliteStore::Kind::Real:
+            return clampToInt(v.real);
+        case SqliteStore::Kind::Text:
+            return parseNumber(v.text, &parsed) ? clampToInt(parsed) : def;
+        case SqliteStore::Kind::Absent:
+            break;
     }
     return def;
 }
@@ -169,10 +173,14 @@ double KeyValueStore::getDoubleForKey(const char* key, double def) {
     SqliteStore::Value v = db().get(key);
     double parsed;
     switch (v.kind) {
-        case SqliteStore::Kind::Integer: return static_cast<double>(v.integer);
-        case SqliteStore::Kind::Real: return v.real;
-        case SqliteStore::Kind::Text: return parseNumber(v.text, &parsed) ? parsed : def;
-        case SqliteStore::Kind::Absent: break;
+        case SqliteStore::Kind::Integer:
+            return static_cast<double>(v.integer);
+        case SqliteStore::Kind::Real:
+            return v.real;
+        case SqliteStore::Kind::Text:
+            return parseNumber(v.text, &parsed) ? parsed : def;
+        case SqliteStore::Kind::Absent:
+            break;
     }
     return def;
 }
@@ -187,13 +195,16 @@ bool KeyValueStore::getBoolForKey(const char* key, bool def) {
     SqliteStore::Value v = db().get(key);
     double parsed;
     switch (v.kind) {
-        case SqliteStore::Kind::Integer: return v.integer != 0;
-        case SqliteStore::Kind::Real: return v.real != 0;
+        case SqliteStore::Kind::Integer:
+            return v.integer != 0;
+        case SqliteStore::Kind::Real:
+            return v.real != 0;
         case SqliteStore::Kind::Text:
             if (v.text == "true") return true;
             if (v.text == "false") return false;
             return parseNumber(v.text, &parsed) ? parsed != 0 : def;
-        case SqliteStore::Kind::Absent: break;
+        case SqliteStore::Kind::Absent:
+            break;
     }
     return def;
 }
@@ -203,10 +214,14 @@ std::string KeyValueStore::getStringForKey(const char* key, const std::string& d
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     SqliteStore::Value v = db().get(key);
     switch (v.kind) {
-        case SqliteStore::Kind::Integer: return std::to_string(v.integer);
-        case SqliteStore::Kind::Real: return numberText(v.real, 17);
-        case SqliteStore::Kind::Text: return v.text;
-        case SqliteStore::Kind::Absent: break;
+        case SqliteStore::Kind::Integer:
+            return std::to_string(v.integer);
+        case SqliteStore::Kind::Real:
+            return numberText(v.real, 17);
+        case SqliteStore::Kind::Text:
+            return v.text;
+        case SqliteStore::Kind::Absent:
+            break;
     }
     return def;
 }

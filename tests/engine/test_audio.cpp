@@ -27,10 +27,19 @@ void writeWav(const std::string& path, int samples) {
     auto u16 = [](std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
     std::ofstream o(path, std::ios::binary);
     uint32_t data = static_cast<uint32_t>(samples) * 2;
-    o.write("RIFF", 4); u32(o, 36 + data); o.write("WAVE", 4);
-    o.write("fmt ", 4); u32(o, 16); u16(o, 1); u16(o, 1); u32(o, 22050); u32(o, 44100);
-    u16(o, 2); u16(o, 16);
-    o.write("data", 4); u32(o, data);
+    o.write("RIFF", 4);
+    u32(o, 36 + data);
+    o.write("WAVE", 4);
+    o.write("fmt ", 4);
+    u32(o, 16);
+    u16(o, 1);
+    u16(o, 1);
+    u32(o, 22050);
+    u32(o, 44100);
+    u16(o, 2);
+    u16(o, 16);
+    o.write("data", 4);
+    u32(o, data);
     std::vector<char> zeros(data, 0);
     o.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
 }
@@ -89,8 +98,8 @@ TEST_F(AudioTest, RecordsMusicEffectsAndVolumesInOrder) {
     audio_->stopBackgroundMusic();
     EXPECT_FALSE(audio_->isBackgroundMusicPlaying());
 
-    const std::vector<std::string> expected = {"playMusic",   "musicVolume",    "effectsVolume",
-                                               "playEffect",  "pauseMusic",     "resumeMusic",
+    const std::vector<std::string> expected = {"playMusic",      "musicVolume", "effectsVolume",
+                                               "playEffect",     "pauseMusic",  "resumeMusic",
                                                "stopAllEffects", "stopMusic"};
     EXPECT_EQ(ops(rec_->calls), expected);
     EXPECT_EQ(ops(seen_), expected);  // the observer sees the same requests
@@ -124,8 +133,10 @@ TEST_F(AudioTest, AMissingFileIsSilence) {
 }
 
 TEST_F(AudioTest, VolumesAreClampedAndCarriedToANewBackend) {
-    const struct { float in, out; } cases[] = {
-        {0.25f, 0.25f}, {-1.0f, 0.0f}, {2.0f, 1.0f}, {NAN, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}};
+    const struct {
+        float in, out;
+    } cases[] = {{0.25f, 0.25f}, {-1.0f, 0.0f}, {2.0f, 1.0f},
+                 {NAN, 0.0f},    {1.0f, 1.0f},  {0.0f, 0.0f}};
     for (const auto& c : cases) {
         audio_->setBackgroundMusicVolume(c.in);
         audio_->setEffectsVolume(c.in);

@@ -76,7 +76,7 @@ TEST_F(FilesTest, FindsFilesThroughTheSearchPathsInOrder) {
 
 TEST_F(FilesTest, NamesThatLeaveTheResourcesAreRefusedWithOneLineEach) {
     const std::string refused[] = {
-        "/etc/passwd", "../x", "images/../../x", "..", "images/..", "sounds\\..\\..\\x",
+        "/etc/passwd",        "../x", "images/../../x", "..", "images/..", "sounds\\..\\..\\x",
         root_ + "/text.json",  // absolute, even inside the root
         "../secret.txt",
     };

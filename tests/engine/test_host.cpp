@@ -73,7 +73,10 @@ TEST_F(HostTest, FoundMethodsAreCalledAndTheirClassReleased) {
 
 TEST_F(HostTest, FailedLookupsLogOnceAndCallNothing) {
     HostBridge* bridge = hostBridge();
-    const struct { const char* name; const char* sig; } missing[] = {
+    const struct {
+        const char* name;
+        const char* sig;
+    } missing[] = {
         {"extiDialog", "()V"},  // not in this table
         {"showAd", "()F"},      // right name, other signature
         {"", "()V"},

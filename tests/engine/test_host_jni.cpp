@@ -36,7 +36,8 @@ JNIEnv* jvmEnv() {
         args.options = options;
         args.ignoreUnrecognized = JNI_FALSE;
         JNIEnv* env = nullptr;
-        if (JNI_CreateJavaVM(&g_vm, reinterpret_cast<void**>(&env), &args) != JNI_OK) return nullptr;
+        if (JNI_CreateJavaVM(&g_vm, reinterpret_cast<void**>(&env), &args) != JNI_OK)
+            return nullptr;
     }
     JNIEnv* env = nullptr;
     g_vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_8);
@@ -139,7 +140,11 @@ TEST_F(JniHostTest, AMissingMethodOrClassFailsCleanly) {
     Host host{env_};
     HostBridge* bridge = hostBridge();
     int before = host.count("showAdCalls");
-    const struct { const char* cls; const char* name; const char* sig; } missing[] = {
+    const struct {
+        const char* cls;
+        const char* name;
+        const char* sig;
+    } missing[] = {
         {kHost, "showAdd", "()V"},
         {kHost, "showAd", "()F"},  // the method exists with another signature
         {"org/bramblewick/test/NoSuchActivity", "showAd", "()V"},

@@ -42,7 +42,8 @@ protected:
         dir_ = tmpl;
         file_ = dir_ + "/store.sqlite";
         sink_ = addLogSink([this](const LogLine& line) {
-            if (line.channel == LogChannel::Platform && line.tag == "store") storeLines_.push_back(line);
+            if (line.channel == LogChannel::Platform && line.tag == "store")
+                storeLines_.push_back(line);
         });
     }
     void TearDown() override {
@@ -120,8 +121,10 @@ TEST_F(StoreTest, ValuesOfAnotherTypeReadConverted) {
 
 TEST_F(StoreTest, KeysAndValuesWithSqlCharactersArePlainText) {
     const std::vector<std::string> keys = {
-        "it's",    "\"quoted\"", "x'); DROP TABLE kv; --", "a%d_b", "image_toy_no[%d]",
-        "",        "with space", "naïve ключ",             "?1",    "semi;colon",
+        "it's",       "\"quoted\"",       "x'); DROP TABLE kv; --",
+        "a%d_b",      "image_toy_no[%d]", "",
+        "with space", "naïve ключ",       "?1",
+        "semi;colon",
     };
     {
         auto store = openStore();
@@ -132,7 +135,8 @@ TEST_F(StoreTest, KeysAndValuesWithSqlCharactersArePlainText) {
     }
     auto store = openStore();
     for (size_t i = 0; i < keys.size(); ++i)
-        EXPECT_EQ(store->getStringForKey(keys[i].c_str()), "v'" + std::to_string(i) + "; DELETE FROM kv")
+        EXPECT_EQ(store->getStringForKey(keys[i].c_str()),
+                  "v'" + std::to_string(i) + "; DELETE FROM kv")
             << "key " << keys[i];
     EXPECT_EQ(store->getStringForKey("it"), "");
     EXPECT_EQ(store->getStringForKey("a1_b"), "");  // "%d" is not formatted by the store
@@ -175,7 +179,9 @@ TEST_F(StoreTest, DamagedFilesAreSetAsideAndAFreshStoreStarts) {
          }},
         {"not a database", [](const std::string&) { return std::string("level_open=7\n"); }},
         {"header only",
-         [](const std::string& good) { return readFile(good).substr(0, 100) + std::string(4000, 'x'); }},
+         [](const std::string& good) {
+             return readFile(good).substr(0, 100) + std::string(4000, 'x');
+         }},
     };
     int n = 0;
     for (const Damage& damage : damages) {
@@ -274,7 +280,10 @@ TEST(StoreDefaults, DataFolderFollowsXdgDataHome) {
     ::setenv("HOME", "/home/kid", 1);
     EXPECT_EQ(KeyValueStore::defaultDataFolder(), "/home/kid/.local/share/bramblewick/");
     ::setenv("HOME", home.c_str(), 1);
-    if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+    if (old)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

@@ -19,7 +19,9 @@ const int kChannels = 32;
 const int kSampleRate = 44100;
 const int kChunkBytes = 2048;
 
-int mixerVolume(float volume) { return static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f); }
+int mixerVolume(float volume) {
+    return static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f);
+}
 
 // Closes audio; when nothing else of SDL is in use (a program without a window, the tests) SDL
 // is shut down entirely so that none of its state outlives the sound.
@@ -55,8 +57,8 @@ public:
             musicPath_ = call.path;
             if (!music_) {
                 if (failed_.insert(call.path).second)
-                    platformLog(LogLevel::Warn, kTag, "cannot load music %s: %s",
-                                call.path.c_str(), Mix_GetError());
+                    platformLog(LogLevel::Warn, kTag, "cannot load music %s: %s", call.path.c_str(),
+                                Mix_GetError());
                 return;
             }
         }

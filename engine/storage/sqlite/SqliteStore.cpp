@@ -35,7 +35,9 @@ std::string asideName(const std::string& file) {
 
 }  // namespace
 
-SqliteStore::~SqliteStore() { close(); }
+SqliteStore::~SqliteStore() {
+    close();
+}
 
 void SqliteStore::finalizeAll() {
     sqlite3_finalize(select_);
@@ -53,9 +55,9 @@ void SqliteStore::close() {
 
 SqliteStore::OpenResult SqliteStore::tryOpen(const std::string& file, std::string* why) {
     close();
-    int rc = sqlite3_open_v2(file.c_str(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(file.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto fail = [&](int code) {
         *why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
         close();
@@ -140,7 +142,8 @@ void SqliteStore::recoverFromDamage(const std::string& why) {
         if (exists(file + "-wal")) std::rename((file + "-wal").c_str(), (aside + "-wal").c_str());
         ::unlink((file + "-shm").c_str());
         ::unlink((file + "-journal").c_str());
-        platformLog(LogLevel::Warn, kTag, "store file %s is damaged (%s): moved to %s, starting a fresh store",
+        platformLog(LogLevel::Warn, kTag,
+                    "store file %s is damaged (%s): moved to %s, starting a fresh store",
                     file.c_str(), why.c_str(), aside.c_str());
     } else {
         platformLog(LogLevel::Warn, kTag, "store file %s is damaged (%s) and cannot be moved aside",
@@ -187,7 +190,8 @@ SqliteStore::Value SqliteStore::get(const std::string& key) {
         if (isDamage(rc)) {
             recoverFromDamage(why);
         } else {
-            platformLog(LogLevel::Error, kTag, "reading \"%s\" failed: %s", key.c_str(), why.c_str());
+            platformLog(LogLevel::Error, kTag, "reading \"%s\" failed: %s", key.c_str(),
+                        why.c_str());
         }
     }
     return out;
@@ -206,7 +210,8 @@ void SqliteStore::write(bool upsert, const std::string& key, Bind bindValue) {
         if (rc == SQLITE_DONE) return;
         std::string why = sqlite3_errmsg(db_);
         if (!isDamage(rc) || attempt == 1) {
-            platformLog(LogLevel::Error, kTag, "writing \"%s\" failed: %s", key.c_str(), why.c_str());
+            platformLog(LogLevel::Error, kTag, "writing \"%s\" failed: %s", key.c_str(),
+                        why.c_str());
             return;
         }
         recoverFromDamage(why);
