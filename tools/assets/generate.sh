@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Regenerates every asset of the game into Resources/ (pictures, sounds, particle effects, fonts,
+# text) plus tools/assets/manifest.tsv and build/contact-sheet.png. Deterministic; uses all cores.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+"$root/tools/install-deps.sh" assets
+
+res="$root/Resources"
+work="$root/build/assets"
+rm -rf "$res/images" "$res/sounds" "$res/particles" "$res/fonts" "$res/text.json" "$work"
+mkdir -p "$res" "$work"
+
+python3 "$here/render_images.py" "$res" "$work/svg" > "$work/images.tsv" &
+img=$!
+python3 "$here/sounds.py" "$res" "$work/sound" > "$work/sounds.txt" &
+snd=$!
+python3 "$here/particles.py" "$res" "$work/svg" > "$work/particles.txt"
+python3 "$here/text_and_fonts.py" "$res" > "$work/fonts.txt"
+wait "$img"
+wait "$snd"
+
+python3 "$here/manifest.py" "$res" "$here/manifest.tsv"
+python3 "$here/contact_sheet.py" "$res/images" "$root/build/contact-sheet.png"
+du -sh "$res"
