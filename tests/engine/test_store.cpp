@@ -253,6 +253,25 @@ TEST_F(StoreTest, AFolderThatCannotBeCreatedKeepsValuesInMemory) {
     EXPECT_EQ(store.path(), "");
 }
 
+TEST_F(StoreTest, TheSharedStoreOpensLazilyInTheDataFolder) {
+    const char* old = std::getenv("XDG_DATA_HOME");
+    std::string saved = old ? old : "";
+    ::setenv("XDG_DATA_HOME", dir_.c_str(), 1);
+    KeyValueStore* shared = KeyValueStore::getInstance();
+    if (shared->isOpen()) GTEST_SKIP() << "the shared store was opened earlier in this process";
+    shared->setIntegerForKey("level_open", 6);
+    shared->flush();
+    if (old)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(openStore()->getIntegerForKey("level_open"), 0);  // dir_ itself holds no store
+    KeyValueStore check;
+    ASSERT_TRUE(check.open(dir_ + "/bramblewick"));
+    EXPECT_EQ(check.getIntegerForKey("level_open"), 6);
+    shared->close();
+}
+
 TEST_F(StoreTest, ObserverSeesSetsDeletesAndFlushes) {
     auto store = openStore();
     std::vector<std::string> seen;
