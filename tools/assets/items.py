@@ -45,29 +45,19 @@ def pair_piece(set_no, i, blank):
     p = Pic(170, 170)
     if blank:
         # the same outline as the coloured twin, filled light grey
-        p.defs.append('<filter id="grey"><feColorMatrix type="matrix" values="0 0 0 0 0.86 0 0 0 0 0.84 '
-                      '0 0 0 0 0.82 0 0 0 1 0"/></filter>')
-        p.add('<g filter="url(#grey)">')
+        p.defs.append('<filter id="blank" x="-10%" y="-10%" width="120%" height="120%">'
+                      '<feMorphology in="SourceAlpha" operator="erode" radius="4.5" result="inner"/>'
+                      '<feFlood flood-color="#DCD7D3" result="grey"/>'
+                      '<feComposite in="grey" in2="inner" operator="in" result="fill"/>'
+                      '<feFlood flood-color="#8F8580" result="dark"/>'
+                      '<feComposite in="dark" in2="SourceAlpha" operator="in" result="edge"/>'
+                      '<feMerge><feMergeNode in="edge"/><feMergeNode in="fill"/></feMerge></filter>')
+        p.add('<g filter="url(#blank)">')
         toys.draw(p, name, 85, 85, 160, **kw)
         p.add("</g>")
-        p.add('<g fill="none">')
-        sil = Pic(170, 170)
-        toys.draw(sil, name, 85, 85, 160, **kw)
-        p.add("</g>")
-        # outline strokes on top (same drawing, strokes only)
-        outl = "".join(sil.body)
-        p.defs.extend(sil.defs)
-        p.add('<g opacity="0.55">%s</g>' % _strokes_only(outl))
     else:
         toys.draw(p, name, 85, 85, 160, **kw)
     return p
-
-
-def _strokes_only(svgtext):
-    import re
-    # keep only the outline groups (fill="none" stroke=OUTLINE), drop fills
-    parts = re.findall(r'<g fill="none" stroke="#3A2E2A"[^>]*>.*?</g>', svgtext)
-    return "".join(parts)
 
 
 # ---- colour game: pencils and shoes --------------------------------------------------------------
@@ -154,8 +144,8 @@ JIGSAW_TARGETS = {1: [(362.24762, 489.82623), (525.97821, 471.85577), (670.74011
                   2: [(355.259125, 386.99536), (517.991394, 480.84103), (683.71875, 414.94943)]}
 BOARD_CENTRE = (512, 480)
 BOARD_SIZE = (600, 340)
-JIGSAW_TOY = {1: ("bus", dict(c=YELLOW, c2=BLUE), (516, 470), 480),
-              2: ("plane", dict(c=BLUE, c2=RED), (520, 440), 500)}
+JIGSAW_TOY = {1: ("bus", dict(c=YELLOW, c2=BLUE), (512, 478), 430),
+              2: ("plane", dict(c=BLUE, c2=RED), (516, 470), 420)}
 
 
 def jigsaw_cuts(n):
@@ -218,9 +208,15 @@ def jigsaw_part(n, i):
     p.add('<g clip-path="url(#%s)">' % cid)
     jigsaw_toy_draw(p, n)
     p.add('</g>')
-    # a white edge along the cut lines so a part reads as a piece
-    p.add('<g clip-path="url(#%s)"><path d="%s" fill="none" stroke="#FFFFFF" stroke-width="6" '
-          'opacity="0.7"/></g>' % (cid, clips[i - 1]))
+    # a white edge along the cut lines, only where the toy is, so a part reads as a piece
+    p.defs.append('<filter id="white"><feColorMatrix type="matrix" values="0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 '
+                  '0 0 0 1 0"/></filter>')
+    p.add('<mask id="toymask" maskUnits="userSpaceOnUse" x="0" y="0" width="1024" height="768">'
+          '<g filter="url(#white)">')
+    jigsaw_toy_draw(p, n)
+    p.add('</g></mask>')
+    p.add('<g clip-path="url(#%s)"><g mask="url(#toymask)"><path d="%s" fill="none" stroke="#FFFFFF" '
+          'stroke-width="7" opacity="0.75"/></g></g>' % (cid, clips[i - 1]))
     return p
 
 
@@ -239,11 +235,14 @@ def jigsaw_board(n):
     jigsaw_toy_draw(p, n)
     p.add('</g>')
     clips, xs = jigsaw_cuts(n)
-    cid = p.uid("sc")
-    p.defs.append('<clipPath id="%s"><path d="M0 0 H1024 V768 H0 Z"/></clipPath>' % cid)
-    for c in clips[1:2]:
-        p.add('<path d="%s" fill="none" stroke="#FFFFFF" stroke-width="5" stroke-dasharray="10 9" '
-              'stroke-linecap="round" opacity="0.9" clip-path="url(#%s)"/>' % (c, cid))
+    p.defs.append('<filter id="white"><feColorMatrix type="matrix" values="0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 '
+                  '0 0 0 1 0"/></filter>')
+    p.add('<mask id="toymask" maskUnits="userSpaceOnUse" x="0" y="0" width="1024" height="768">'
+          '<g filter="url(#white)">')
+    jigsaw_toy_draw(p, n)
+    p.add('</g></mask>')
+    p.add('<g mask="url(#toymask)"><path d="%s" fill="none" stroke="#FFFFFF" stroke-width="5" '
+          'stroke-dasharray="10 9" stroke-linecap="round" opacity="0.9"/></g>' % clips[1])
     return p
 
 

@@ -65,7 +65,7 @@ def registry():
     R["Setting_Play-Button.png"] = ui.play_button
     R["rateus_button.png"] = ui.rate_button
     R["cancel.png"] = ui.cancel_button
-    R["popup.png"] = lambda: ui.board(680, 660, "#FFFDF5", SKY)
+    R["popup.png"] = lambda: ui.board(680, 720, "#FFFDF5", SKY)
     R["rate_popup.png"] = ui.rate_popup
     R["rate_title.png"] = ui.rate_title
     R["Correct_shape_Name_box.png"] = ui.name_box

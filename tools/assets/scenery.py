@@ -101,10 +101,13 @@ def loading_bg():
 
 def level_bg():
     """Level screen: sky, hills and three short rail beds under the three engines."""
+    import train
     p = meadow(seed=7, horizon=440, sunpos=(520, 90))
-    for (x0, x1, y) in ((150, 430, 768 - 468), (690, 980, 768 - 480), (300, 620, 768 - 172)):
-        p.flat(rect(x0 - 20, y, x1 - x0 + 40, 16, 8)[0], "#CDB79E")
-        p.flat(rect(x0 - 20, y, x1 - x0 + 40, 6, 3)[0], "#9C8C80")
+    for n, (cx, cy, s) in train.LEVEL_ENGINE_DRAW.items():
+        x0, x1 = cx + s * (0 - 122), cx + s * (242 - 122)
+        y = 768 - cy + s * (202.25 - 116)
+        p.flat(rect(x0 - 30, y - 2, x1 - x0 + 60, 16, 8)[0], "#CDB79E")
+        p.flat(rect(x0 - 30, y - 2, x1 - x0 + 60, 6, 3)[0], "#9C8C80")
     return p
 
 

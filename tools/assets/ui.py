@@ -154,7 +154,8 @@ def dots_border(p, x, y, w, h, col, n=12):
 
 def rate_popup():
     p = board(560, 400, CREAM, PINK)
-    p.shape(heart_path(280, 250, 44)[0], RED, bbox=(236, 205, 88, 84))
+    for x in (62, 498):
+        p.shape(heart_path(x, 58, 18)[0], RED, sw=4, bbox=(x - 18, 40, 36, 34))
     return p
 
 
@@ -197,7 +198,7 @@ def lang_button(i, name, family, col):
     p = Pic(w, h)
     p.shape(rect(8, 16, w - 16, h - 24, 44)[0], darker(col, 0.35), shade=False, shine=False)
     p.shape(rect(8, 8, w - 16, h - 24, 44)[0], col, bbox=(8, 8, w - 16, h - 24), shift=6)
-    size = fit_size(name, 236, 84, family)
+    size = min(84, fit_size(name, 236, 84, family) * 1.18)
     p.text(w / 2, h / 2 + size * 0.33 - 6, name, size, WHITE, family=family, ow=size * 0.1,
            extra='direction="rtl"' if family.startswith("Noto Sans Arabic") else "")
     return p
@@ -222,9 +223,11 @@ def fit_size(s, width, maxsize, family):
 
 def title_picture(line, family, w=620, h=230, main=None):
     p = Pic(w, h)
+    p.shape(rect(16, 96, w - 32, 124, 50)[0], darker(SKY, 0.3), shade=False, shine=False)
+    p.shape(rect(16, 92, w - 32, 124, 50)[0], SKY, bbox=(16, 92, w - 32, 124), shift=5)
     p.text(w / 2, 78, "Bramblewick", 66, YELLOW, family="Comic Neue", ow=9)
-    size = fit_size(line, w - 40, 96, family)
+    size = min(92, fit_size(line, w - 90, 92, family) * 1.15)
     rtl = 'direction="rtl"' if "Arabic" in family else ""
-    p.text(w / 2, 150 + size * 0.35, line, size, main or WHITE, family=family, ow=max(7, size * 0.11),
+    p.text(w / 2, 154 + size * 0.35, line, size, main or WHITE, family=family, ow=max(7, size * 0.11),
            extra=rtl)
     return p
