@@ -51,8 +51,11 @@ extern bw::KeyValueStore* set_language;  ///< scratch store handle of the langua
 extern bw::KeyValueStore* chack_lock;    ///< scratch store handle of the rate-us popup
 
 /// Puts every global back to its start value (tests start each game from a fresh process
-/// state this way).
+/// state this way). AppActivityClassName, a setting, keeps its value.
 void resetGlobals();
+/// Sets _no_of_toy_Board to the number of consecutive "image_toy_onBoard[N]" keys, from N = 1,
+/// that hold a picture name, and returns it (run once when the game starts).
+int restoreBoardCount();
 
 // --- Stored keys ----------------------------------------------------------------------------
 namespace stored_key {

@@ -67,6 +67,17 @@ public:
     virtual void GoTo_PlayArea();
     /// True when `value` is in `list` (scanned from the first element).
     static bool checkInList(std::vector<int>& list, int value);
+
+    /// How a screen change looks: at once, or through a transition of the given seconds.
+    enum class SceneChange { None, Fade, RadialCW, TiledFadeTR };
+    /// Replaces the running scene with a new scene of the registered screen `className`
+    /// (through the transition, if any, of `seconds`). A screen that is not in this build is
+    /// logged and nothing changes; returns whether the replacement was asked for.
+    static bool replaceWithScreen(const std::string& className,
+                                  SceneChange change = SceneChange::None, float seconds = 0);
+    /// What the back key does on a screen of class `className` (the back-key table); false
+    /// (and nothing done) for a class without a row.
+    static bool handleBackKey(const std::string& className);
     /// The celebration at (celebration_x, celebration_y): sparkle sound, a particle effect and
     /// a word of praise. The argument is not used.
     void partice(float);

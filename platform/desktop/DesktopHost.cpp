@@ -1,0 +1,102 @@
+#include "DesktopHost.h"
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "base/Log.h"
+#include "core/Director.h"
+#include "platform/DesktopHostBridge.h"
+
+namespace {
+
+/// A host method that only says what a phone would do.
+struct PhoneStandIn {
+    const char* method;
+    const char* onPhone;
+};
+
+constexpr PhoneStandIn kPhoneStandIns[] = {
+    {"rateUs", "would open the store page of the game to rate it"},
+    {"shareApp", "would open the share sheet with a link to the game"},
+    {"moreGames", "would open the more-games page"},
+    {"showAd", "would show the banner advertisement"},
+    {"hideAd", "would hide the banner advertisement"},
+    {"showFullAd", "would show a full-screen advertisement"},
+    {"Prealod_fullad", "would preload a full-screen advertisement"},
+    {"AppLovin_FullAd", "would show a full-screen advertisement"},
+    {"displayVideoAds", "would show a video advertisement"},
+    {"showChartboost_FULLAD", "would show a full-screen advertisement"},
+    {"showChartboost_MOREAPP", "would show the more-apps page"},
+    {"showChartboost_VIDEOADD", "would show a rewarded video"},
+    {"Adcolony_V4V_Video", "would show a rewarded video"},
+    {"APPNEXT_VIDEO_AD", "would show a video advertisement"},
+};
+
+/// Host methods with nothing to show on the desktop: they return at once.
+constexpr const char* kSilentStandIns[] = {
+    "isDataConnection",    "game_desc",          "playphone_showLederBoard",
+    "playphone_submitscore", "viewBoard",        "showLeaderBoard",
+    "shareTwitter",        "shareFb",            "isSignedIn",
+    "gameServicesSignIn",  "gameServicesSignOut", "unlockAchievement",
+    "incrementAchievement", "showAchievements",  "showLeaderboard",
+};
+
+constexpr const char* kExitQuestion = "Leave the game?";
+
+/// True when the player answers yes in the message box over `window`.
+bool askToLeave(SDL_Window* window) {
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+    };
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_INFORMATION;
+    box.window = window;
+    box.title = "Bramblewick";
+    box.message = kExitQuestion;
+    box.numbuttons = 2;
+    box.buttons = buttons;
+    int answer = 0;
+    if (SDL_ShowMessageBox(&box, &answer) != 0) {
+        bw::platformLog(bw::LogLevel::Warn, "host", "exit dialog could not be shown: %s",
+                        SDL_GetError());
+        return false;
+    }
+    return answer == 1;
+}
+
+}  // namespace
+
+// Stands in where the desktop program's options are not linked (a strong definition wins).
+__attribute__((weak)) double desktopHostScale() { return 1.0; }
+
+void addDesktopHostMethods(bw::DesktopHostBridge& bridge, SDL_Window* window,
+                           std::function<float()> scale) {
+    bridge.addFloat("getScaleLevel", "()F", [scale] { return scale ? scale() : 1.0f; });
+
+    bridge.addVoid("extiDialog", "()V", [window] {
+        if (!window) {
+            bw::platformLog(bw::LogLevel::Info, "host", "extiDialog: a phone would ask \"%s\"",
+                            kExitQuestion);
+            return;
+        }
+        if (askToLeave(window)) bw::Director::getInstance()->end();
+    });
+
+    for (const PhoneStandIn& standIn : kPhoneStandIns) {
+        const char* method = standIn.method;
+        const char* onPhone = standIn.onPhone;
+        bridge.addVoid(method, "()V", [method, onPhone] {
+            bw::platformLog(bw::LogLevel::Info, "host", "%s: a phone %s", method, onPhone);
+        });
+    }
+    for (const char* method : kSilentStandIns) bridge.addVoid(method, "()V", [] {});
+    bridge.addVoidLong("Submit_Score", "(J)V", [](int64_t) {});
+}
+
+void installDesktopHost(SDL_Window* window) {
+    auto bridge = std::make_unique<bw::DesktopHostBridge>();
+    addDesktopHostMethods(*bridge, window, [] { return static_cast<float>(desktopHostScale()); });
+    bw::setHostBridge(std::move(bridge));
+}

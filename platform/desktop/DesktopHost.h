@@ -1,0 +1,27 @@
+#pragma once
+// The host activity on the desktop: native stand-ins for the static methods the game calls
+// through the host bridge. The scale answers the `--host-scale` option; the exit dialog asks
+// in a message box when there is a window; ads, rating, sharing and the more-games page only
+// log what a phone would do; everything else returns at once.
+
+#include <functional>
+
+struct SDL_Window;
+
+namespace bw {
+class DesktopHostBridge;
+}
+
+/// The `--host-scale` option, the factor "getScaleLevel" answers (1.0 unless given). Defined
+/// by the desktop program's options; a default of 1.0 stands in where they are not linked.
+double desktopHostScale();
+
+/// Fills `bridge` with the stand-ins. `window` is the program's window (the exit dialog asks
+/// there, and quits the program on yes); nullptr in a headless run, where it only logs.
+/// `scale` answers "getScaleLevel" on every call.
+void addDesktopHostMethods(bw::DesktopHostBridge& bridge, SDL_Window* window,
+                           std::function<float()> scale);
+
+/// Installs a desktop bridge with the stand-ins as the engine's host bridge; "getScaleLevel"
+/// answers desktopHostScale().
+void installDesktopHost(SDL_Window* window);
