@@ -177,6 +177,8 @@ TEST_F(AudioTest, SdlMixerBackendOpensOnTheDummyDriverOrDeclines) {
     EXPECT_EQ(audio_->playEffect("missing.wav"), 0u);
     audio_->setEffectsVolume(0.3f);
     audio_->stopAllEffects();
+    audio_->playBackgroundMusic("broken.wav", true);
+    EXPECT_FALSE(audio_->isBackgroundMusicPlaying());
     audio_->playBackgroundMusic("missing.mp3", true);
     EXPECT_FALSE(audio_->isBackgroundMusicPlaying());
     audio_->setBackend(nullptr);  // closes the device

@@ -115,7 +115,13 @@ private:
     Mix_Chunk* loadChunk(const std::string& path) {
         auto it = chunks_.find(path);
         if (it != chunks_.end()) return it->second;
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        // The file is opened and closed here: SDL_mixer 2.6 leaks the stream of a file it
+        // cannot decode when it is asked to close it itself.
+        Mix_Chunk* chunk = nullptr;
+        if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb")) {
+            chunk = Mix_LoadWAV_RW(file, 0);
+            SDL_RWclose(file);
+        }
         if (!chunk)
             platformLog(LogLevel::Warn, kTag, "cannot load sound %s: %s", path.c_str(),
                         Mix_GetError());
