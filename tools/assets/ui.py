@@ -21,16 +21,11 @@ def wshape(p, geo, sw=4):
 def picto(p, kind, cx, cy, r):
     s = r / 46.0
     if kind == "gear":
-        pts = []
-        for i in range(16):
-            a = math.radians(i * 22.5)
-            rr = 27 * s if i % 2 == 0 else 19 * s
-            for da in (-7, 7):
-                aa = a + math.radians(da)
-                pts.append((cx + rr * math.cos(aa), cy + rr * math.sin(aa)))
-        d = poly(pts, 2 * s)[0].replace('"/>', ' M%s %s a%s %s 0 1 0 0.1 0 Z" fill-rule="evenodd" '
-                                        'clip-rule="evenodd"/>' % (f(cx - 8 * s), f(cy), f(8 * s), f(8 * s)))
-        wshape(p, (d, None))
+        for i in range(8):
+            p.shape(rect(cx - 7 * s, cy - 31 * s, 14 * s, 18 * s, 3 * s, transform="rotate(%d %s %s)"
+                         % (i * 45, f(cx), f(cy)))[0], WHITE, sw=4, shade=False, shine=False)
+        wshape(p, circle(cx, cy, 22 * s))
+        p.shape(circle(cx, cy, 9 * s)[0], BLUE, sw=4, shade=False, shine=False)
     elif kind == "star":
         wshape(p, poly(star_pts(cx, cy + 2 * s, 30 * s, 13 * s), 4 * s))
     elif kind in ("sound_on", "sound_off"):
@@ -226,7 +221,8 @@ def title_picture(line, family, w=620, h=230, main=None):
     p.shape(rect(16, 96, w - 32, 124, 50)[0], darker(SKY, 0.3), shade=False, shine=False)
     p.shape(rect(16, 92, w - 32, 124, 50)[0], SKY, bbox=(16, 92, w - 32, 124), shift=5)
     p.text(w / 2, 78, "Bramblewick", 66, YELLOW, family="Comic Neue", ow=9)
-    size = min(92, fit_size(line, w - 90, 92, family) * 1.15)
+    wide = any(ord(ch) >= 0x1100 for ch in line)  # CJK glyphs are a full em each
+    size = min(92, fit_size(line, w - 90, 92, family) * (1.0 if wide else 1.15))
     rtl = 'direction="rtl"' if "Arabic" in family else ""
     p.text(w / 2, 154 + size * 0.35, line, size, main or WHITE, family=family, ow=max(7, size * 0.11),
            extra=rtl)
