@@ -188,7 +188,8 @@ def jigsaw_toy_draw(p, n, grey=False):
 def jigsaw_toy_bbox(n):
     _, _, (cx, cy), size = JIGSAW_TOY[n]
     h = size / 2
-    return (cx - h - 6, 768 - cy - h - 6, cx + h + 6, 768 - cy + h + 6)
+    v = size * 57 / 160.0  # both toys' drawings reach about 57 of their 80 half-units up and down
+    return (cx - h - 6, 768 - cy - v - 6, cx + h + 6, 768 - cy + v + 6)
 
 
 def jigsaw_part(n, i):
