@@ -1,0 +1,149 @@
+#include "Bigger_smaller.h"
+
+#include <cstdio>
+#include <string>
+
+#include "Globals.h"
+#include "MiniGameKit.h"
+#include "ScreenRegistry.h"
+#include "Train_view.h"
+#include "action/Actions.h"
+#include "audio/AudioEngine.h"
+#include "base/Random.h"
+#include "scene/Label.h"
+
+namespace {
+constexpr int kTrainZ = 50000;
+constexpr int kBackZ = 0;
+constexpr int kToyZ = 500;
+
+const bw::Vec2 kCentre(512, 384);
+const bw::Vec2 kTitleAt(512, 700);
+constexpr float kNameBoxWidth = 1.2f;  // times the horizontal canvas scale
+
+constexpr int kToys = 4;
+constexpr float kSlotLeft = 200, kSlotStep = 200, kRowY = 550;
+
+// Per mode (index = toy_mode): the title, the toy pictures and the size of the odd toy.
+struct Mode {
+    const char* prompt;
+    const char* toyImage;
+    float targetScale;  // times the canvas scale
+};
+const Mode kModes[] = {
+    {"", "", 1},
+    {"Touch The Smaller Toy", "Smaller_Toy_%d.png", 0.5f},
+    {"Touch The Bigger Toy", "Bigger_Toy_%d.png", 1.5f},
+};
+
+constexpr uint8_t kAnswerable = 255;
+constexpr uint8_t kRightOne = 254;  // still looks solid, no longer answerable
+constexpr uint8_t kOthers = 150;
+
+// The wobble of a wrong toy.
+constexpr float kWobbleSeconds = 0.5f;
+constexpr float kWobbleScale = 0.95f;  // times the average scale
+constexpr float kHop = 10;
+
+std::string numbered(const char* pattern, int n) {
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, n);
+    return text;
+}
+}  // namespace
+
+bool Bigger_smaller::init() {
+    if (!initFrame(false)) return false;
+    is_trainview_complete = true;
+    setAnchorPoint(bw::Vec2(0.5f, 1.0f));
+    const minigame::CanvasScale canvas = minigame::CanvasScale::current();
+
+    Train_view* train = Train_view::create();
+    train_biggerSmaller = train;
+    train->setPosition(0, 0);
+    addChild(train, kTrainZ);
+
+    temp = 1;
+    toy_mode = static_cast<int>(bw::arc4random() & 1) + 1;
+    const Mode& mode = kModes[toy_mode];
+    bg_sprite =
+        minigame::addSprite(this, "Touch_color_bg.png", kCentre, kBackZ, canvas.x, canvas.y);
+    no_of_toys = kToys;
+    target_toy = static_cast<int>(bw::arc4random() & 3) + 1;
+
+    name_box = minigame::addSprite(this, "Correct_shape_Name_box.png", kTitleAt, kBackZ,
+                                   kNameBoxWidth * canvas.x, canvas.y);
+    prompt_label = bw::Label::createWithTTF(mode.prompt, "Marker Felt.ttf", 50);
+    prompt_label->setAlignment(bw::TextStyle::Align::Center);
+    prompt_label->setTextColor(bw::Color4B(255, 255, 0, 255));
+    prompt_label->setScale(canvas.x, canvas.y);
+    prompt_label->setPosition(canvas.x * kTitleAt.x, canvas.y * kTitleAt.y);
+    addChild(prompt_label, kBackZ);
+
+    for (int i = 1; i <= no_of_toys; ++i) {
+        toy_image[i] = minigame::addSprite(this, numbered(mode.toyImage, i), kCentre, kToyZ,
+                                           canvas.x, canvas.y);
+        toy_image[i]->setTag(i);
+    }
+    toy_image[target_toy]->setScale(mode.targetScale * canvas.x, mode.targetScale * canvas.y);
+
+    const std::vector<int> order = minigame::shuffledOrder(no_of_toys);
+    for (int j = 0; j < no_of_toys; ++j)
+        toy_image[order[j]]->setPosition(canvas.x * (kSlotLeft + kSlotStep * j), canvas.y * kRowY);
+
+    rate_sprite = minigame::addSprite(this, "Setting_Rate-Us.png", kCentre, kToyZ, 0.5f * canvas.x,
+                                      0.5f * canvas.y);
+    rate_sprite->setVisible(false);
+    pattern_sprite =
+        minigame::addSprite(this, "Complete_toy_Pattern_2.png", kCentre, kToyZ, canvas.x, canvas.y);
+    pattern_sprite->setVisible(false);
+    addLevelButton();
+
+    addTouchListener();
+    enableKeyInput();
+    startVerticalFit();
+    return true;
+}
+
+bool Bigger_smaller::onTouchBegan(bw::Touch* touch, bw::Event*) {
+    const bw::Vec2 p = touchPoint(touch);
+    for (int i = 1; i <= no_of_toys; ++i) {
+        bw::Sprite* toy = toy_image[i];
+        if (!toy->getBoundingBox().containsPoint(p) || toy->getOpacity() != kAnswerable) continue;
+        if (toy->getTag() == target_toy)
+            rightAnswer(i);
+        else
+            wrongAnswer(i);
+    }
+    return true;
+}
+
+void Bigger_smaller::rightAnswer(int i) {
+    bw::Sprite* toy = toy_image[i];
+    celebration_x = toy->getPositionX();
+    celebration_y = toy->getPositionY();
+    partice(1);
+    set_touch_disable();
+    bw::AudioEngine::getInstance()->playEffect("Tap.mp3");
+    toy->setOpacity(kRightOne);
+    toy->runAction(successBounce());
+    for (int k = 1; k <= no_of_toys; ++k)
+        if (toy_image[k]->getTag() != target_toy) toy_image[k]->setOpacity(kOthers);
+    loadTheTrain(train_biggerSmaller, toy, numbered(kModes[toy_mode].toyImage, i));
+}
+
+void Bigger_smaller::wrongAnswer(int i) {
+    const minigame::CanvasScale canvas = minigame::CanvasScale::current();
+    const float hop = kHop * canvas.y;
+    toy_image[i]->runAction(bw::Sequence::create(
+        bw::Spawn::create(bw::ScaleTo::create(kWobbleSeconds, kWobbleScale * canvas.average),
+                          bw::JumpBy::create(kWobbleSeconds, bw::Vec2(0, hop), kHop, 1), nullptr),
+        bw::JumpBy::create(kWobbleSeconds, bw::Vec2(0, -hop), kHop, 1),
+        bw::ScaleTo::create(kWobbleSeconds, canvas.average), nullptr));
+}
+
+void Bigger_smaller::onTouchEnded(bw::Touch* touch, bw::Event*) {
+    logPositionLineAndAdvance("toy_image", touchPoint(touch));
+}
+
+BW_REGISTER_SCREEN(Bigger_smaller);

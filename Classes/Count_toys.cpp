@@ -1,0 +1,143 @@
+#include "Count_toys.h"
+
+#include <cstdio>
+#include <string>
+
+#include "Globals.h"
+#include "MiniGameKit.h"
+#include "ScreenRegistry.h"
+#include "Train_view.h"
+#include "action/Actions.h"
+#include "audio/AudioEngine.h"
+#include "base/Log.h"
+#include "base/Random.h"
+#include "scene/Label.h"
+
+namespace {
+constexpr int kTrainZ = 50000;
+constexpr int kBackZ = 0;
+constexpr int kBoxZ = 100;
+constexpr int kToyZ = 500;
+constexpr int kNumberZ = 500001;
+
+const bw::Vec2 kCentre(512, 384);
+const bw::Vec2 kTitleAt(512, 700);
+const bw::Vec2 kNumberAt(132.625366f, 262.200653f);
+constexpr float kNameBoxWidth = 1.2f;  // times the horizontal canvas scale
+
+// Slots: five to a row, the top row first.
+constexpr int kSlotsPerRow = 5;
+constexpr float kSlotLeft = 100, kSlotStep = 200;
+constexpr float kTopRowY = 558, kSecondRowY = 408;
+
+constexpr int kMinToys = 3;
+
+constexpr uint8_t kFresh = 255;  // a toy that may be counted
+constexpr uint8_t kCounted = 150;
+
+std::string numbered(const char* pattern, int n) {
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, n);
+    return text;
+}
+}  // namespace
+
+bool Count_toys::init() {
+    if (!initFrame()) return false;
+    temp = 1;
+    count_no = 0;
+    const minigame::CanvasScale canvas = minigame::CanvasScale::current();
+
+    Train_view* train = Train_view::create();
+    train_count_toys = train;
+    train->setPosition(0, 0);
+    addChild(train, kTrainZ);
+
+    bg_sprite = minigame::addSprite(this, "TrainView_Train_view_Bg.png", kCentre, kBackZ, canvas.x,
+                                    canvas.y);
+    no_of_toys = static_cast<int>(bw::arc4random() & 7) + kMinToys;
+
+    name_box = minigame::addSprite(this, "Correct_shape_Name_box.png", kTitleAt, kBackZ,
+                                   kNameBoxWidth * canvas.x, canvas.y);
+    prompt_label = bw::Label::createWithTTF("Count The Toys", "Marker Felt.ttf", 50);
+    prompt_label->setAlignment(bw::TextStyle::Align::Center);
+    prompt_label->setTextColor(bw::Color4B(255, 255, 0, 255));
+    prompt_label->setScale(canvas.x, canvas.y);
+    prompt_label->setPosition(canvas.x * kTitleAt.x, canvas.y * kTitleAt.y);
+    addChild(prompt_label, kBackZ);
+
+    for (int i = 1; i <= no_of_toys; ++i) {
+        toy_box[i] =
+            minigame::addSprite(this, "Count_toys_Toy_box.png", kCentre, kBoxZ, canvas.x, canvas.y);
+        toy_box[i]->setTag(i);
+        const std::string file = numbered("Toy_Count_%d.png", i);
+        toy_image[i] = minigame::addSprite(this, file, kCentre, kToyZ, canvas.x, canvas.y);
+        toy_image[i]->setTag(i);
+        bw::log("userdata =%s", file.c_str());
+    }
+
+    const std::vector<int> order = minigame::shuffledOrder(no_of_toys);
+    for (int j = 0; j < no_of_toys; ++j) {
+        const float x = kSlotLeft + kSlotStep * (j % kSlotsPerRow);
+        const float y = j < kSlotsPerRow ? kTopRowY : kSecondRowY;
+        toy_box[order[j]]->setPosition(canvas.x * x, canvas.y * y);
+        toy_image[order[j]]->setPosition(toy_box[order[j]]->getPosition());
+    }
+
+    rate_sprite = minigame::addSprite(this, "Setting_Rate-Us.png", kCentre, kToyZ, 0.5f * canvas.x,
+                                      0.5f * canvas.y);
+    rate_sprite->setVisible(false);
+    num_box = minigame::addSprite(this, "Count_toys_Num_box.png", kNumberAt, kNumberZ, canvas.x,
+                                  canvas.y);
+    num_box->setVisible(false);
+    num_label = bw::Label::createWithTTF("", "Marker Felt.ttf", 30);
+    num_label->setTextColor(bw::Color4B(255, 0, 0, 255));
+    num_label->setScale(canvas.x, canvas.y);
+    num_label->setPosition(canvas.x * kNumberAt.x, canvas.y * kNumberAt.y);
+    addChild(num_label, kNumberZ);
+    pattern_sprite =
+        minigame::addSprite(this, "Complete_toy_Pattern_2.png", kCentre, kToyZ, canvas.x, canvas.y);
+    pattern_sprite->setVisible(false);
+    addLevelButton();
+
+    addTouchListener();
+    enableKeyInput();
+    startVerticalFit();
+    return true;
+}
+
+bool Count_toys::onTouchBegan(bw::Touch* touch, bw::Event*) {
+    const bw::Vec2 p = touchPoint(touch);
+    // Every fresh toy under the finger counts, not only the first one found.
+    for (int i = 1; i <= no_of_toys; ++i) {
+        if (toy_image[i]->getBoundingBox().containsPoint(p) && toy_image[i]->getOpacity() == kFresh)
+            countToy(i);
+    }
+    return true;
+}
+
+void Count_toys::countToy(int i) {
+    bw::Sprite* toy = toy_image[i];
+    celebration_x = toy->getPositionX();
+    celebration_y = toy->getPositionY();
+    partice(1);
+    set_touch_disable();
+    num_box->setVisible(true);
+    toy->setOpacity(kCounted);
+    count_no += 1;
+    num_label->setString(numbered("%d", count_no));
+
+    bw::AudioEngine* audio = bw::AudioEngine::getInstance();
+    audio->stopAllEffects();
+    audio->playEffect(numbered("Count_%d.mp3", count_no).c_str());
+
+    toy->runAction(successBounce());
+    if (count_no == no_of_toys)
+        loadTheTrain(train_count_toys, toy, numbered("Toy_Count_%d.png", i));
+}
+
+void Count_toys::onTouchEnded(bw::Touch* touch, bw::Event*) {
+    logPositionLineAndAdvance("toy_image", touchPoint(touch));
+}
+
+BW_REGISTER_SCREEN(Count_toys);

@@ -1,0 +1,55 @@
+#pragma once
+// Small pieces the mini-games share: the canvas scale factors, placing a sprite on the canvas,
+// and the shuffled order of the slots.
+
+#include <string>
+#include <vector>
+
+#include "ScreenFrame.h"
+#include "base/Log.h"
+#include "base/Random.h"
+#include "core/Director.h"
+#include "scene/Sprite.h"
+
+namespace minigame {
+
+/// The full-screen scale (window / design canvas, per axis) and the average of the two; all
+/// three are 1 under the exact-fit canvas.
+struct CanvasScale {
+    float x = 1, y = 1, average = 1;
+    static CanvasScale current() {
+        bw::Size size = bw::Director::getInstance()->getWinSize();
+        CanvasScale s;
+        s.x = size.width / 1024;
+        s.y = size.height / 768;
+        s.average = (s.x + s.y) / 2;
+        return s;
+    }
+};
+
+/// A sprite of `file` at design point `at` (scaled to the window), scale (sx, sy), added to
+/// `parent` at z-order `z`.
+inline bw::Sprite* addSprite(bw::Node* parent, const std::string& file, bw::Vec2 at, int z,
+                             float sx, float sy) {
+    CanvasScale canvas = CanvasScale::current();
+    bw::Sprite* sprite = bw::Sprite::create(file);
+    sprite->setPosition(canvas.x * at.x, canvas.y * at.y);
+    sprite->setScale(sx, sy);
+    parent->addChild(sprite, z);
+    return sprite;
+}
+
+/// A random order of 1..n: draws arc4random() % n + 1 and keeps each number not drawn before,
+/// until all n are in. Each kept number is printed to standard output.
+inline std::vector<int> shuffledOrder(int n) {
+    std::vector<int> order;
+    while (static_cast<int>(order.size()) < n) {
+        int r = static_cast<int>(bw::arc4random() % static_cast<uint32_t>(n)) + 1;
+        if (ScreenFrame::checkInList(order, r)) continue;
+        order.push_back(r);
+        bw::printStdout("%d\n", r);
+    }
+    return order;
+}
+
+}  // namespace minigame
