@@ -32,6 +32,11 @@ public:
 private:
     struct Entry;
     Entry* find(const Node* target) const;
+    /// Stops the started actions of `entry` that are marked removed.
+    void stopRemoved(Entry* entry);
+    /// Drops the removed actions and the targets left without any (after a pass, or at once
+    /// outside one).
+    void sweep();
     std::vector<Entry*> entries_;  // in order of first use, so a frame is repeatable
     bool updating_ = false;
 };
