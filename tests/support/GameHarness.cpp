@@ -29,7 +29,7 @@ RecordingHostBridge::RecordingHostBridge() {
 bw::HostMethod RecordingHostBridge::getStaticMethodInfo(const char* classPath, const char* name,
                                                         const char* signature) {
     bw::HostMethod method = DesktopHostBridge::getStaticMethodInfo(classPath, name, signature);
-    records.push_back({method.name, method.signature, method.found, false, 0});
+    records.push_back({method.className, method.name, method.signature, method.found, false, 0});
     return method;
 }
 
@@ -162,20 +162,18 @@ void GameHarness::launch() {
 
 bool GameHarness::startScreen(const std::string& className) {
     launch();
-    bw::Scene* scene = createScreenScene(className);
-    if (!scene) return false;
-    runScene(scene);
-    return true;
+    return runScene([&className] { return createScreenScene(className); });
 }
 
-void GameHarness::runScene(bw::Scene* scene) {
+bool GameHarness::runScene(const std::function<bw::Scene*()>& makeScene) {
     bw::Director* director = bw::Director::getInstance();
-    // Replaced before its first frame, the way the desktop program's --start does it: the
-    // first screen never ticks.
-    scene->retain();
+    // The first screen is dropped before its first frame, the way the desktop program's
+    // --start does it: it never ticks.
     director->reset();
+    bw::Scene* scene = makeScene();
+    if (!scene) return false;
     director->runWithScene(scene);
-    scene->release();
+    return true;
 }
 
 void GameHarness::frames(int n) {
@@ -295,6 +293,7 @@ bool GameHarness::inputEnabled() const {
 
 bool StandInScreen::init() {
     if (!initFrame()) return false;
+    bw::log("stand-in %s built", className().c_str());
     addTouchListener();
     enableKeyInput();
     return true;

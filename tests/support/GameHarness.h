@@ -12,6 +12,7 @@
 //   EXPECT_TRUE(game.hasLog("You pressed back button"));
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 
 /// One host method lookup, and whether the game then called it.
 struct HostCallRecord {
+    std::string classPath;
     std::string method;
     std::string signature;
     bool found = false;
@@ -85,8 +87,10 @@ public:
     /// The launch steps, then a new scene of the registered screen `className` runs in place of
     /// the first one (before any frame). False (nothing replaced) when it is not registered.
     bool startScreen(const std::string& className);
-    /// Runs `scene` as the screen now (the launch steps must have run), before any frame.
-    void runScene(bw::Scene* scene);
+    /// Drops the running scene, then runs the scene `makeScene` builds as the screen now,
+    /// before any frame (the launch steps must have run). The scene is built after the drop so
+    /// that its timers and listeners survive. False when `makeScene` gives nullptr.
+    bool runScene(const std::function<bw::Scene*()>& makeScene);
 
     // --- Time (game time; fixed dt of 1/60 s) ---------------------------------------------------
     /// Runs `n` frames.
