@@ -1,0 +1,177 @@
+// The reward board through the headless harness: the build (advertisement, the train game
+// behind, the train emptied), the placement rule, the stored keys, and the board's toys coming
+// back on the next visit and after a restart.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Board_view.h"
+#include "GameHarness.h"
+#include "Globals.h"
+#include "Train_view.h"
+#include "core/Director.h"
+#include "storage/KeyValueStore.h"
+
+namespace {
+
+bw::KeyValueStore* store() {
+    return bw::KeyValueStore::getInstance();
+}
+
+class BoardView : public ::testing::Test {
+protected:
+    void SetUp() override { game.launch(); }
+
+    Board_view* visit() {
+        game.runScene(&Board_view::createScene);
+        return game.screen<Board_view>();
+    }
+    // Picks offered toy i, moves over the board to `over`, lifts the finger at `end`.
+    void dropToy(Board_view* screen, int i, bw::Vec2 over, bw::Vec2 end) {
+        bw::Vec2 from = screen->new_toy[i]->getPosition();
+        game.down(from.x, from.y);
+        for (int step = 1; step <= 6; ++step)
+            game.move(from.x + (over.x - from.x) * step / 6, from.y + (over.y - from.y) * step / 6);
+        game.up(end.x, end.y);
+    }
+    void placeToy(Board_view* screen, int i, bw::Vec2 at) { dropToy(screen, i, at, at); }
+    // What a restart does: a fresh process state and the launch, on the same data folder.
+    void restartKeepingData() {
+        bw::Director::getInstance()->reset();
+        resetGlobals();
+        store()->close();
+        store()->open(game.dataFolder());
+        game.launch();
+    }
+
+    GameHarness game{21};
+};
+
+}  // namespace
+
+TEST_F(BoardView, TheBuildEmptiesTheTrainAndPutsATrainGameBehind) {
+    for (int wagon = 1; wagon <= 4; ++wagon)
+        store()->setStringForKey(stored_key::image_toy_no(wagon).c_str(), "Toy_Count_1.png");
+    train_toy = 4;
+    is_trainview_complete = true;
+    game.host().clear();
+    Board_view* screen = visit();
+    EXPECT_EQ(game.host().callCount("AppLovin_FullAd"), 1);
+    EXPECT_EQ(train_toy, 0);
+    EXPECT_FALSE(is_trainview_complete);
+    for (int wagon = 1; wagon <= 4; ++wagon)
+        EXPECT_EQ(store()->getStringForKey(stored_key::image_toy_no(wagon).c_str()), "");
+    ASSERT_NE(Train_board, nullptr);
+    EXPECT_EQ(Train_board->getParent(), screen);
+    EXPECT_EQ(Train_board->getLocalZOrder(), -1);
+    EXPECT_NE(Train_board->bg_sprite, nullptr);  // game mode: the whole train game
+    EXPECT_NE(Train_board->small_wagon[12], nullptr);
+
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_GE(screen->toy_number[i], 1);
+        EXPECT_LE(screen->toy_number[i], 21);
+        EXPECT_EQ(screen->new_toy[i]->getImageName(),
+                  "Board_view_Toy_" + std::to_string(screen->toy_number[i]) + ".png");
+        EXPECT_FLOAT_EQ(screen->new_toy[i]->getPositionY(), 146);
+    }
+    EXPECT_EQ(screen->board_toy.size(), 1u);  // nothing on the board yet
+}
+
+TEST_F(BoardView, ATapOrALowDropPlacesNothing) {
+    Board_view* screen = visit();
+    // A tap: the probe still stands on the board, but the finger ends in the row.
+    bw::Vec2 toy = screen->new_toy[2]->getPosition();
+    game.tap(toy.x, toy.y);
+    EXPECT_FALSE(screen->dragging);
+    EXPECT_FALSE(screen->drag_image->isVisible());
+    EXPECT_EQ(_no_of_toy_Board, 0);
+
+    // Over the board, but lifted at Y 230 or lower; and a drop beside the board.
+    dropToy(screen, 1, {650, 400}, {650, 230});
+    EXPECT_EQ(_no_of_toy_Board, 0);
+    EXPECT_EQ(screen->drag_image->getPosition(), bw::Vec2(12313, 3113131));
+    placeToy(screen, 3, {150, 600});
+    EXPECT_EQ(_no_of_toy_Board, 0);
+    EXPECT_EQ(store()->getStringForKey("image_toy_onBoard[1]"), "");
+    EXPECT_TRUE(game.inputEnabled());
+    EXPECT_EQ(game.screenClass(), "Board_view");
+
+    // Just above the line it counts.
+    dropToy(screen, 1, {650, 400}, {650, 231});
+    EXPECT_EQ(_no_of_toy_Board, 1);
+}
+
+TEST_F(BoardView, OneToyPerVisitStoredWithItsDropPoint) {
+    Board_view* screen = visit();
+    placeToy(screen, 2, {700, 500});
+    EXPECT_EQ(_no_of_toy_Board, 1);
+    EXPECT_EQ(store()->getStringForKey("image_toy_onBoard[1]"),
+              "Board_view_Toy_" + std::to_string(screen->toy_number[2]) + ".png");
+    EXPECT_FLOAT_EQ(store()->getFloatForKey("toy_onBoard_X[1]"), 700);
+    EXPECT_FLOAT_EQ(store()->getFloatForKey("toy_onBoard_Y[1]"), 500);
+    EXPECT_TRUE(screen->drag_image->isVisible());
+    EXPECT_EQ(screen->drag_image->getPosition(), bw::Vec2(700, 500));
+    EXPECT_EQ(screen->drag_image->getLocalZOrder(), 500);
+    EXPECT_FALSE(game.inputEnabled());
+
+    // Input stays off: a second drop is not even seen.
+    placeToy(screen, 1, {500, 450});
+    EXPECT_EQ(_no_of_toy_Board, 1);
+    game.advance(0.8);
+    EXPECT_EQ(game.screenClass(), "Board_view");
+    EXPECT_TRUE(game.waitForScreen("Train_view", 0.4));
+}
+
+TEST_F(BoardView, PlacedToysComeBackOnTheNextVisitAndAfterARestart) {
+    const bw::Vec2 points[] = {{700, 500}, {450, 400}, {880, 600}};
+    std::string pictures[3];
+    for (int n = 0; n < 2; ++n) {
+        Board_view* screen = visit();
+        placeToy(screen, n + 1, points[n]);
+        pictures[n] = "Board_view_Toy_" + std::to_string(screen->toy_number[n + 1]) + ".png";
+        game.advance(1.1);
+    }
+    auto expectOnBoard = [&](Board_view* screen, int count) {
+        ASSERT_EQ(screen->board_toy.size(), static_cast<size_t>(count) + 1);
+        for (int n = 1; n <= count; ++n) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(screen->board_toy[n]->getImageName(), pictures[n - 1]);
+            EXPECT_EQ(screen->board_toy[n]->getPosition(), points[n - 1]);
+            EXPECT_EQ(screen->board_toy[n]->getLocalZOrder(), 1);
+        }
+    };
+    expectOnBoard(visit(), 2);
+
+    restartKeepingData();
+    EXPECT_EQ(_no_of_toy_Board, 2);
+    Board_view* screen = visit();
+    expectOnBoard(screen, 2);
+    // The next toy goes after them instead of over the first one.
+    placeToy(screen, 4, points[2]);
+    pictures[2] = "Board_view_Toy_" + std::to_string(screen->toy_number[4]) + ".png";
+    EXPECT_EQ(_no_of_toy_Board, 3);
+    EXPECT_EQ(store()->getStringForKey("image_toy_onBoard[1]"), pictures[0]);
+    EXPECT_EQ(store()->getStringForKey("image_toy_onBoard[3]"), pictures[2]);
+    game.advance(1.1);
+    expectOnBoard(visit(), 3);
+}
+
+TEST_F(BoardView, TheBoardHasNoLimit) {
+    // More toys than the board ever had room for in a fixed array.
+    const int stored = 1200;
+    for (int n = 1; n <= stored; ++n) {
+        store()->setStringForKey(stored_key::image_toy_onBoard(n).c_str(), "Board_view_Toy_1.png");
+        store()->setFloatForKey(stored_key::toy_onBoard_X(n).c_str(), 400.0f + n % 400);
+        store()->setFloatForKey(stored_key::toy_onBoard_Y(n).c_str(), 400);
+    }
+    store()->flush();
+    restartKeepingData();
+    ASSERT_EQ(_no_of_toy_Board, stored);
+    Board_view* screen = visit();
+    EXPECT_EQ(screen->board_toy.size(), static_cast<size_t>(stored) + 1);
+    EXPECT_FLOAT_EQ(screen->board_toy[stored]->getPositionX(), 400.0f + stored % 400);
+    placeToy(screen, 1, {600, 500});
+    EXPECT_EQ(_no_of_toy_Board, stored + 1);
+    EXPECT_FLOAT_EQ(store()->getFloatForKey("toy_onBoard_X[1201]"), 600);
+}
