@@ -70,24 +70,31 @@ protected:
 // --- Timing ---------------------------------------------------------------------------------
 
 TEST_F(ActionsTest, DelayThenCallFuncFiresOnTheFrameWhereTheDelayHasElapsed) {
-    // The first frame after runAction records the start; then `steps` frames make 1 s.
+    // The first frame after runAction records the start; then `steps` frames make 1 s. Fifty
+    // float steps of 1/50 s sum to just under 1 s, sixty of 1/60 s to just over.
     struct Case {
         float dt;
         int steps;
     };
-    for (Case c : {Case{1.0f / 60, 60}, Case{1.0f / 30, 30}, Case{0.1f, 10}, Case{0.25f, 4}}) {
-        SCOPED_TRACE(c.dt);
-        int fired = 0;
-        node->runAction(
-            Sequence::create(DelayTime::create(1.0f), CallFunc::create([&] { ++fired; }), nullptr));
-        EXPECT_EQ(fired, 0);
-        frames(c.steps, c.dt);
-        EXPECT_EQ(fired, 0) << "one frame early";
-        frames(1, c.dt);
-        EXPECT_EQ(fired, 1);
-        EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
-        frames(2, c.dt);
-        EXPECT_EQ(fired, 1);
+    for (Case c : {Case{1.0f / 60, 60}, Case{1.0f / 30, 30}, Case{1.0f / 50, 50}, Case{0.1f, 10},
+                   Case{0.25f, 4}}) {
+        // The call last in the sequence, and in the middle of it.
+        for (bool more : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "dt " << c.dt << (more ? " with more after" : ""));
+            int fired = 0;
+            node->runAction(Sequence::create(DelayTime::create(1.0f),
+                                             CallFunc::create([&] { ++fired; }),
+                                             more ? DelayTime::create(0.5f) : nullptr));
+            EXPECT_EQ(fired, 0);
+            frames(c.steps, c.dt);
+            EXPECT_EQ(fired, 0) << "one frame early";
+            frames(1, c.dt);
+            EXPECT_EQ(fired, 1);
+            EXPECT_EQ(node->getNumberOfRunningActions(), more ? 1u : 0u);
+            frames(2, c.dt);
+            EXPECT_EQ(fired, 1);
+            node->stopAllActions();
+        }
     }
 }
 
@@ -275,9 +282,9 @@ TEST_F(ActionsTest, ScaleFadeAndRotateByReachTheirValues) {
 
 TEST_F(ActionsTest, SpawnRunsTogetherAndLastsAsLongAsTheLongest) {
     bool done = false;
-    node->runAction(Sequence::create(Spawn::create(MoveBy::create(1, Vec2(60, 0)),
-                                                   FadeOut::create(0.5f), Show::create(), nullptr),
-                                     CallFunc::create([&] { done = true; }), nullptr));
+    node->runAction(Sequence::create(
+        Spawn::create({MoveBy::create(1, Vec2(60, 0)), FadeOut::create(0.5f), Show::create()}),
+        CallFunc::create([&] { done = true; }), nullptr));
     node->setVisible(false);
     frames(1);
     EXPECT_TRUE(node->isVisible());
@@ -353,10 +360,10 @@ protected:
     }
     Animation* walk() { return Animation::create({"walk1.png", "walk2.png", "walk3.png"}, 0.1f); }
     // The sprite's picture after each of `n` frames.
-    std::vector<std::string> play(int n) {
+    std::vector<std::string> play(int n, float dt = kDt) {
         std::vector<std::string> shown;
         for (int i = 0; i < n; ++i) {
-            frames(1);
+            frames(1, dt);
             shown.push_back(sprite->getImageName());
         }
         return shown;
@@ -366,18 +373,22 @@ protected:
 
 TEST_F(AnimateTest, ShowsEachFrameForItsDelayThenRestoresTheOriginal) {
     ASSERT_EQ(sprite->getImageName(), "idle.png");
-    Animation* animation = walk();
-    animation->setRestoreOriginalFrame(true);
-    auto* animate = Animate::create(animation);
-    EXPECT_FLOAT_EQ(animate->getDuration(), 0.3f);
-    sprite->runAction(animate);
-    std::vector<std::string> shown = play(20);
-    // 6 frames of 1/60 s per picture; the 19th frame reaches 0.3 s and ends the animation.
-    std::vector<std::string> expected;
-    for (const char* name : {"walk1.png", "walk2.png", "walk3.png"})
-        expected.insert(expected.end(), 6, name);
-    expected.insert(expected.end(), 2, "idle.png");
-    EXPECT_EQ(shown, expected);
+    // At 60 fps a picture stays 6 frames, at 50 fps 5 (whose float steps sum to just under
+    // 0.1 s); the frame that reaches 0.3 s ends the animation and restores the picture.
+    for (int perPicture : {6, 5}) {
+        SCOPED_TRACE(perPicture);
+        Animation* animation = walk();
+        animation->setRestoreOriginalFrame(true);
+        auto* animate = Animate::create(animation);
+        EXPECT_FLOAT_EQ(animate->getDuration(), 0.3f);
+        sprite->runAction(animate);
+        std::vector<std::string> shown = play(3 * perPicture + 2, 0.1f / perPicture);
+        std::vector<std::string> expected;
+        for (const char* name : {"walk1.png", "walk2.png", "walk3.png"})
+            expected.insert(expected.end(), perPicture, name);
+        expected.insert(expected.end(), 2, "idle.png");
+        EXPECT_EQ(shown, expected);
+    }
 }
 
 TEST_F(AnimateTest, WithoutRestoreStaysOnTheLastFrameAndLoops) {
@@ -400,7 +411,7 @@ TEST_F(AnimateTest, StoppedEarlyWithRestoreShowsTheOriginalAndPlainNodesAreLeftA
     sprite->stopAllActions();
     EXPECT_EQ(sprite->getImageName(), "idle.png");
 
-    node->runAction(Animate::create(animation));
+    node->runAction(Animate::create(walk()));
     frames(30);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(Animate::create(Animation::create({}, 0.1f)), nullptr);
