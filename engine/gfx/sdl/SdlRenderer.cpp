@@ -1,0 +1,207 @@
+#include "gfx/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "base/Log.h"
+#include "gfx/RenderQueue.h"
+#include "gfx/Texture2D.h"
+#include "gfx/sdl/SdlTextures.h"
+
+namespace bw {
+namespace {
+
+SDL_BlendMode premultipliedBlend() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                      SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                      SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+SDL_BlendMode sdlBlend(BlendMode mode) {
+    switch (mode) {
+        case BlendMode::Alpha: return SDL_BLENDMODE_BLEND;
+        case BlendMode::Additive: return SDL_BLENDMODE_ADD;
+        case BlendMode::Premultiplied: return premultipliedBlend();
+        case BlendMode::None: return SDL_BLENDMODE_NONE;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool present)
+    : renderer_(renderer), present_(present) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0)
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::string(info.name) == "software";
+}
+
+SdlRenderer::~SdlRenderer() { forgetSdlRenderer(renderer_); }
+
+void SdlRenderer::render(const RenderQueue& queue) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    draw(queue);
+    if (present_) SDL_RenderPresent(renderer_);
+}
+
+bool SdlRenderer::applyBlend(SDL_Texture* texture, int blendValue) {
+    auto mode = static_cast<BlendMode>(blendValue);
+    SDL_BlendMode sdl = sdlBlend(mode);
+    // The software renderer knows only the fixed modes; premultiplied colours then blend as
+    // ordinary transparency, which only differs on half-transparent edges.
+    if (mode == BlendMode::Premultiplied && !customBlendWorks_) sdl = SDL_BLENDMODE_BLEND;
+    int result = texture ? SDL_SetTextureBlendMode(texture, sdl) : SDL_SetRenderDrawBlendMode(renderer_, sdl);
+    if (result != 0 && mode == BlendMode::Premultiplied) {
+        customBlendWorks_ = false;
+        result = texture ? SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND)
+                         : SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+    return result == 0;
+}
+
+// SDL's software renderer computes texture positions in 32-bit integers of (texture pixels x
+// twice the triangle's area) and overflows on big textured triangles (a full-window picture
+// crashes it). Such triangles are cut into four at their edge midpoints until they are small
+// enough; colours and texture coordinates are linear, so the picture is the same.
+void SdlRenderer::splitLargeTriangles(SDL_Texture* texture) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const double kLimit = 2.5e8;  // well under 2^31 with SDL's sub-pixel bits
+    const double extent = std::max(1, std::max(tw, th));
+    auto tooLarge = [&](const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+        double area2 = std::fabs(double(b.position.x - a.position.x) * (c.position.y - a.position.y) -
+                                 double(c.position.x - a.position.x) * (b.position.y - a.position.y));
+        return area2 * extent > kLimit;
+    };
+    bool any = false;
+    for (size_t i = 0; i + 2 < scratchIndices_.size() && !any; i += 3)
+        any = tooLarge(scratchVertices_[size_t(scratchIndices_[i])], scratchVertices_[size_t(scratchIndices_[i + 1])],
+                       scratchVertices_[size_t(scratchIndices_[i + 2])]);
+    if (!any) return;
+    auto mid = [](const SDL_Vertex& a, const SDL_Vertex& b) {
+        SDL_Vertex m;
+        m.position = {(a.position.x + b.position.x) / 2, (a.position.y + b.position.y) / 2};
+        m.tex_coord = {(a.tex_coord.x + b.tex_coord.x) / 2, (a.tex_coord.y + b.tex_coord.y) / 2};
+        m.color = {Uint8((a.color.r + b.color.r) / 2), Uint8((a.color.g + b.color.g) / 2),
+                   Uint8((a.color.b + b.color.b) / 2), Uint8((a.color.a + b.color.a) / 2)};
+        return m;
+    };
+    std::vector<int> out;
+    std::vector<int> work(scratchIndices_.begin(), scratchIndices_.end());
+    while (!work.empty()) {
+        int c = work.back(); work.pop_back();
+        int b = work.back(); work.pop_back();
+        int a = work.back(); work.pop_back();
+        SDL_Vertex va = scratchVertices_[size_t(a)], vb = scratchVertices_[size_t(b)],
+                   vc = scratchVertices_[size_t(c)];
+        if (!tooLarge(va, vb, vc)) {
+            out.insert(out.end(), {a, b, c});
+            continue;
+        }
+        int ab = int(scratchVertices_.size());
+        scratchVertices_.push_back(mid(va, vb));
+        scratchVertices_.push_back(mid(vb, vc));
+        scratchVertices_.push_back(mid(vc, va));
+        int bc = ab + 1, ca = ab + 2;
+        work.insert(work.end(), {a, ab, ca, ab, b, bc, ca, bc, c, ab, bc, ca});
+    }
+    scratchIndices_.swap(out);
+}
+
+void SdlRenderer::drawTriangles(const RenderQueue& queue, const DrawCommand& command) {
+    if (command.indexCount == 0) return;
+    SDL_Texture* texture = nullptr;
+    if (command.texture) {
+        texture = sdlTextureFor(renderer_, command.texture);
+        if (!texture) return;  // no pixels: nothing to show (never a coloured box)
+    }
+    applyBlend(texture, static_cast<int>(command.blend));
+
+    // Only the vertices this command uses are converted; indices are rebased onto them.
+    const std::vector<Vertex>& vertices = queue.vertices();
+    const int* indices = queue.indices().data() + command.firstIndex;
+    int lo = indices[0], hi = indices[0];
+    for (uint32_t i = 1; i < command.indexCount; ++i) {
+        lo = std::min(lo, indices[i]);
+        hi = std::max(hi, indices[i]);
+    }
+    Size design = Director::getInstance()->getWinSize();
+    float sx = targetW_ / design.width, sy = targetH_ / design.height, h = design.height;
+    scratchVertices_.resize(static_cast<size_t>(hi - lo + 1));
+    for (int v = lo; v <= hi; ++v) {
+        const Vertex& in = vertices[static_cast<size_t>(v)];
+        SDL_Vertex& out = scratchVertices_[static_cast<size_t>(v - lo)];
+        out.position = {in.x * sx, (h - in.y) * sy};
+        out.color = {in.r, in.g, in.b, in.a};
+        out.tex_coord = {in.u, in.v};
+    }
+    scratchIndices_.resize(command.indexCount);
+    for (uint32_t i = 0; i < command.indexCount; ++i) scratchIndices_[i] = indices[i] - lo;
+    if (software_ && texture) splitLargeTriangles(texture);
+    SDL_RenderGeometry(renderer_, texture, scratchVertices_.data(),
+                       static_cast<int>(scratchVertices_.size()), scratchIndices_.data(),
+                       static_cast<int>(scratchIndices_.size()));
+    ++stats_.drawCalls;
+    stats_.triangles += command.indexCount / 3;
+}
+
+void SdlRenderer::draw(const RenderQueue& queue) {
+    stats_ = FrameStats();
+    stats_.quads = queue.quadCount();
+    int w = 0, h = 0;
+    SDL_Texture* outer = SDL_GetRenderTarget(renderer_);
+    if (outer)
+        SDL_QueryTexture(outer, nullptr, nullptr, &w, &h);
+    else
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+    targetW_ = float(w);
+    targetH_ = float(h);
+    targets_.clear();
+    for (const DrawCommand& command : queue.commands()) {
+        switch (command.kind) {
+            case DrawCommand::Kind::Triangles: drawTriangles(queue, command); break;
+            case DrawCommand::Kind::PushTarget: {
+                // The target is a run-time picture; its pixels live in a target texture.
+                auto* picture = static_cast<Texture2D*>(command.target);
+                SDL_Texture* target = sdlTargetFor(renderer_, picture);
+                targets_.push_back(SDL_GetRenderTarget(renderer_));
+                if (target) {
+                    SDL_SetRenderTarget(renderer_, target);
+                    // Opaque black, as the window is cleared: what the scene leaves uncovered
+                    // looks the same in the picture as on the screen.
+                    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+                    SDL_RenderClear(renderer_);
+                    targetW_ = picture->getPixelsWide();
+                    targetH_ = picture->getPixelsHigh();
+                }
+                ++stats_.targetSwitches;
+                break;
+            }
+            case DrawCommand::Kind::PopTarget: {
+                if (targets_.empty()) break;
+                SDL_Texture* previous = targets_.back();
+                targets_.pop_back();
+                SDL_SetRenderTarget(renderer_, previous);
+                if (previous)
+                    SDL_QueryTexture(previous, nullptr, nullptr, &w, &h);
+                else
+                    SDL_GetRendererOutputSize(renderer_, &w, &h);
+                targetW_ = float(w);
+                targetH_ = float(h);
+                ++stats_.targetSwitches;
+                break;
+            }
+            case DrawCommand::Kind::Custom:
+                if (command.custom) command.custom();
+                break;
+        }
+    }
+    if (!targets_.empty()) SDL_SetRenderTarget(renderer_, outer);
+}
+
+}  // namespace bw

@@ -1,0 +1,60 @@
+#pragma once
+// The SDL drawing backend: a frame's render queue goes out with one SDL_RenderGeometry call per
+// draw command. Vertices arrive in canvas points (origin bottom-left, y up) and are stretched
+// onto the output with independent x and y factors: x * W / 1024, (768 - y) * H / 768, where
+// W x H is the window (or the render target being drawn into) in pixels.
+
+#include <cstddef>
+#include <vector>
+
+#include "core/Director.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Vertex;
+
+namespace bw {
+
+/// What one frame sent to the renderer.
+struct FrameStats {
+    size_t drawCalls = 0;  ///< geometry calls (one per draw command)
+    size_t quads = 0;      ///< quads appended by nodes
+    size_t triangles = 0;  ///< triangles submitted, quads and effects together
+    size_t targetSwitches = 0;
+};
+
+class SdlRenderer : public RenderBackend {
+public:
+    /// Draws with `renderer` (not owned). With `present`, render() clears and presents the
+    /// frame (the window); without, it only draws (screenshots present nothing).
+    SdlRenderer(SDL_Renderer* renderer, bool present);
+    /// Destroys the textures made for the renderer (the renderer itself stays with its owner).
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    /// Clears to black, draws the queue, presents when asked to.
+    void render(const RenderQueue& queue) override;
+    /// Draws the queue onto what is there.
+    void draw(const RenderQueue& queue);
+    /// Counters of the last render() or draw().
+    const FrameStats& lastFrameStats() const { return stats_; }
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+
+private:
+    void drawTriangles(const RenderQueue& queue, const struct DrawCommand& command);
+    bool applyBlend(SDL_Texture* texture, int blend);
+    void splitLargeTriangles(SDL_Texture* texture);
+
+    SDL_Renderer* renderer_;
+    bool present_;
+    bool customBlendWorks_ = true;
+    bool software_ = false;
+    FrameStats stats_;
+    float targetW_ = 0, targetH_ = 0;  // pixels of what is drawn into now
+    std::vector<SDL_Texture*> targets_;
+    std::vector<SDL_Vertex> scratchVertices_;
+    std::vector<int> scratchIndices_;
+};
+
+}  // namespace bw

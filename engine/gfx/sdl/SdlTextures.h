@@ -1,0 +1,29 @@
+#pragma once
+// Pixels of engine pictures for SDL renderers. A picture may be drawn by more than one renderer
+// (the window's, and the software renderer of a screenshot), so each picture keeps one SDL
+// texture per renderer, made on first use: file pictures are decoded with SDL2_image (pictures
+// of one file, such as the frames of an atlas page, share one decoded texture), in-memory PNGs
+// likewise, text and other run-time pictures upload the surface they hold. The SDL headers stay
+// in the .cpp.
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace bw {
+
+class Texture2D;
+
+/// The texture of `picture` for `renderer`, decoded or uploaded on first use; nullptr when the
+/// picture has no pixels (a file that does not decode, a render target never drawn into).
+SDL_Texture* sdlTextureFor(SDL_Renderer* renderer, Texture2D* picture);
+/// A render-target texture of the picture's size for `renderer` (made on first use).
+SDL_Texture* sdlTargetFor(SDL_Renderer* renderer, Texture2D* picture);
+/// Gives a run-time picture its pixels; the picture takes the surface over.
+void setSdlSurface(Texture2D* picture, SDL_Surface* surface);
+/// The surface a run-time picture holds (nullptr for file pictures).
+SDL_Surface* sdlSurfaceOf(Texture2D* picture);
+/// Destroys every texture made for `renderer`; call it before destroying the renderer.
+void forgetSdlRenderer(SDL_Renderer* renderer);
+
+}  // namespace bw
