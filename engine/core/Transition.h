@@ -11,9 +11,12 @@
 
 #include <string>
 
+#include "base/Ref.h"
 #include "scene/Scene.h"
 
 namespace bw {
+
+class Texture2D;
 
 class TransitionScene : public Scene {
 public:
@@ -47,6 +50,8 @@ protected:
     float duration_ = 0;
     double elapsed_ = 0;
     bool finished_ = false;
+    /// The outgoing scene's picture (radial and tiled transitions), window-sized.
+    RefPtr<Texture2D> picture_;
 };
 
 class TransitionFade : public TransitionScene {
