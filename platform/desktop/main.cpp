@@ -1,2 +1,11 @@
 // The bramblewick desktop program: a window, or headless with a script and a trace.
-int main() { return 0; }
+
+#include <string>
+#include <vector>
+
+#include "DesktopRunner.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return bw::runDesktopProgram(args);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The bramblewick command line:
+//   bramblewick [--headless] [--seed N] [--data-dir DIR] [--resources DIR] [--host-scale F]
+//               [--window WxH] [--fps N] [--script FILE] [--trace FILE|-] [--until SECONDS]
+//               [--start SCREEN] [--log debug|info|warn]
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/Log.h"
+
+namespace bw {
+
+struct DesktopOptions {
+    bool headless = false;
+    bool hasSeed = false;
+    uint64_t seed = 0;
+    std::string dataDir;     ///< "" = the store's default data folder
+    std::string resources;   ///< "" = Resources/ found beside the program
+    double hostScale = 1.0;  ///< what the host's scale method answers on the desktop
+    int windowWidth = 1024, windowHeight = 768;  ///< pixels
+    int fps = 60;                   ///< frames per second (headless: fixed steps of 1/fps)
+    std::string scriptFile;         ///< "" = no script
+    std::string traceFile;          ///< "" = no trace, "-" = standard output
+    double until = -1;              ///< game seconds to stop at; < 0 = the default
+    std::string start;              ///< screen class to open after launching ("" = the first)
+    LogLevel logLevel = LogLevel::Debug;  ///< lowest level echoed to standard error
+    bool help = false;
+};
+
+/// Reads the arguments after the program name; false with `error` set on an unknown option,
+/// a missing or malformed value.
+bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& out,
+                         std::string& error);
+/// The usage text.
+std::string desktopUsage();
+
+}  // namespace bw
+
+/// The scale the desktop stand-in of the host's scale method reports (--host-scale, 1.0).
+double desktopHostScale();
+void setDesktopHostScale(double scale);

@@ -1,0 +1,471 @@
+#include "DesktopRunner.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "DemoApp.h"
+#include "DesktopHost.h"
+#include "SdlInput.h"
+#include "Trace.h"
+#include "audio/AudioEngine.h"
+#include "base/Random.h"
+#include "core/Application.h"
+#include "core/Director.h"
+#include "core/GLView.h"
+#include "gfx/sdl/SdlOffscreen.h"
+#include "gfx/sdl/SdlRenderer.h"
+#include "gfx/sdl/SdlTextRenderer.h"
+#include "platform/FileUtils.h"
+#include "platform/HostBridge.h"
+#include "scene/RenderTexture.h"
+#include "scene/Scene.h"
+#include "storage/KeyValueStore.h"
+
+#if defined(BW_HAVE_GAME) && __has_include("AppEntry.h")
+#include "AppEntry.h"
+#include "ScreenRegistry.h"
+#define BW_GAME_LINKED 1
+#endif
+
+namespace bw {
+namespace {
+
+// A stall of the machine never moves the game more than this in one frame.
+const double kMaxFrameSeconds = 0.25;
+const char* const kDemoScreen = "Demo";
+
+bool isFolder(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string withSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+std::vector<std::string> screenNames() {
+#ifdef BW_GAME_LINKED
+    return registeredScreens();
+#else
+    return {kDemoScreen};
+#endif
+}
+
+// The window and its renderer, when there is one.
+struct Window {
+    WindowState state;
+    std::unique_ptr<SdlRenderer> backend;
+    bool vsync = false;
+};
+std::unique_ptr<Window>& window() {
+    static std::unique_ptr<Window> w;
+    return w;
+}
+
+}  // namespace
+
+DesktopRunner::DesktopRunner() = default;
+DesktopRunner::~DesktopRunner() { shutdown(); }
+
+void DesktopRunner::setTraceOutput(std::function<void(const std::string&)> out) {
+    traceOut_ = std::move(out);
+}
+
+bool DesktopRunner::prepare(const DesktopOptions& options, const std::string& scriptText,
+                            std::string& error) {
+    options_ = options;
+    step_ = 1.0 / options_.fps;
+    if (!options_.resources.empty() && !isFolder(options_.resources)) {
+        error = "cannot read the resources folder " + options_.resources;
+        return false;
+    }
+    if (!parseScript(scriptText, script_, error)) return false;
+    if (!options_.start.empty()) {
+        std::vector<std::string> names = screenNames();
+        if (std::find(names.begin(), names.end(), options_.start) == names.end()) {
+            error = "unknown screen " + options_.start + "; the screens are:";
+            for (const std::string& name : names) error += " " + name;
+            return false;
+        }
+    }
+    // Headless runs end a second after the script's last event (10 s without a script).
+    if (options_.until >= 0) {
+        until_ = options_.until;
+    } else if (!options_.headless) {
+        until_ = 1e300;
+    } else if (script_.empty()) {
+        until_ = 10;
+    } else {
+        double last = 0;
+        for (const ScriptEvent& e : script_) last = std::max(last, e.time + e.seconds);
+        until_ = last + 1;
+    }
+    return true;
+}
+
+bool DesktopRunner::launch(std::string& error) {
+    Director* director = Director::getInstance();
+    // Files, store, random numbers, the host's scale.
+    FileUtils* files = FileUtils::getInstance();
+    if (!options_.resources.empty()) files->setResourceRoot(options_.resources);
+    std::string dataDir = withSlash(options_.dataDir.empty() ? KeyValueStore::defaultDataFolder()
+                                                             : options_.dataDir);
+    KeyValueStore::getInstance()->open(dataDir);
+    files->setWritablePath(dataDir);
+    if (options_.hasSeed)
+        seedRandom(options_.seed);
+    else
+        useSystemRandom();
+    setDesktopHostScale(options_.hostScale);
+    setLogEcho(options_.logLevel);
+    if (traceOut_) {
+        trace_ = std::make_unique<TraceWriter>(traceOut_);
+        trace_->setTime(0);
+        trace_->install();
+    }
+
+    // SDL: headless needs no subsystem at all (pictures are drawn in memory).
+    SDL_SetMainReady();
+    if (SDL_Init(options_.headless ? 0 : (SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER)) != 0) {
+        error = std::string("SDL does not start: ") + SDL_GetError();
+        return false;
+    }
+    sdlStarted_ = true;
+    IMG_Init(IMG_INIT_PNG);
+    setTextRenderer(createSdlTextRenderer());
+    setOffscreenRenderer(createSdlOffscreenRenderer());
+    if (options_.headless)
+        AudioEngine::getInstance()->setBackend(nullptr);  // recording: no sound device
+    else
+        AudioEngine::getInstance()->useDeviceOrRecording();
+
+    // The application, its surface attributes, then the view and the window.
+#ifdef BW_GAME_LINKED
+    bramblewick_app_init(nullptr);
+#else
+    if (!Application::getInstance()) new DemoApp();  // one for the process, like the game's
+#endif
+    Application* app = Application::getInstance();
+    if (!app) {
+        error = "no application to run";
+        return false;
+    }
+    app->initGLContextAttrs();
+    GLView* view = GLView::create("Bramblewick");
+    view->setDesignResolutionSize(1024, 768, ResolutionPolicy::ExactFit);
+    view->setFrameSize(float(options_.windowWidth), float(options_.windowHeight));
+    director->setOpenGLView(view);
+    director->setAnimationInterval(step_);
+
+    if (!options_.headless) {
+        auto w = std::make_unique<Window>();
+        w->state.window = SDL_CreateWindow(view->getViewName().c_str(), SDL_WINDOWPOS_CENTERED,
+                                           SDL_WINDOWPOS_CENTERED, options_.windowWidth,
+                                           options_.windowHeight,
+                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!w->state.window) {
+            error = std::string("cannot open a window: ") + SDL_GetError();
+            return false;
+        }
+        w->state.renderer = SDL_CreateRenderer(w->state.window, -1,
+                                               SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!w->state.renderer) w->state.renderer = SDL_CreateRenderer(w->state.window, -1, 0);
+        if (!w->state.renderer) {
+            error = std::string("cannot draw in the window: ") + SDL_GetError();
+            SDL_DestroyWindow(w->state.window);
+            return false;
+        }
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(w->state.renderer, &info);
+        w->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        updateFrameSize(w->state);
+        w->backend = std::make_unique<SdlRenderer>(w->state.renderer, true);
+        director->setRenderBackend(w->backend.get());
+        window() = std::move(w);
+    }
+
+    // The host activity's stand-ins answer the game's host calls (the exit dialog in the window).
+    installDesktopHost(window() ? window()->state.window : nullptr);
+
+    if (!app->applicationDidFinishLaunching()) {
+        error = "the application did not start";
+        return false;
+    }
+    launched_ = true;
+    // The delegate may have put up a view of its own: the window follows it.
+    if (window()) {
+        if (GLView* v = director->getOpenGLView()) {
+            SDL_SetWindowTitle(window()->state.window, v->getViewName().c_str());
+            updateFrameSize(window()->state);
+        }
+    } else if (GLView* v = director->getOpenGLView()) {
+        v->setFrameSize(float(options_.windowWidth), float(options_.windowHeight));
+    }
+
+    if (!options_.start.empty()) {
+        Scene* first = director->getRunningScene();
+#ifdef BW_GAME_LINKED
+        Scene* start = createScreenScene(options_.start);
+#else
+        Scene* start = createDemoScene(0);
+#endif
+        if (!start) {
+            error = "the screen " + options_.start + " did not build";
+            return false;
+        }
+        // The first scene stops before it takes a step, so none of its timers can ask for
+        // another scene over this one; a zero-length frame then puts the screen in place.
+        if (first && first->isRunning()) first->onExit();
+        director->replaceScene(start);
+        director->mainLoop(0);
+    }
+    return true;
+}
+
+void DesktopRunner::postTouchAt(int phase, float x, float y) {
+    Director* director = Director::getInstance();
+    director->postTouch(static_cast<Director::TouchPhase>(phase), director->convertToUI(Vec2(x, y)));
+}
+
+void DesktopRunner::tap(float x, float y) {
+    postTouchAt(int(Director::TouchPhase::Began), x, y);
+    pendingUps_.push_back({frame_ + 1, x, y});
+}
+
+bool DesktopRunner::screenshot(const std::string& path) {
+    int w = options_.windowWidth, h = options_.windowHeight;
+    if (GLView* view = Director::getInstance()->getOpenGLView()) {
+        w = int(view->getFrameSize().width);
+        h = int(view->getFrameSize().height);
+    }
+    bool ok = saveScreenshot(path, w, h);
+    if (!ok) platformLog(LogLevel::Warn, "desktop", "screenshot %s not written", path.c_str());
+    return ok;
+}
+
+void DesktopRunner::deliver(const ScriptEvent& e) {
+    using Verb = ScriptEvent::Verb;
+    using Phase = Director::TouchPhase;
+    Application* app = Application::getInstance();
+    switch (e.verb) {
+        case Verb::Tap: tap(e.x1, e.y1); break;
+        case Verb::Down: postTouchAt(int(Phase::Began), e.x1, e.y1); break;
+        case Verb::Move: postTouchAt(int(Phase::Moved), e.x1, e.y1); break;
+        case Verb::Up: postTouchAt(int(Phase::Ended), e.x1, e.y1); break;
+        case Verb::Drag:
+            postTouchAt(int(Phase::Began), e.x1, e.y1);
+            drags_.push_back({e.x1, e.y1, e.x2, e.y2, time_, e.seconds});
+            break;
+        case Verb::KeyBack:
+            Director::getInstance()->postKey(kKeyBack, true);
+            Director::getInstance()->postKey(kKeyBack, false);
+            break;
+        case Verb::Background:
+            if (app) app->applicationDidEnterBackground();
+            break;
+        case Verb::Foreground:
+            if (app) app->applicationWillEnterForeground();
+            break;
+        case Verb::Dump:
+            if (trace_) trace_->writeDump();
+            break;
+        case Verb::Screenshot: screenshot(e.file); break;
+    }
+}
+
+void DesktopRunner::dragFrames() {
+    // A drag moves a step each frame after its start and lifts at its end.
+    for (size_t i = 0; i < drags_.size();) {
+        Drag& d = drags_[i];
+        double f = d.seconds > 0 ? (time_ - d.start) / d.seconds : 1;
+        if (f <= 0) {
+            ++i;
+            continue;
+        }
+        if (f >= 1 - 1e-9) {
+            postTouchAt(int(Director::TouchPhase::Moved), d.x2, d.y2);
+            postTouchAt(int(Director::TouchPhase::Ended), d.x2, d.y2);
+            drags_.erase(drags_.begin() + long(i));
+            continue;
+        }
+        postTouchAt(int(Director::TouchPhase::Moved), float(d.x1 + (d.x2 - d.x1) * f),
+                    float(d.y1 + (d.y2 - d.y1) * f));
+        ++i;
+    }
+}
+
+void DesktopRunner::deliverDueEvents() {
+    for (size_t i = 0; i < pendingUps_.size();) {
+        if (pendingUps_[i].frame <= frame_) {
+            postTouchAt(int(Director::TouchPhase::Ended), pendingUps_[i].x, pendingUps_[i].y);
+            pendingUps_.erase(pendingUps_.begin() + long(i));
+        } else {
+            ++i;
+        }
+    }
+    dragFrames();
+    while (nextEvent_ < script_.size() && script_[nextEvent_].time <= time_ + 1e-9)
+        deliver(script_[nextEvent_++]);
+}
+
+bool DesktopRunner::step() {
+    if (!launched_) return false;
+    time_ = double(frame_) * step_;
+    if (trace_) trace_->setTime(time_);
+    Director* director = Director::getInstance();
+    if (time_ >= until_ - 1e-9 || director->hasEnded()) {
+        // Events written for the very end still happen (a last dump or screenshot).
+        time_ = std::min(time_, until_);
+        if (trace_) trace_->setTime(time_);
+        while (nextEvent_ < script_.size() && script_[nextEvent_].time <= until_ + 1e-9)
+            deliver(script_[nextEvent_++]);
+        return false;
+    }
+    deliverDueEvents();
+    director->mainLoop(float(step_));
+    ++frame_;
+    time_ = double(frame_) * step_;
+    return true;
+}
+
+void DesktopRunner::runHeadless() {
+    while (step()) {
+    }
+}
+
+bool DesktopRunner::runWindow(std::string& error) {
+    if (!window()) {
+        error = "no window";
+        return false;
+    }
+    Window& w = *window();
+    Director* director = Director::getInstance();
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double dt = step_;
+    while (!w.state.quit && !director->hasEnded() && time_ < until_) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handleSdlEvent(event, w.state);
+        if (trace_) trace_->setTime(time_);
+        deliverDueEvents();
+        director->mainLoop(float(dt));
+        ++frame_;
+        // Without vsync (or while the game is stopped and draws nothing) the loop waits out
+        // the rest of the frame instead of spinning.
+        double spent = double(SDL_GetPerformanceCounter() - last) / frequency;
+        double interval = director->getAnimationInterval();
+        if ((!w.vsync || !director->isAnimating()) && spent < interval)
+            SDL_Delay(Uint32((interval - spent) * 1000));
+        Uint64 now = SDL_GetPerformanceCounter();
+        dt = std::min(kMaxFrameSeconds, double(now - last) / frequency);
+        last = now;
+        time_ += dt;
+    }
+    return true;
+}
+
+void DesktopRunner::shutdown() {
+    if (!sdlStarted_ && !trace_) return;
+    Director* director = Director::getInstance();
+    director->reset();
+    director->setRenderBackend(nullptr);
+    if (trace_) {
+        trace_->uninstall();
+        trace_.reset();
+    }
+    if (window()) {
+        window()->backend.reset();  // its textures go before the renderer
+        SDL_DestroyRenderer(window()->state.renderer);
+        SDL_DestroyWindow(window()->state.window);
+        window().reset();
+    }
+    setTextRenderer(nullptr);
+    setOffscreenRenderer(nullptr);
+    setHostBridge(nullptr);
+    AudioEngine::getInstance()->setBackend(nullptr);  // closes the device while SDL still runs
+    KeyValueStore::getInstance()->flush();
+    KeyValueStore::getInstance()->close();
+    useSystemRandom();
+    if (sdlStarted_) {
+        IMG_Quit();
+        SDL_Quit();
+        sdlStarted_ = false;
+    }
+    launched_ = false;
+}
+
+// --- The program --------------------------------------------------------------------------
+
+int runDesktopProgram(const std::vector<std::string>& args) {
+    DesktopOptions options;
+    std::string error;
+    if (!parseDesktopOptions(args, options, error)) {
+        std::fprintf(stderr, "bramblewick: %s\n%s", error.c_str(), desktopUsage().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(desktopUsage().c_str(), stdout);
+        return 0;
+    }
+    std::string scriptText;
+    if (!options.scriptFile.empty()) {
+        std::ifstream in(options.scriptFile, std::ios::binary);
+        if (!in || isFolder(options.scriptFile)) {
+            std::fprintf(stderr, "bramblewick: cannot read the script %s\n", options.scriptFile.c_str());
+            return 2;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        scriptText = text.str();
+    }
+    DesktopRunner runner;
+    if (!runner.prepare(options, scriptText, error)) {
+        const std::string where = options.scriptFile.empty() ? "" : options.scriptFile + ": ";
+        bool scriptError = error.rfind("line ", 0) == 0;
+        std::fprintf(stderr, "bramblewick: %s%s\n", scriptError ? where.c_str() : "", error.c_str());
+        return 2;
+    }
+    // The trace: a file, or standard output. On standard output nothing else may land there,
+    // so the game's own standard output goes to standard error (the trace still records it).
+    FILE* trace = nullptr;
+    if (options.traceFile == "-") {
+        int fd = dup(1);
+        trace = fd >= 0 ? fdopen(fd, "w") : nullptr;
+        std::fflush(stdout);
+        dup2(2, 1);
+    } else if (!options.traceFile.empty()) {
+        trace = std::fopen(options.traceFile.c_str(), "w");
+        if (!trace) {
+            std::fprintf(stderr, "bramblewick: cannot write the trace %s\n", options.traceFile.c_str());
+            return 2;
+        }
+    }
+    if (trace)
+        runner.setTraceOutput([trace](const std::string& line) {
+            std::fputs(line.c_str(), trace);
+            std::fputc('\n', trace);
+        });
+    int code = 0;
+    if (!runner.launch(error)) {
+        std::fprintf(stderr, "bramblewick: %s\n", error.c_str());
+        code = 1;
+    } else if (options.headless) {
+        runner.runHeadless();
+    } else if (!runner.runWindow(error)) {
+        std::fprintf(stderr, "bramblewick: %s\n", error.c_str());
+        code = 1;
+    }
+    runner.shutdown();
+    if (trace) std::fclose(trace);
+    return code;
+}
+
+}  // namespace bw

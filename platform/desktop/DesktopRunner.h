@@ -1,0 +1,96 @@
+#pragma once
+// Runs the game on the desktop: sets up files, the store, random numbers, fonts, sound and the
+// view, launches the application (the game when it is linked in, else the engine demo), then
+// drives frames, either in a window with a measured, clamped dt, or headless in fixed steps of
+// 1/fps where nothing waits on a clock. A script's events are delivered at the start of the
+// first frame whose game time is at least their time; the script's clock keeps going while the
+// game's frame loop is stopped in the background.
+//
+//   DesktopRunner runner;
+//   if (!runner.prepare(options, scriptText, error)) ... exit 2
+//   runner.setTraceOutput([](const std::string& line) { ... });
+//   if (!runner.launch(error)) ... exit 1
+//   while (runner.step()) {}          // or runner.runWindow()
+//   runner.shutdown();
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DesktopOptions.h"
+#include "Script.h"
+
+namespace bw {
+
+class TraceWriter;
+struct FrameStats;
+
+class DesktopRunner {
+public:
+    DesktopRunner();
+    ~DesktopRunner();
+    DesktopRunner(const DesktopRunner&) = delete;
+    DesktopRunner& operator=(const DesktopRunner&) = delete;
+
+    /// Checks the options and parses `scriptText` before anything runs; false with `error`
+    /// (a script error names its line) when the run cannot start: exit code 2.
+    bool prepare(const DesktopOptions& options, const std::string& scriptText, std::string& error);
+    /// Where trace lines go (without their newline); none by default.
+    void setTraceOutput(std::function<void(const std::string&)> out);
+    /// Sets the engine up and launches the application; false when it did not start.
+    bool launch(std::string& error);
+
+    /// Headless: runs one fixed step (the script's due events, then a frame); false once the
+    /// run is over (the `--until` time, or the game ended).
+    bool step();
+    /// Runs headless steps to the end.
+    void runHeadless();
+    /// Opens the window and plays until it is closed (or `--until`); false when no window
+    /// could be opened.
+    bool runWindow(std::string& error);
+    /// Ends the run: scenes, fonts, sound and SDL shut down, observers removed.
+    void shutdown();
+
+    /// The runner's clock, game seconds (the script's clock).
+    double time() const { return time_; }
+    /// When the run stops, game seconds.
+    double endTime() const { return until_; }
+    /// Posts a touch at a canvas point now (tools that play by themselves).
+    void tap(float x, float y);
+    /// Draws the running scene with the software renderer and writes a PNG.
+    bool screenshot(const std::string& path);
+    const DesktopOptions& options() const { return options_; }
+
+private:
+    void deliverDueEvents();
+    void deliver(const ScriptEvent& event);
+    void postTouchAt(int phase, float x, float y);
+    void dragFrames();
+
+    DesktopOptions options_;
+    std::vector<ScriptEvent> script_;
+    size_t nextEvent_ = 0;
+    double time_ = 0, step_ = 1.0 / 60, until_ = 10;
+    unsigned long long frame_ = 0;
+    std::function<void(const std::string&)> traceOut_;
+    std::unique_ptr<TraceWriter> trace_;
+    struct PendingUp {
+        unsigned long long frame;
+        float x, y;
+    };
+    std::vector<PendingUp> pendingUps_;
+    struct Drag {
+        float x1, y1, x2, y2;
+        double start, seconds;
+    };
+    std::vector<Drag> drags_;
+    bool launched_ = false;
+    bool sdlStarted_ = false;
+};
+
+/// The whole program: parses `args` (after the program name), runs, and returns the exit code
+/// (0 done, 1 the game did not start, 2 a bad command line, script or file).
+int runDesktopProgram(const std::vector<std::string>& args);
+
+}  // namespace bw

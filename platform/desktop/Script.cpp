@@ -1,0 +1,106 @@
+#include "Script.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace bw {
+namespace {
+
+struct VerbRow {
+    const char* name;
+    ScriptEvent::Verb verb;
+    int numbers;  // numeric arguments after the verb
+};
+
+// Verbs and how many numbers follow each (key and screenshot take a word instead).
+const VerbRow kVerbs[] = {
+    {"tap", ScriptEvent::Verb::Tap, 2},           {"down", ScriptEvent::Verb::Down, 2},
+    {"move", ScriptEvent::Verb::Move, 2},         {"up", ScriptEvent::Verb::Up, 2},
+    {"drag", ScriptEvent::Verb::Drag, 5},         {"key", ScriptEvent::Verb::KeyBack, 0},
+    {"background", ScriptEvent::Verb::Background, 0},
+    {"foreground", ScriptEvent::Verb::Foreground, 0},
+    {"dump", ScriptEvent::Verb::Dump, 0},         {"screenshot", ScriptEvent::Verb::Screenshot, 0},
+};
+
+bool number(const std::string& word, double& out) {
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(word.c_str(), &end);
+    if (word.empty() || *end != '\0' || errno != 0 || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+std::string trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return {};
+    size_t b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error) {
+    out.clear();
+    std::istringstream lines(text);
+    std::string raw;
+    int lineNo = 0;
+    auto fail = [&](const std::string& what) {
+        error = "line " + std::to_string(lineNo) + ": " + what;
+        out.clear();
+        return false;
+    };
+    while (std::getline(lines, raw)) {
+        ++lineNo;
+        std::string line = trim(raw.substr(0, raw.find('#')));
+        if (line.empty()) continue;
+        std::istringstream words(line);
+        std::string timeWord, verbWord;
+        words >> timeWord >> verbWord;
+        ScriptEvent event;
+        event.line = lineNo;
+        if (!number(timeWord, event.time) || event.time < 0)
+            return fail("expected a game time in seconds first, got '" + timeWord + "'");
+        if (verbWord.empty()) return fail("missing verb after the time");
+        const VerbRow* row = nullptr;
+        for (const VerbRow& r : kVerbs)
+            if (verbWord == r.name) row = &r;
+        if (!row) return fail("unknown verb '" + verbWord + "'");
+        event.verb = row->verb;
+        std::vector<std::string> args;
+        for (std::string w; words >> w;) args.push_back(w);
+
+        if (event.verb == ScriptEvent::Verb::KeyBack) {
+            if (args.size() != 1 || args[0] != "back") return fail("expected 'key back'");
+        } else if (event.verb == ScriptEvent::Verb::Screenshot) {
+            // The file is the rest of the line, so names may hold spaces.
+            std::string rest = trim(line.substr(line.find(verbWord) + verbWord.size()));
+            if (rest.empty()) return fail("screenshot needs a file name");
+            event.file = rest;
+        } else {
+            if (static_cast<int>(args.size()) != row->numbers)
+                return fail(verbWord + " takes " + std::to_string(row->numbers) +
+                            " numbers, got " + std::to_string(args.size()));
+            double v[5] = {};
+            for (size_t i = 0; i < args.size(); ++i)
+                if (!number(args[i], v[i])) return fail("'" + args[i] + "' is not a number");
+            event.x1 = float(v[0]);
+            event.y1 = float(v[1]);
+            if (event.verb == ScriptEvent::Verb::Drag) {
+                event.x2 = float(v[2]);
+                event.y2 = float(v[3]);
+                event.seconds = v[4];
+                if (event.seconds < 0) return fail("a drag cannot last negative seconds");
+            }
+        }
+        out.push_back(event);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
+    return true;
+}
+
+}  // namespace bw

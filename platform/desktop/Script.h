@@ -1,0 +1,31 @@
+#pragma once
+// Scripts of the desktop runner: one event a line, `<game-time-seconds> <verb> [args]`, canvas
+// coordinates, `#` starts a comment:
+//   tap X Y            down, and up one frame later
+//   down X Y | move X Y | up X Y
+//   drag X1 Y1 X2 Y2 SECONDS   down at the start, a move every frame, up at the end
+//   key back           the back key, pressed and released
+//   background | foreground    the application's lifecycle hooks
+//   dump               the running scene's node tree into the trace
+//   screenshot FILE    a PNG of the canvas
+
+#include <string>
+#include <vector>
+
+namespace bw {
+
+struct ScriptEvent {
+    enum class Verb { Tap, Down, Move, Up, Drag, KeyBack, Background, Foreground, Dump, Screenshot };
+    double time = 0;  ///< game seconds
+    Verb verb = Verb::Dump;
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;  ///< canvas points
+    double seconds = 0;                    ///< drag length
+    std::string file;                      ///< screenshot
+    int line = 0;                          ///< where it was written (1-based)
+};
+
+/// Parses a whole script; events come out in time order (lines of equal time as written).
+/// A malformed line stops it: false with `error` = "line N: what is wrong".
+bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error);
+
+}  // namespace bw

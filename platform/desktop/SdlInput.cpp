@@ -1,0 +1,127 @@
+#include "SdlInput.h"
+
+#include <SDL.h>
+
+#include "core/Application.h"
+#include "core/Director.h"
+#include "core/GLView.h"
+
+namespace bw {
+namespace {
+
+// Mouse positions come in window points; the frame is in pixels (they differ on high-DPI).
+Vec2 mouseToPixels(const WindowState& state, int x, int y) {
+    int ww = 1, wh = 1, pw = 1, ph = 1;
+    SDL_GetWindowSize(state.window, &ww, &wh);
+    if (!state.renderer || SDL_GetRendererOutputSize(state.renderer, &pw, &ph) != 0) {
+        pw = ww;
+        ph = wh;
+    }
+    return {float(x) * float(pw) / float(ww > 0 ? ww : 1), float(y) * float(ph) / float(wh > 0 ? wh : 1)};
+}
+
+Vec2 fingerToPixels(float nx, float ny) {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    Size frame = view ? view->getFrameSize() : Size(1024, 768);
+    return {nx * frame.width, ny * frame.height};
+}
+
+void enterBackground(WindowState& state) {
+    if (state.inBackground) return;
+    state.inBackground = true;
+    if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
+}
+
+void enterForeground(WindowState& state) {
+    if (!state.inBackground) return;
+    state.inBackground = false;
+    if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
+}
+
+void key(const SDL_KeyboardEvent& e, WindowState& state) {
+    if (e.repeat) return;
+    bool pressed = e.type == SDL_KEYDOWN;
+    SDL_Keycode sym = e.keysym.sym;
+    if (sym == SDLK_F11) {
+        if (pressed) {
+            bool full = SDL_GetWindowFlags(state.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+            SDL_SetWindowFullscreen(state.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        return;
+    }
+    KeyCode code = (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) ? kKeyBack : KeyCode(sym);
+    Director::getInstance()->postKey(code, pressed);
+}
+
+}  // namespace
+
+void updateFrameSize(WindowState& state) {
+    int w = 0, h = 0;
+    if (!state.renderer || SDL_GetRendererOutputSize(state.renderer, &w, &h) != 0)
+        SDL_GetWindowSize(state.window, &w, &h);
+    if (w <= 0 || h <= 0) return;  // minimised
+    if (GLView* view = Director::getInstance()->getOpenGLView()) view->setFrameSize(float(w), float(h));
+}
+
+void handleSdlEvent(const SDL_Event& event, WindowState& state) {
+    Director* director = Director::getInstance();
+    using Phase = Director::TouchPhase;
+    switch (event.type) {
+        case SDL_QUIT: state.quit = true; break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED: updateFrameSize(state); break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN: enterBackground(state); break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    enterForeground(state);
+                    updateFrameSize(state);
+                    break;
+                case SDL_WINDOWEVENT_CLOSE: state.quit = true; break;
+                default: break;
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND: enterBackground(state); break;
+        case SDL_APP_WILLENTERFOREGROUND: enterForeground(state); break;
+        case SDL_APP_TERMINATING: state.quit = true; break;
+        case SDL_MOUSEBUTTONDOWN:
+            // Touches reach us as finger events; their mouse copies are dropped.
+            if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID ||
+                state.fingerDown)
+                break;
+            state.mouseDown = true;
+            director->postTouch(Phase::Began, mouseToPixels(state, event.button.x, event.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (state.mouseDown && event.motion.which != SDL_TOUCH_MOUSEID)
+                director->postTouch(Phase::Moved, mouseToPixels(state, event.motion.x, event.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button != SDL_BUTTON_LEFT || !state.mouseDown) break;
+            state.mouseDown = false;
+            director->postTouch(Phase::Ended, mouseToPixels(state, event.button.x, event.button.y));
+            break;
+        case SDL_FINGERDOWN:
+            if (state.fingerDown || state.mouseDown) break;  // one touch at a time
+            state.fingerDown = true;
+            state.finger = event.tfinger.fingerId;
+            director->postTouch(Phase::Began, fingerToPixels(event.tfinger.x, event.tfinger.y));
+            break;
+        case SDL_FINGERMOTION:
+            if (state.fingerDown && event.tfinger.fingerId == state.finger)
+                director->postTouch(Phase::Moved, fingerToPixels(event.tfinger.x, event.tfinger.y));
+            break;
+        case SDL_FINGERUP:
+            if (!state.fingerDown || event.tfinger.fingerId != state.finger) break;
+            state.fingerDown = false;
+            director->postTouch(Phase::Ended, fingerToPixels(event.tfinger.x, event.tfinger.y));
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: key(event.key, state); break;
+        default: break;
+    }
+}
+
+}  // namespace bw

@@ -1,0 +1,29 @@
+#pragma once
+// The one place SDL events become engine events: the left mouse button and its motion as the
+// touch, SDL finger events as the touch (one at a time), Escape and the Android back key as the
+// back key (6), other keys by their SDL key codes, window size changes as the view's frame,
+// minimising and restoring as the application's background and foreground hooks, F11 as
+// fullscreen, and closing the window as the end of the program.
+
+union SDL_Event;
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace bw {
+
+struct WindowState {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool quit = false;
+    bool inBackground = false;
+    bool mouseDown = false;
+    bool fingerDown = false;
+    long long finger = 0;  ///< the finger that is the touch
+};
+
+/// Turns one SDL event into engine input, lifecycle calls or window changes.
+void handleSdlEvent(const SDL_Event& event, WindowState& state);
+/// Sets the view's frame to the window's size in pixels (input and drawing follow it).
+void updateFrameSize(WindowState& state);
+
+}  // namespace bw

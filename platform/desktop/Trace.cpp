@@ -1,0 +1,249 @@
+#include "Trace.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "audio/AudioEngine.h"
+#include "base/Log.h"
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/Transition.h"
+#include "platform/HostBridge.h"
+#include "scene/Label.h"
+#include "scene/ParticleSystem.h"
+#include "scene/Scene.h"
+#include "storage/KeyValueStore.h"
+
+namespace bw {
+
+// --- JSON ---------------------------------------------------------------------------------
+
+std::string formatNumber(double value) {
+    if (!std::isfinite(value)) return "null";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.4f", value);
+    std::string s = buffer;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
+    return s;
+}
+
+std::string quoteJson(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char esc[8];
+                    std::snprintf(esc, sizeof esc, "\\u%04x", c);
+                    out += esc;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+void JsonObject::key(const char* key) {
+    if (body_.size() > 1) body_ += ",";
+    body_ += quoteJson(key) + ":";
+}
+
+JsonObject& JsonObject::add(const char* k, const std::string& value) {
+    key(k);
+    body_ += quoteJson(value);
+    return *this;
+}
+
+JsonObject& JsonObject::add(const char* k, double value) {
+    key(k);
+    body_ += formatNumber(value);
+    return *this;
+}
+
+JsonObject& JsonObject::add(const char* k, bool value) {
+    key(k);
+    body_ += value ? "true" : "false";
+    return *this;
+}
+
+JsonObject& JsonObject::addNull(const char* k) {
+    key(k);
+    body_ += "null";
+    return *this;
+}
+
+JsonObject& JsonObject::addRaw(const char* k, const std::string& json) {
+    key(k);
+    body_ += json;
+    return *this;
+}
+
+std::string dumpNode(const Node* node) {
+    JsonObject o;
+    o.add("class", node->getDescription());
+    std::string image = node->getImageName();
+    if (image.empty())
+        o.addNull("image");
+    else
+        o.add("image", image);
+    if (dynamic_cast<const Label*>(node) || !node->getText().empty()) o.add("text", node->getText());
+    Rect box = node->getBoundingBoxOnCanvas();
+    std::string bbox = "[" + formatNumber(box.origin.x) + "," + formatNumber(box.origin.y) + "," +
+                       formatNumber(box.size.width) + "," + formatNumber(box.size.height) + "]";
+    o.add("x", node->getPositionX())
+        .add("y", node->getPositionY())
+        .add("sx", node->getScaleX())
+        .add("sy", node->getScaleY())
+        .add("rot", node->getRotation())
+        .add("opacity", double(node->getOpacity()))
+        .add("visible", node->isVisible())
+        .add("tag", double(node->getTag()))
+        .add("z", double(node->getLocalZOrder()))
+        .addRaw("bbox", bbox);
+    std::string children = "[";
+    for (const Node* child : node->getChildren()) {
+        if (children.size() > 1) children += ",";
+        children += dumpNode(child);
+    }
+    o.addRaw("children", children + "]");
+    return o.str();
+}
+
+// --- Trace --------------------------------------------------------------------------------
+
+namespace {
+
+const char* channelName(LogChannel channel) {
+    switch (channel) {
+        case LogChannel::Debug: return "debug";
+        case LogChannel::Platform: return "platform";
+        case LogChannel::Stdout: return "stdout";
+    }
+    return "debug";
+}
+
+const char* levelName(LogLevel level) {
+    static const char* const kNames[] = {"verbose", "debug", "info", "warn", "error"};
+    int i = static_cast<int>(level);
+    return i >= 0 && i < 5 ? kNames[i] : "info";
+}
+
+}  // namespace
+
+TraceWriter::TraceWriter(std::function<void(const std::string&)> out) : out_(std::move(out)) {}
+
+TraceWriter::~TraceWriter() { uninstall(); }
+
+void TraceWriter::write(const char* ev, JsonObject fields) {
+    JsonObject line;
+    line.add("t", time_).add("ev", ev);
+    std::string head = line.str();
+    std::string rest = fields.str();
+    // Join {"t":..,"ev":..} and the fields' object into one.
+    if (rest.size() > 2)
+        head = head.substr(0, head.size() - 1) + "," + rest.substr(1);
+    if (out_) out_(head);
+}
+
+void TraceWriter::install() {
+    if (installed_) return;
+    installed_ = true;
+    Director::getInstance()->setSceneObserver(
+        [this](Scene* scene, const std::string& transition, float duration) {
+            JsonObject o;
+            o.add("class", scene ? scene->getScreenClass() : std::string());
+            if (transition.empty())
+                o.addNull("transition");
+            else
+                o.add("transition", transition);
+            o.add("duration", double(duration));
+            write("scene", o);
+        });
+    AudioEngine::getInstance()->setObserver([this](const AudioCall& call) {
+        JsonObject o;
+        if (call.op == "playEffect") {
+            o.add("file", call.file).add("loop", call.loop);
+            write("sound", o);
+        } else if (call.op == "stopAllEffects") {
+            write("sound_stop_all", o);
+        } else if (call.op == "musicVolume" || call.op == "effectsVolume") {
+            o.add("target", call.op == "musicVolume" ? "music" : "effects").add("value", double(call.value));
+            write("volume", o);
+        } else {
+            static const char* const kOps[][2] = {
+                {"playMusic", "play"}, {"pauseMusic", "pause"}, {"resumeMusic", "resume"}, {"stopMusic", "stop"}};
+            std::string op = call.op;
+            for (auto& row : kOps)
+                if (call.op == row[0]) op = row[1];
+            o.add("op", op).add("file", call.file).add("loop", call.loop);
+            write("music", o);
+        }
+    });
+    setHostObserver([this](const HostMethod& method) {
+        JsonObject o;
+        o.add("method", method.name).add("signature", method.signature).add("found", method.found);
+        write("host", o);
+    });
+    KeyValueStore::getInstance()->setObserver(
+        [this](const char* op, const std::string& key, const std::string& value) {
+            JsonObject o;
+            o.add("op", op).add("key", key).add("value", value);
+            write("store", o);
+        });
+    logSink_ = addLogSink([this](const LogLine& line) {
+        JsonObject o;
+        o.add("channel", channelName(line.channel)).add("text", line.text);
+        if (line.channel == LogChannel::Platform) o.add("tag", line.tag).add("level", levelName(line.level));
+        write("log", o);
+    });
+    Director::getInstance()->getEventDispatcher()->setEnabledObserver([this](bool enabled) {
+        JsonObject o;
+        o.add("enabled", enabled);
+        write("input", o);
+    });
+    ParticleSystem::setStartObserver([this](const std::string& file, Vec2 at) {
+        JsonObject o;
+        o.add("file", file).add("x", double(at.x)).add("y", double(at.y));
+        write("particles", o);
+    });
+}
+
+void TraceWriter::uninstall() {
+    if (!installed_) return;
+    installed_ = false;
+    Director::getInstance()->setSceneObserver(nullptr);
+    AudioEngine::getInstance()->setObserver(nullptr);
+    setHostObserver(nullptr);
+    KeyValueStore::getInstance()->setObserver(nullptr);
+    removeLogSink(logSink_);
+    Director::getInstance()->getEventDispatcher()->setEnabledObserver(nullptr);
+    ParticleSystem::setStartObserver(nullptr);
+}
+
+void TraceWriter::writeDump() {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    JsonObject o;
+    // While a transition runs, the scene that comes is the one to look at.
+    bool inTransition = false;
+    if (auto* transition = dynamic_cast<TransitionScene*>(scene)) {
+        scene = transition->getInScene();
+        inTransition = true;
+    }
+    if (!scene) {
+        o.addNull("scene").addNull("root");
+    } else {
+        o.add("scene", scene->getScreenClass()).addRaw("root", dumpNode(scene));
+    }
+    if (inTransition) o.add("in_transition", true);
+    write("dump", o);
+}
+
+}  // namespace bw
