@@ -1,0 +1,271 @@
+#include "Autoplay.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "DesktopRunner.h"
+#include "ScreenRegistry.h"
+#include "StandIn.h"
+#include "Trace.h"
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/Transition.h"
+#include "scene/Layer.h"
+#include "scene/Scene.h"
+
+namespace {
+constexpr double kStep = 1.0 / 60;
+// Scenes already seen carry this name, so a new scene built where an old one stood in memory
+// still counts as new.
+constexpr const char* kSeenMark = "autoplay:seen";
+
+bool parseNumber(const char* text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return end && end != text && *end == '\0';
+}
+
+std::string makeTempFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/bw-autoplay-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    return mkdtemp(buffer.data()) ? std::string(buffer.data()) : std::string();
+}
+}  // namespace
+
+// --- Options and summary ----------------------------------------------------------------------
+
+bool parseAutoplayOptions(int argc, char** argv, AutoplayOptions& out, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](const char*& v) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        const char* v = nullptr;
+        double number = 0;
+        if (arg == "--levels" || arg == "--seed" || arg == "--hand-over-limit") {
+            if (!value(v)) return false;
+            if (!parseNumber(v, number) || number < 0) {
+                error = arg + " needs a number, not " + v;
+                return false;
+            }
+            if (arg == "--levels") out.levels = static_cast<int>(number);
+            if (arg == "--seed") out.seed = static_cast<uint64_t>(number);
+            if (arg == "--hand-over-limit") out.handOverLimit = number;
+        } else if (arg == "--trace") {
+            if (!value(v)) return false;
+            out.traceFile = v;
+        } else if (arg == "--data-dir") {
+            if (!value(v)) return false;
+            out.dataDir = v;
+        } else {
+            error = "unknown option " + arg +
+                    " (options: --levels N, --seed S, --trace FILE|-, --data-dir DIR)";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string AutoplaySummary::line() const {
+    char text[256];
+    double rate = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
+    std::snprintf(text, sizeof text,
+                  "autoplay: levels completed %d, scenes entered %d, game seconds %.1f, wall "
+                  "seconds %.3f, game seconds per wall second %.0f",
+                  levelsCompleted, scenesEntered, gameSeconds, wallSeconds, rate);
+    return text;
+}
+
+// --- Run --------------------------------------------------------------------------------------
+
+Autoplay::Autoplay(AutoplayOptions options)
+    : options_(std::move(options)), choices_(options_.seed) {}
+
+Autoplay::~Autoplay() {
+    if (runner_) runner_->shutdown();
+    if (!tempDataDir_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(tempDataDir_, ignored);
+    }
+}
+
+AutoplaySummary Autoplay::run() {
+    const auto wallStart = std::chrono::steady_clock::now();
+    std::string dataDir = options_.dataDir;
+    if (dataDir.empty()) dataDir = tempDataDir_ = makeTempFolder();
+
+    bw::DesktopOptions desktop;
+    desktop.headless = true;
+    desktop.hasSeed = true;
+    desktop.seed = options_.seed;
+    desktop.dataDir = dataDir;
+    desktop.until = 1e12;  // the player decides when the run ends
+    desktop.logLevel = bw::LogLevel::Warn;
+    runner_ = std::make_unique<bw::DesktopRunner>();
+    if (!options_.traceFile.empty()) {
+        if (options_.traceFile != "-") {
+            traceFile_ = std::make_unique<std::ofstream>(options_.traceFile);
+            if (!*traceFile_) {
+                summary_.failure = "cannot write the trace file " + options_.traceFile;
+                return summary_;
+            }
+        }
+        runner_->setTraceOutput([this](const std::string& line) { writeTrace(line); });
+    }
+    std::string error;
+    if (!runner_->prepare(desktop, "", error) || !runner_->launch(error)) {
+        summary_.failure = error;
+        return summary_;
+    }
+
+    while (summary_.failure.empty() && summary_.levelsCompleted < options_.levels) {
+        noteScene();
+        if (!summary_.failure.empty() || summary_.levelsCompleted >= options_.levels) break;
+        bw::Layer* screen = currentScreen();
+        bool ready = screen && !dynamic_cast<bw::TransitionScene*>(
+                                   bw::Director::getInstance()->getRunningScene()) &&
+                     bw::Director::getInstance()->getEventDispatcher()->isEnabled();
+        Player player = screen ? playerFor(screen->getDescription()) : nullptr;
+        if (!(ready && player && player(*this, screen))) frame();
+    }
+
+    summary_.gameSeconds = gameTime();
+    summary_.wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (runner_) {
+        bw::JsonObject fields;
+        fields.add("t", gameTime()).add("ev", "autoplay_summary");
+        fields.add("levels", double(summary_.levelsCompleted));
+        fields.add("scenes", double(summary_.scenesEntered));
+        if (!summary_.failure.empty()) fields.add("failure", summary_.failure);
+        if (!options_.traceFile.empty()) writeTrace(fields.str());
+    }
+    return summary_;
+}
+
+void Autoplay::noteScene() {
+    bw::Scene* running = bw::Director::getInstance()->getRunningScene();
+    if (auto* transition = dynamic_cast<bw::TransitionScene*>(running))
+        running = transition->getInScene();
+    if (!running) return;
+    if (running != scene_ || running->getName() != kSeenMark) {
+        running->setName(kSeenMark);
+        scene_ = running;
+        previousClass_ = sceneClass_;
+        bw::Layer* screen = currentScreen();
+        sceneClass_ = screen ? classOf(screen) : running->getScreenClass();
+        sceneSince_ = gameTime();
+        summary_.scenesEntered += 1;
+        // A level ends when its board (or what stands in for it) starts the next train.
+        bool fromBoard = previousClass_ == "Board_view" || previousClass_ == "StandIn:Board_view";
+        if (fromBoard && (sceneClass_ == "Train_view" || sceneClass_ == "StandIn:Train_view"))
+            summary_.levelsCompleted += 1;
+        return;
+    }
+    if (gameTime() - sceneSince_ > options_.handOverLimit) {
+        summary_.failure = sceneClass_ + " did not hand over within " +
+                           bw::formatNumber(options_.handOverLimit) + " game seconds";
+    }
+}
+
+// --- Gestures ---------------------------------------------------------------------------------
+
+void Autoplay::frame() {
+    if (!runner_->step()) summary_.failure = "the game ended";
+}
+
+double Autoplay::gameTime() const { return runner_ ? runner_->time() : 0; }
+
+void Autoplay::post(int phase, bw::Vec2 at) {
+    bw::Director* director = bw::Director::getInstance();
+    director->postTouch(static_cast<bw::Director::TouchPhase>(phase), director->convertToUI(at));
+    frame();
+}
+
+void Autoplay::tap(bw::Vec2 at) {
+    traceAction("tap", at, at);
+    bw::Scene* scene = scene_;
+    post(static_cast<int>(bw::Director::TouchPhase::Began), at);
+    noteScene();
+    if (scene_ != scene) return;
+    post(static_cast<int>(bw::Director::TouchPhase::Ended), at);
+}
+
+void Autoplay::drag(bw::Vec2 from, bw::Vec2 to, double seconds) {
+    traceAction("drag", from, to);
+    bw::Scene* scene = scene_;
+    post(static_cast<int>(bw::Director::TouchPhase::Began), from);
+    int steps = std::max(1, static_cast<int>(seconds / kStep + 0.5));
+    for (int i = 1; i <= steps; ++i) {
+        noteScene();
+        if (scene_ != scene) return;
+        float f = static_cast<float>(i) / static_cast<float>(steps);
+        post(static_cast<int>(bw::Director::TouchPhase::Moved), from + (to - from) * f);
+    }
+    noteScene();
+    if (scene_ != scene) return;
+    post(static_cast<int>(bw::Director::TouchPhase::Ended), to);
+}
+
+void Autoplay::wait(double seconds) {
+    int n = std::max(1, static_cast<int>(seconds / kStep + 0.5));
+    for (int i = 0; i < n && summary_.failure.empty(); ++i) frame();
+}
+
+void Autoplay::goTo(const std::string& screenClass) {
+    bw::Scene* scene = createScreenScene(screenClass);
+    if (!scene) return;
+    bw::JsonObject fields;
+    fields.add("t", gameTime()).add("ev", "autoplay").add("action", "go_to");
+    fields.add("screen", screenClass);
+    if (!options_.traceFile.empty()) writeTrace(fields.str());
+    bw::Director::getInstance()->replaceScene(scene);
+    frame();
+}
+
+int Autoplay::pick(int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(choices_);
+}
+
+bw::Layer* Autoplay::currentScreen() {
+    bw::Scene* scene = bw::Director::getInstance()->getRunningScene();
+    if (auto* transition = dynamic_cast<bw::TransitionScene*>(scene))
+        scene = transition->getInScene();
+    if (!scene || scene->getChildren().empty()) return nullptr;
+    return dynamic_cast<bw::Layer*>(scene->getChildren().front());
+}
+
+std::string Autoplay::classOf(bw::Layer* screen) {
+    if (auto* standIn = dynamic_cast<StandIn*>(screen)) return "StandIn:" + standIn->standsInFor();
+    return screen->getDescription();
+}
+
+// --- Trace ------------------------------------------------------------------------------------
+
+void Autoplay::writeTrace(const std::string& line) {
+    if (traceFile_)
+        *traceFile_ << line << '\n';
+    else
+        std::cout << line << '\n';
+}
+
+void Autoplay::traceAction(const char* action, bw::Vec2 a, bw::Vec2 b) {
+    if (options_.traceFile.empty()) return;
+    bw::JsonObject fields;
+    fields.add("t", gameTime()).add("ev", "autoplay").add("action", action);
+    fields.add("screen", sceneClass_).add("x", a.x).add("y", a.y);
+    if (a != b) fields.add("x2", b.x).add("y2", b.y);
+    writeTrace(fields.str());
+}
