@@ -134,9 +134,10 @@ AutoplaySummary Autoplay::run() {
         noteScene();
         if (!summary_.failure.empty() || summary_.levelsCompleted >= options_.levels) break;
         bw::Layer* screen = currentScreen();
-        bool ready = screen && !dynamic_cast<bw::TransitionScene*>(
-                                   bw::Director::getInstance()->getRunningScene()) &&
-                     bw::Director::getInstance()->getEventDispatcher()->isEnabled();
+        bool ready =
+            screen &&
+            !dynamic_cast<bw::TransitionScene*>(bw::Director::getInstance()->getRunningScene()) &&
+            bw::Director::getInstance()->getEventDispatcher()->isEnabled();
         Player player = screen ? playerFor(screen->getDescription()) : nullptr;
         if (!(ready && player && player(*this, screen))) frame();
     }
@@ -186,7 +187,9 @@ void Autoplay::frame() {
     if (!runner_->step()) summary_.failure = "the game ended";
 }
 
-double Autoplay::gameTime() const { return runner_ ? runner_->time() : 0; }
+double Autoplay::gameTime() const {
+    return runner_ ? runner_->time() : 0;
+}
 
 void Autoplay::post(int phase, bw::Vec2 at) {
     bw::Director* director = bw::Director::getInstance();

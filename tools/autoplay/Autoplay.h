@@ -24,12 +24,12 @@ class Scene;
 }  // namespace bw
 
 struct AutoplayOptions {
-    int levels = 1;              ///< levels to play through, each ending with the board
-    uint64_t seed = 1;           ///< the game's random seed, and the player's own choices
-    std::string traceFile;       ///< "" = no trace; "-" = standard output
-    std::string dataDir;         ///< "" = a fresh temporary folder, removed at the end
-    double handOverLimit = 60;   ///< game seconds a screen may stay before the run fails
-    double gameSecondsLimit = 0; ///< 0 = no limit on the whole run
+    int levels = 1;               ///< levels to play through, each ending with the board
+    uint64_t seed = 1;            ///< the game's random seed, and the player's own choices
+    std::string traceFile;        ///< "" = no trace; "-" = standard output
+    std::string dataDir;          ///< "" = a fresh temporary folder, removed at the end
+    double handOverLimit = 60;    ///< game seconds a screen may stay before the run fails
+    double gameSecondsLimit = 0;  ///< 0 = no limit on the whole run
 };
 
 /// Parses the command line after the program name; false with `error` on a bad option.

@@ -93,9 +93,9 @@ bool playBoard_view(Autoplay& play, bw::Layer* layer) {
     auto* screen = static_cast<Board_view*>(layer);
     bw::Rect board = screen->board->getBoundingBox();
     const float margin = 40;
-    bw::Vec2 to(board.origin.x + margin + play.pick(0, 1000) / 1000.0f * (board.size.width - 2 * margin),
-                board.origin.y + margin +
-                    play.pick(0, 1000) / 1000.0f * (board.size.height - 2 * margin));
+    bw::Vec2 to(
+        board.origin.x + margin + play.pick(0, 1000) / 1000.0f * (board.size.width - 2 * margin),
+        board.origin.y + margin + play.pick(0, 1000) / 1000.0f * (board.size.height - 2 * margin));
     if (to.y <= Board_view::kLowestDropY) return false;
     play.drag(screen->new_toy[play.pick(1, screen->no_of_toys)]->getPosition(), to, 0.3);
     return true;
@@ -108,12 +108,9 @@ struct Entry {
     Autoplay::Player player;
 };
 const Entry kPlayers[] = {
-    {"Main_Screen", playMain_Screen},
-    {"Level_Screen", playLevel_Screen},
-    {"Train_view", playTrain_view},
-    {"Count_toys", playCount_toys},
-    {"Bigger_smaller", playBigger_smaller},
-    {"Make_Pair", playMake_Pair},
+    {"Main_Screen", playMain_Screen},       {"Level_Screen", playLevel_Screen},
+    {"Train_view", playTrain_view},         {"Count_toys", playCount_toys},
+    {"Bigger_smaller", playBigger_smaller}, {"Make_Pair", playMake_Pair},
     {"Board_view", playBoard_view},
 };
 
