@@ -14,6 +14,7 @@
 #include "core/Director.h"
 #include "scene/Menu.h"
 #include "scene/Scene.h"
+#include "storage/KeyValueStore.h"
 
 namespace {
 
@@ -215,16 +216,26 @@ TEST(ShellBackKey, EveryRowOfTheTable) {
 }
 
 TEST(ShellBackKey, DescriptionScreenLeavesFirstThenLogs) {
-    if (!registerStandInScreen("Level_Screen")) GTEST_SKIP() << "the real level screen is built";
+    // The level screen's build is seen as it happens: a stand-in logs it, the real screen
+    // deletes the train's stored toys.
+    bool standIn = registerStandInScreen("Level_Screen");
     GameHarness game;
     runProbe(game, "Description_Screen");
-    game.clearLog();
+    std::vector<std::string> events;
+    int sink = bw::addLogSink([&](const bw::LogLine& line) { events.push_back(line.text); });
+    bw::KeyValueStore::getInstance()->setObserver(
+        [&](const char* op, const std::string& key, const std::string&) {
+            events.push_back(std::string(op) + " " + key);
+        });
     game.back();
-    std::vector<std::string> texts = game.logTexts();
-    auto built = std::find(texts.begin(), texts.end(), "stand-in Level_Screen built");
-    auto logged = std::find(texts.begin(), texts.end(), "You pressed back button");
-    ASSERT_NE(built, texts.end());
-    ASSERT_NE(logged, texts.end());
+    bw::KeyValueStore::getInstance()->setObserver(nullptr);
+    bw::removeLogSink(sink);
+
+    auto built = std::find(events.begin(), events.end(),
+                           standIn ? "stand-in Level_Screen built" : "delete image_toy_no[1]");
+    auto logged = std::find(events.begin(), events.end(), "You pressed back button");
+    ASSERT_NE(built, events.end());
+    ASSERT_NE(logged, events.end());
     EXPECT_LT(built, logged);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "AppDelegate.h"
+#include "AppEntry.h"
 #include "GameHarness.h"
 #include "Globals.h"
 #include "ScreenRegistry.h"
@@ -72,8 +73,10 @@ TEST(ShellLaunch, ExistingViewIsReused) {
 }
 
 TEST(ShellLaunch, DrawingSurfaceAttributes) {
+    GameHarness game;
+    bramblewick_app_init(nullptr);
     bw::GLView::setGLContextAttrs(bw::GLContextAttrs{1, 1, 1, 1, 1, 1});
-    AppDelegate().initGLContextAttrs();
+    bw::Application::getInstance()->initGLContextAttrs();
     bw::GLContextAttrs a = bw::GLView::getGLContextAttrs();
     EXPECT_EQ(a.redBits, 8);
     EXPECT_EQ(a.greenBits, 8);
