@@ -80,7 +80,9 @@ float usableScale(float answer) {
 
 }  // namespace
 
-void AdmobHelper::isDataConnection() { callHost(kIsDataConnection); }
+void AdmobHelper::isDataConnection() {
+    callHost(kIsDataConnection);
+}
 
 void AdmobHelper::getScale_View() {
     bw::HostBridge* bridge = bw::hostBridge();
@@ -100,35 +102,81 @@ void AdmobHelper::showAd() {
     if (callHost(kShowAd)) isAdShowing = true;
 }
 
-void AdmobHelper::showAdFullScreen() { callHost(kShowFullAd); }
-void AdmobHelper::Prealod_fullad() { callHost(kPreloadFullAd); }
-void AdmobHelper::shareApp() { callHost(kShareApp); }
-void AdmobHelper::rateUs() { callHost(kRateUs); }
-void AdmobHelper::moreGames() { callHost(kMoreGames); }
-void AdmobHelper::game_desc() { callHost(kGameDesc); }
-void AdmobHelper::playphone_showLederBoard() { callHost(kPlayphoneBoard); }
-void AdmobHelper::playphone_submitscore() { callHost(kPlayphoneSubmit); }
-void AdmobHelper::exitDialog() { callHost(kExitDialog); }
-void AdmobHelper::SHOW_CHARTBOOST_FULLSCREEN() { callHost(kChartboostFull); }
-void AdmobHelper::SHOW_SHARTBOOST_MOREAPP() { callHost(kChartboostMoreApp); }
-void AdmobHelper::SHOW_SHARTBOOST_VIDEO_ADD() { callHost(kChartboostVideo); }
-void AdmobHelper::SHOW_SHARTBOOST_REWARDED_VIDEO() { callHost(kChartboostRewarded); }
-void AdmobHelper::SHOW_ADCOLONY_REWARDED_VIDEO() { callHost(kAdcolonyRewarded); }
-void AdmobHelper::APPNEXT_VIDEO_AD() { callHost(kAppnextVideo); }
-void AdmobHelper::AppLovin_FullAd() { callHost(kAppLovinFull); }
-void AdmobHelper::LeaderBoard() { callHost(kLeaderBoard); }
-void AdmobHelper::showVideo() { callHost(kShowVideo); }
-void AdmobHelper::viewBoard() { callHost(kViewBoard); }
-void AdmobHelper::shareTwitter() { callHost(kShareTwitter); }
-void AdmobHelper::ShareFb() { callHost(kShareFb); }
+void AdmobHelper::showAdFullScreen() {
+    callHost(kShowFullAd);
+}
+void AdmobHelper::Prealod_fullad() {
+    callHost(kPreloadFullAd);
+}
+void AdmobHelper::shareApp() {
+    callHost(kShareApp);
+}
+void AdmobHelper::rateUs() {
+    callHost(kRateUs);
+}
+void AdmobHelper::moreGames() {
+    callHost(kMoreGames);
+}
+void AdmobHelper::game_desc() {
+    callHost(kGameDesc);
+}
+void AdmobHelper::playphone_showLederBoard() {
+    callHost(kPlayphoneBoard);
+}
+void AdmobHelper::playphone_submitscore() {
+    callHost(kPlayphoneSubmit);
+}
+void AdmobHelper::exitDialog() {
+    callHost(kExitDialog);
+}
+void AdmobHelper::SHOW_CHARTBOOST_FULLSCREEN() {
+    callHost(kChartboostFull);
+}
+void AdmobHelper::SHOW_SHARTBOOST_MOREAPP() {
+    callHost(kChartboostMoreApp);
+}
+void AdmobHelper::SHOW_SHARTBOOST_VIDEO_ADD() {
+    callHost(kChartboostVideo);
+}
+void AdmobHelper::SHOW_SHARTBOOST_REWARDED_VIDEO() {
+    callHost(kChartboostRewarded);
+}
+void AdmobHelper::SHOW_ADCOLONY_REWARDED_VIDEO() {
+    callHost(kAdcolonyRewarded);
+}
+void AdmobHelper::APPNEXT_VIDEO_AD() {
+    callHost(kAppnextVideo);
+}
+void AdmobHelper::AppLovin_FullAd() {
+    callHost(kAppLovinFull);
+}
+void AdmobHelper::LeaderBoard() {
+    callHost(kLeaderBoard);
+}
+void AdmobHelper::showVideo() {
+    callHost(kShowVideo);
+}
+void AdmobHelper::viewBoard() {
+    callHost(kViewBoard);
+}
+void AdmobHelper::shareTwitter() {
+    callHost(kShareTwitter);
+}
+void AdmobHelper::ShareFb() {
+    callHost(kShareFb);
+}
 
 bool AdmobHelper::isSignedIn() {
     callHost(kIsSignedIn);
     return false;
 }
 
-void AdmobHelper::signIn() { callHost(kSignIn); }
-void AdmobHelper::signOut() { callHost(kSignOut); }
+void AdmobHelper::signIn() {
+    callHost(kSignIn);
+}
+void AdmobHelper::signOut() {
+    callHost(kSignOut);
+}
 
 void AdmobHelper::submitScore(long score) {
     bw::HostBridge* bridge = bw::hostBridge();
@@ -141,12 +189,20 @@ void AdmobHelper::submitScore(long score) {
     bw::log("Submit_Score leaderboard");
 }
 
-void AdmobHelper::unlockAchievement(const char* /*id*/) { callHost(kUnlockAchievement); }
+void AdmobHelper::unlockAchievement(const char* /*id*/) {
+    callHost(kUnlockAchievement);
+}
 
 void AdmobHelper::incrementAchievement(const char* /*id*/, int /*steps*/) {
     callHost(kIncrementAchievement);
 }
 
-void AdmobHelper::showAchievements() { callHost(kShowAchievements); }
-void AdmobHelper::showLeaderboards() { callHost(kShowLeaderboards); }
-void AdmobHelper::showLeaderboard(const char* /*id*/) { callHost(kShowLeaderboard); }
+void AdmobHelper::showAchievements() {
+    callHost(kShowAchievements);
+}
+void AdmobHelper::showLeaderboards() {
+    callHost(kShowLeaderboards);
+}
+void AdmobHelper::showLeaderboard(const char* /*id*/) {
+    callHost(kShowLeaderboard);
+}

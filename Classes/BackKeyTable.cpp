@@ -11,9 +11,9 @@ namespace {
 using Change = ScreenFrame::SceneChange;
 
 enum class BackAction {
-    GoTo,        ///< log, full-screen ads, then the target screen
-    GoToThenLog, ///< the target screen first, then the log line
-    ExitDialog,  ///< log, then the host asks whether to leave; the screen stays
+    GoTo,         ///< log, full-screen ads, then the target screen
+    GoToThenLog,  ///< the target screen first, then the log line
+    ExitDialog,   ///< log, then the host asks whether to leave; the screen stays
 };
 
 struct BackKeyRow {

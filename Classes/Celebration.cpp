@@ -17,8 +17,8 @@ constexpr const char* kEffects[] = {nullptr,
                                     "ExplodingRing.plist",
                                     "Tool_Completion.plist"};
 // Indexed by a draw of 1..7.
-constexpr const char* kPraise[] = {nullptr,     "Fantastic!.mp3", "good.mp3",  "I like it.mp3",
-                                   "nice.mp3",  "nice1.mp3",      "ohwow.mp3", "Perfect.mp3"};
+constexpr const char* kPraise[] = {nullptr,    "Fantastic!.mp3", "good.mp3",  "I like it.mp3",
+                                   "nice.mp3", "nice1.mp3",      "ohwow.mp3", "Perfect.mp3"};
 constexpr int kEffectZ = 100;
 
 void playOnce(const char* file) {

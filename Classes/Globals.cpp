@@ -94,10 +94,18 @@ std::string withNumber(const char* pattern, int n) {
 }
 }  // namespace
 
-std::string image_toy_no(int wagon) { return withNumber("image_toy_no[%d]", wagon); }
-std::string image_toy_onBoard(int n) { return withNumber("image_toy_onBoard[%d]", n); }
-std::string toy_onBoard_X(int n) { return withNumber("toy_onBoard_X[%d]", n); }
-std::string toy_onBoard_Y(int n) { return withNumber("toy_onBoard_Y[%d]", n); }
+std::string image_toy_no(int wagon) {
+    return withNumber("image_toy_no[%d]", wagon);
+}
+std::string image_toy_onBoard(int n) {
+    return withNumber("image_toy_onBoard[%d]", n);
+}
+std::string toy_onBoard_X(int n) {
+    return withNumber("toy_onBoard_X[%d]", n);
+}
+std::string toy_onBoard_Y(int n) {
+    return withNumber("toy_onBoard_Y[%d]", n);
+}
 }  // namespace stored_key
 
 void storeInt(const std::string& key, int value) {

@@ -34,7 +34,9 @@ constexpr int kLevelButtonZ = 500;
 constexpr const char* kTapSound = "Tap.mp3";
 constexpr float kLevelWipeSeconds = 1.0f;
 
-bw::Size winSize() { return bw::Director::getInstance()->getWinSize(); }
+bw::Size winSize() {
+    return bw::Director::getInstance()->getWinSize();
+}
 
 float averageScale() {
     bw::Size size = winSize();
@@ -86,20 +88,30 @@ void ScreenFrame::enableKeyInputAfter1s() {
     scheduleOnce([this](float dt) { set_keypad_enable(dt); }, kKeyInputDelay, kKeypadKey);
 }
 
-void ScreenFrame::set_keypad_enable(float) { enableKeyInput(); }
+void ScreenFrame::set_keypad_enable(float) {
+    enableKeyInput();
+}
 
-void ScreenFrame::set_touch_enable() { setInputEnabled(true); }
+void ScreenFrame::set_touch_enable() {
+    setInputEnabled(true);
+}
 
-void ScreenFrame::set_touch_disable() { setInputEnabled(false); }
+void ScreenFrame::set_touch_disable() {
+    setInputEnabled(false);
+}
 
 bool ScreenFrame::onTouchBegan(bw::Touch* touch, bw::Event*) {
     touchPoint(touch);
     return true;
 }
 
-void ScreenFrame::onTouchMoved(bw::Touch* touch, bw::Event*) { touchPoint(touch); }
+void ScreenFrame::onTouchMoved(bw::Touch* touch, bw::Event*) {
+    touchPoint(touch);
+}
 
-void ScreenFrame::onTouchEnded(bw::Touch* touch, bw::Event*) { touchPoint(touch); }
+void ScreenFrame::onTouchEnded(bw::Touch* touch, bw::Event*) {
+    touchPoint(touch);
+}
 
 void ScreenFrame::onKeyReleased(bw::KeyCode code, bw::Event*) {
     if (code != bw::kKeyBack) return;
@@ -134,10 +146,9 @@ void ScreenFrame::getscale_method(float) {
 void ScreenFrame::view_scale(float) {
     if (getScaleY() != 1.0f) return;
     bw::Size size = winSize();
-    runAction(bw::Sequence::create(
-        bw::ScaleTo::create(kViewScaleSeconds, size.width / kDesignWidth,
-                            size.height / kDesignHeight * scale_view),
-        nullptr));
+    runAction(bw::Sequence::create(bw::ScaleTo::create(kViewScaleSeconds, size.width / kDesignWidth,
+                                                       size.height / kDesignHeight * scale_view),
+                                   nullptr));
     unschedule(kViewScaleKey);
     bw::log("zorvan_VIEW_SCALE= %f", scale_view);
 }
@@ -158,7 +169,9 @@ void ScreenFrame::level_clicked(bw::Ref*) {
     replaceWithScreen("Level_Screen", SceneChange::RadialCW, kLevelWipeSeconds);
 }
 
-void ScreenFrame::GoTo_PlayArea() { replaceWithScreen("Level"); }
+void ScreenFrame::GoTo_PlayArea() {
+    replaceWithScreen("Level");
+}
 
 bool ScreenFrame::replaceWithScreen(const std::string& className, SceneChange change,
                                     float seconds) {
@@ -192,9 +205,13 @@ bool ScreenFrame::checkInList(std::vector<int>& list, int value) {
 
 // --- Position log -----------------------------------------------------------------------------
 
-void ScreenFrame::logTouchXY(bw::Vec2 p) { bw::log("x= %f  y = %f", p.x, p.y); }
+void ScreenFrame::logTouchXY(bw::Vec2 p) {
+    bw::log("x= %f  y = %f", p.x, p.y);
+}
 
-void ScreenFrame::logTouchXY2(bw::Vec2 p) { bw::log("x= %2f  y = %2f", p.x, p.y); }
+void ScreenFrame::logTouchXY2(bw::Vec2 p) {
+    bw::log("x= %2f  y = %2f", p.x, p.y);
+}
 
 void ScreenFrame::logPositionLine(const char* array, int index, bw::Vec2 p) {
     bw::log("%s[%d]->setPosition(Vec2(%f, %f));", array, index, p.x, p.y);

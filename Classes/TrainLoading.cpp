@@ -44,12 +44,11 @@ bw::FiniteTimeAction* ScreenFrame::successBounce(bool shrinkAway, bool withInput
     if (withInputBack) {
         // Input comes back once the item has landed. The call needs nothing of the screen, so
         // it stays safe whichever node runs the sequence.
-        bounce = bw::Sequence::create(bounce, bw::CallFunc::create([] {
-                                          bw::Director::getInstance()
-                                              ->getEventDispatcher()
-                                              ->setEnabled(true);
-                                      }),
-                                      nullptr);
+        bounce = bw::Sequence::create(
+            bounce, bw::CallFunc::create([] {
+                bw::Director::getInstance()->getEventDispatcher()->setEnabled(true);
+            }),
+            nullptr);
     }
     return bounce;
 }
@@ -84,17 +83,17 @@ void ScreenFrame::handOver(Train_view* train, bool trainLeaves) {
 #ifdef BW_HAVE_TRAIN_VIEW
     if (train && train->train_layer) {
         // The train layer belongs to this screen's scene, so the screen outlives the call.
-        train->train_layer->runAction(
-            bw::Sequence::create(bw::DelayTime::create(kHandOverDelay),
-                                 bw::MoveTo::create(kTrainLeaveSeconds, kTrainGone), goOn, nullptr));
+        train->train_layer->runAction(bw::Sequence::create(
+            bw::DelayTime::create(kHandOverDelay),
+            bw::MoveTo::create(kTrainLeaveSeconds, kTrainGone), goOn, nullptr));
         return;
     }
 #else
     (void)train;
 #endif
     // No train to drive away: the screen waits as long as the train would take to leave.
-    runAction(bw::Sequence::create(bw::DelayTime::create(kHandOverDelay + kTrainLeaveSeconds),
-                                   goOn, nullptr));
+    runAction(bw::Sequence::create(bw::DelayTime::create(kHandOverDelay + kTrainLeaveSeconds), goOn,
+                                   nullptr));
 }
 
 void ScreenFrame::loadTheTrain(Train_view* train, bw::Sprite* winner, const std::string& image) {

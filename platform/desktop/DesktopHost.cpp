@@ -35,11 +35,21 @@ constexpr PhoneStandIn kPhoneStandIns[] = {
 
 /// Host methods with nothing to show on the desktop: they return at once.
 constexpr const char* kSilentStandIns[] = {
-    "isDataConnection",    "game_desc",          "playphone_showLederBoard",
-    "playphone_submitscore", "viewBoard",        "showLeaderBoard",
-    "shareTwitter",        "shareFb",            "isSignedIn",
-    "gameServicesSignIn",  "gameServicesSignOut", "unlockAchievement",
-    "incrementAchievement", "showAchievements",  "showLeaderboard",
+    "isDataConnection",
+    "game_desc",
+    "playphone_showLederBoard",
+    "playphone_submitscore",
+    "viewBoard",
+    "showLeaderBoard",
+    "shareTwitter",
+    "shareFb",
+    "isSignedIn",
+    "gameServicesSignIn",
+    "gameServicesSignOut",
+    "unlockAchievement",
+    "incrementAchievement",
+    "showAchievements",
+    "showLeaderboard",
 };
 
 constexpr const char* kExitQuestion = "Leave the game?";
@@ -69,7 +79,9 @@ bool askToLeave(SDL_Window* window) {
 }  // namespace
 
 // Stands in where the desktop program's options are not linked (a strong definition wins).
-__attribute__((weak)) double desktopHostScale() { return 1.0; }
+__attribute__((weak)) double desktopHostScale() {
+    return 1.0;
+}
 
 void addDesktopHostMethods(bw::DesktopHostBridge& bridge, SDL_Window* window,
                            std::function<float()> scale) {

@@ -31,8 +31,8 @@ const Operation kOperations[] = {
     {"rateUs", &AdmobHelper::rateUs, "rateUs", "()V", nullptr},
     {"moreGames", &AdmobHelper::moreGames, "moreGames", "()V", nullptr},
     {"game_desc", &AdmobHelper::game_desc, "game_desc", "()V", nullptr},
-    {"playphone_showLederBoard", &AdmobHelper::playphone_showLederBoard,
-     "playphone_showLederBoard", "()V", nullptr},
+    {"playphone_showLederBoard", &AdmobHelper::playphone_showLederBoard, "playphone_showLederBoard",
+     "()V", nullptr},
     {"playphone_submitscore", &AdmobHelper::playphone_submitscore, "playphone_submitscore", "()V",
      nullptr},
     {"exitDialog", &AdmobHelper::exitDialog, "extiDialog", "()V", nullptr},
@@ -40,8 +40,8 @@ const Operation kOperations[] = {
      "showChartboost_FULLAD", "()V", "CHARTBOOST FULLAD CALLED"},
     {"SHOW_SHARTBOOST_MOREAPP", &AdmobHelper::SHOW_SHARTBOOST_MOREAPP, "showChartboost_MOREAPP",
      "()V", "CHARTBOOST MOREAPP CALLED"},
-    {"SHOW_SHARTBOOST_VIDEO_ADD", &AdmobHelper::SHOW_SHARTBOOST_VIDEO_ADD,
-     "showChartboost_MOREAPP", "()V", "CHARTBOOST VIDEO_ADD CALLED"},
+    {"SHOW_SHARTBOOST_VIDEO_ADD", &AdmobHelper::SHOW_SHARTBOOST_VIDEO_ADD, "showChartboost_MOREAPP",
+     "()V", "CHARTBOOST VIDEO_ADD CALLED"},
     {"SHOW_SHARTBOOST_REWARDED_VIDEO", &AdmobHelper::SHOW_SHARTBOOST_REWARDED_VIDEO,
      "showChartboost_VIDEOADD", "()V", "CHARTBOOST REWARDED_VIDEO CALLED"},
     {"SHOW_ADCOLONY_REWARDED_VIDEO", &AdmobHelper::SHOW_ADCOLONY_REWARDED_VIDEO,
@@ -158,9 +158,9 @@ TEST(AdmobHelper, ScaleAnswerIsStoredAndLogged) {
 }
 
 TEST(AdmobHelper, UnusableScaleAnswersCountAsOne) {
-    for (float answer : {0.0f, -0.5f, -std::numeric_limits<float>::infinity(),
-                         std::numeric_limits<float>::infinity(),
-                         std::numeric_limits<float>::quiet_NaN()}) {
+    for (float answer :
+         {0.0f, -0.5f, -std::numeric_limits<float>::infinity(),
+          std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
         SCOPED_TRACE(answer);
         GameHarness game;
         game.host().scale = answer;

@@ -88,8 +88,8 @@ TEST(Celebration, EffectAndPraiseFrequencies) {
     for (const char* file : {"yanhua.plist", "dress.plist", "Tool_Completion.plist"})
         EXPECT_NEAR(effects[file], kCalls * 0.2, 120) << file;
     ASSERT_EQ(praise.size(), 7u);
-    for (const char* file : {"Fantastic!.mp3", "good.mp3", "I like it.mp3", "nice.mp3",
-                             "nice1.mp3", "ohwow.mp3", "Perfect.mp3"})
+    for (const char* file : {"Fantastic!.mp3", "good.mp3", "I like it.mp3", "nice.mp3", "nice1.mp3",
+                             "ohwow.mp3", "Perfect.mp3"})
         EXPECT_NEAR(praise[file], kCalls / 7.0, 110) << file;
 }
 

@@ -280,13 +280,15 @@ TEST(ShellBackKey, ClassWithoutRowAndMissingTargetChangeNothing) {
     runProbe(game);
     game.frames(1);
     size_t scenesBefore = game.scenes().size();
-    EXPECT_FALSE(ScreenFrame::replaceWithScreen("No_Such_Screen", ScreenFrame::SceneChange::Fade, 0.3f));
+    EXPECT_FALSE(
+        ScreenFrame::replaceWithScreen("No_Such_Screen", ScreenFrame::SceneChange::Fade, 0.3f));
     game.frames(2);
     EXPECT_EQ(game.scenes().size(), scenesBefore);
     EXPECT_EQ(game.countLogContaining("No_Such_Screen"), 1);
 }
 
-// --- Level button, hand-over, list ----------------------------------------------------------------
+// --- Level button, hand-over, list
+// ----------------------------------------------------------------
 
 TEST(ShellLevelButton, TapPlaysTapThenWipesToTheLevelScreen) {
     registerStandInScreen("Level_Screen");

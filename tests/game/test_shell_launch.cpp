@@ -129,7 +129,8 @@ TEST(ShellLaunch, BoardCountRestoredFromStoredToys) {
     GameHarness game;
     storeString(stored_key::image_toy_onBoard(1), "Board_view_Toy_3.png");
     storeString(stored_key::image_toy_onBoard(2), "Board_view_Toy_1.png");
-    storeString(stored_key::image_toy_onBoard(4), "Board_view_Toy_2.png");  // after a gap: not counted
+    storeString(stored_key::image_toy_onBoard(4),
+                "Board_view_Toy_2.png");  // after a gap: not counted
     game.launch();
     EXPECT_EQ(_no_of_toy_Board, 2);
 }
@@ -170,10 +171,9 @@ TEST(ShellGlobals, EveryStoreWriteIsFlushed) {
     storeString(stored_key::image_toy_no(1), "Toy_Count_2.png");
     storeDelete(stored_key::image_toy_no(1));
     store->setObserver(nullptr);
-    std::vector<std::string> expected = {"set set_language",     "flush ",
-                                         "set toy_onBoard_X[1]", "flush ",
-                                         "set image_toy_no[1]",  "flush ",
-                                         "delete image_toy_no[1]", "flush "};
+    std::vector<std::string> expected = {
+        "set set_language",    "flush ", "set toy_onBoard_X[1]",   "flush ",
+        "set image_toy_no[1]", "flush ", "delete image_toy_no[1]", "flush "};
     EXPECT_EQ(ops, expected);
     EXPECT_EQ(store->getIntegerForKey("set_language"), 3);
     EXPECT_FLOAT_EQ(store->getFloatForKey("toy_onBoard_X[1]"), 12.5f);

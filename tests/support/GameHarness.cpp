@@ -212,9 +212,15 @@ void GameHarness::tap(float x, float y) {
     up(x, y);
 }
 
-void GameHarness::down(float x, float y) { post(bw::Director::TouchPhase::Began, x, y); }
-void GameHarness::move(float x, float y) { post(bw::Director::TouchPhase::Moved, x, y); }
-void GameHarness::up(float x, float y) { post(bw::Director::TouchPhase::Ended, x, y); }
+void GameHarness::down(float x, float y) {
+    post(bw::Director::TouchPhase::Began, x, y);
+}
+void GameHarness::move(float x, float y) {
+    post(bw::Director::TouchPhase::Moved, x, y);
+}
+void GameHarness::up(float x, float y) {
+    post(bw::Director::TouchPhase::Ended, x, y);
+}
 
 void GameHarness::drag(float x1, float y1, float x2, float y2, double seconds) {
     down(x1, y1);
@@ -259,8 +265,7 @@ int GameHarness::countLog(const std::string& text) const {
 int GameHarness::countLogContaining(const std::string& part) const {
     int n = 0;
     for (const auto& line : lines_)
-        n += (line.channel != bw::LogChannel::Stdout &&
-              line.text.find(part) != std::string::npos)
+        n += (line.channel != bw::LogChannel::Stdout && line.text.find(part) != std::string::npos)
                  ? 1
                  : 0;
     return n;
@@ -272,7 +277,8 @@ bw::Scene* GameHarness::runningScene() const {
 
 bw::Scene* GameHarness::currentScene() const {
     bw::Scene* scene = runningScene();
-    if (auto* transition = dynamic_cast<bw::TransitionScene*>(scene)) return transition->getInScene();
+    if (auto* transition = dynamic_cast<bw::TransitionScene*>(scene))
+        return transition->getInScene();
     return scene;
 }
 
