@@ -52,6 +52,8 @@ bool Description_Screen::init() {
 
     text_label = bw::Label::createWithSystemFont("", "", 12);
     text_label->setAnchorPoint(bw::Vec2(0, 1));
+    // Lines of the speech start at the same left edge, under the name.
+    text_label->setAlignment(bw::TextStyle::Align::Left);
     text_label->setScale(kLabelScale * average);
     text_label->setPosition(bw::Vec2(sx * kLabelX, sy * kLabelY));
     text_label->setColor(bw::Color3B(255, 0, 0));

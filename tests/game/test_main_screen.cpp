@@ -1,0 +1,206 @@
+// The home screen: the title from the stored language or the device's, a new driver at every
+// build, input off for the first second, the touch rules in their order, the video button, the
+// back key, and the home-screen look of the train.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "Baby_setting_panel.h"
+#include "DeviceLanguage.h"
+#include "GameHarness.h"
+#include "Globals.h"
+#include "Main_Screen.h"
+#include "scene/Layer.h"
+#include "scene/Sprite.h"
+
+namespace {
+
+constexpr float kPlayX = 512, kPlayY = 360;
+constexpr float kTitleX = 512, kTitleY = 630;
+constexpr float kVideoX = 80, kVideoY = 530;
+
+class MainScreenTest : public ::testing::Test {
+protected:
+    void TearDown() override { setDeviceLanguage(std::nullopt); }
+
+    Main_Screen* start(DeviceLanguage device = DeviceLanguage::English) {
+        setDeviceLanguage(device);
+        EXPECT_TRUE(game.startScreen("Main_Screen"));
+        return game.screen<Main_Screen>();
+    }
+    int effectsNamed(const std::string& file) const {
+        int n = 0;
+        for (const std::string& f : game.audio().effectFiles()) n += f == file ? 1 : 0;
+        return n;
+    }
+
+    GameHarness game{5};
+};
+
+TEST_F(MainScreenTest, FirstRunTitleFollowsTheDeviceLanguage) {
+    struct Case {
+        DeviceLanguage device;
+        const char* title;
+    };
+    const Case cases[] = {
+        {DeviceLanguage::English, "Language_title_3.png"},
+        {DeviceLanguage::Arabic, "Language_title_1.png"},
+        {DeviceLanguage::Spanish, "Language_title_11.png"},
+        {DeviceLanguage::Italian, "Language_title_3.png"},
+        {DeviceLanguage::Portuguese, "Language_title_3.png"},
+        {DeviceLanguage::Japanese, "Language_title_8.png"},
+        {DeviceLanguage::Russian, "Language_title_10.png"},
+    };
+    for (const Case& c : cases) {
+        Main_Screen* screen = start(c.device);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_NE(screen->title_sprite, nullptr);
+        EXPECT_EQ(screen->title_sprite->getImageName(), c.title) << static_cast<int>(c.device);
+        EXPECT_FLOAT_EQ(screen->title_sprite->getPositionY(), kTitleY);
+    }
+    EXPECT_FALSE(game.hasLog("lockopen"));
+}
+
+TEST_F(MainScreenTest, StoredLanguageWinsOverTheDevice) {
+    storeInt(stored_key::kSetLanguage, 5);
+    Main_Screen* screen = start(DeviceLanguage::Arabic);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->title_sprite->getImageName(), "Language_title_5.png");
+    EXPECT_TRUE(game.hasLog("lockopen"));
+    EXPECT_TRUE(game.hasLog("ID0"));
+
+    // A stored number outside 1 to 11 counts as none chosen.
+    storeInt(stored_key::kSetLanguage, 12);
+    screen = start(DeviceLanguage::Arabic);
+    EXPECT_EQ(screen->title_sprite->getImageName(), "Language_title_1.png");
+}
+
+TEST_F(MainScreenTest, TouchesAndKeysInTheFirstSecondDoNothing) {
+    start();
+    game.advance(0.3);
+    game.tap(kPlayX, kPlayY);
+    game.tap(kVideoX, kVideoY);
+    game.advance(0.5);
+    game.tap(kPlayX, kPlayY);
+    game.back();
+    EXPECT_EQ(effectsNamed("PLay_button.wav"), 0);
+    EXPECT_EQ(game.host().callCount("displayVideoAds"), 0);
+    EXPECT_EQ(game.host().callCount("extiDialog"), 0);
+    EXPECT_EQ(game.scenes().size(), 1u + 1u);  // the loading screen, then this one
+
+    game.advance(0.3);  // past 1 s: input is back
+    game.back();
+    EXPECT_EQ(game.host().callCount("extiDialog"), 1);
+    EXPECT_EQ(game.screenClass(), "Main_Screen");
+    game.tap(kPlayX, kPlayY);
+    EXPECT_EQ(effectsNamed("PLay_button.wav"), 1);
+    ASSERT_TRUE(game.waitForScreen("Level_Screen", 2));
+    EXPECT_EQ(game.scenes().back().transition, "radial_cw");
+    EXPECT_FLOAT_EQ(game.scenes().back().duration, 1.0f);
+}
+
+TEST_F(MainScreenTest, TitleSpinTurnsInputOffFor1_5s) {
+    Main_Screen* screen = start();
+    game.advance(1.1);
+    game.tap(kTitleX, kTitleY);
+    EXPECT_FALSE(game.inputEnabled());
+    game.advance(1.0);
+    // Within 1.5 s of the spin: the title, the video button and the play button are ignored.
+    game.tap(kTitleX, kTitleY);
+    game.tap(kVideoX, kVideoY);
+    game.tap(kPlayX, kPlayY);
+    EXPECT_EQ(game.host().callCount("displayVideoAds"), 0);
+    EXPECT_EQ(game.screenClass(), "Main_Screen");
+    game.advance(0.5);
+    EXPECT_TRUE(game.inputEnabled());
+    game.tap(kVideoX, kVideoY);
+    EXPECT_EQ(game.host().callCount("displayVideoAds"), 1);
+    ASSERT_NE(screen->title_sprite, nullptr);
+}
+
+TEST_F(MainScreenTest, VideoButtonAsksTheHostThenIgnoresTouchesFor0_8s) {
+    start();
+    game.advance(1.1);
+    game.audio().clear();
+    game.tap(kVideoX, kVideoY);
+    EXPECT_EQ(game.host().callCount("displayVideoAds"), 1);
+    EXPECT_TRUE(game.hasLog("Video_ad"));
+    EXPECT_EQ(effectsNamed("Tap.mp3"), 1);
+    game.advance(0.5);
+    game.tap(kVideoX, kVideoY);
+    EXPECT_EQ(game.host().callCount("displayVideoAds"), 1);
+    game.advance(0.4);
+    game.tap(kVideoX, kVideoY);
+    EXPECT_EQ(game.host().callCount("displayVideoAds"), 2);
+}
+
+TEST_F(MainScreenTest, PanelOpensByItselfAndTheTitleSpinsAtHalfASecond) {
+    Main_Screen* screen = start();
+    ASSERT_NE(Mainscreen_setting, nullptr);
+    EXPECT_EQ(Mainscreen_setting->getParent(), screen);
+    EXPECT_EQ(Mainscreen_setting->getLocalZOrder(), 100);
+    EXPECT_FALSE(Mainscreen_setting->is_open);
+    game.advance(0.45);
+    EXPECT_FALSE(Mainscreen_setting->is_open);
+    game.advance(0.1);
+    EXPECT_TRUE(Mainscreen_setting->is_open);
+    EXPECT_EQ(effectsNamed("Tap.mp3"), 1);
+    EXPECT_FALSE(game.inputEnabled());
+}
+
+TEST_F(MainScreenTest, EveryBuildPicksADriverAndTheHomeTrainRollsIn) {
+    std::set<int> drivers;
+    for (int i = 0; i < 12; ++i) {
+        start();
+        EXPECT_GE(Character_no, 1);
+        EXPECT_LE(Character_no, 3);
+        drivers.insert(Character_no);
+    }
+    EXPECT_GT(drivers.size(), 1u);
+
+    Main_Screen* screen = start();
+    ASSERT_NE(screen->train.train_layer, nullptr);
+    EXPECT_FLOAT_EQ(screen->train.train_layer->getPositionX(), 1100);
+    EXPECT_EQ(screen->train.wagon_sprite[3]->getImageName(), "TrainView_Color_Wagon_3.png");
+    EXPECT_TRUE(screen->train.wagon_window[3]->isVisible());
+    EXPECT_FALSE(screen->train.wagon_toy[3]->isVisible());
+    game.advance(3.1);
+    EXPECT_FLOAT_EQ(screen->train.train_layer->getPositionX(), 0);
+
+    // After a train game has been won the train stands in place at once.
+    is_trainview_complete = true;
+    screen = start();
+    game.frames(2);
+    EXPECT_FLOAT_EQ(screen->train.train_layer->getPositionX(), 0);
+}
+
+TEST(DeviceLanguage, LocaleNames) {
+    EXPECT_EQ(languageOfLocale("ar_EG.UTF-8"), DeviceLanguage::Arabic);
+    EXPECT_EQ(languageOfLocale("zh_CN.GB18030"), DeviceLanguage::Chinese);
+    EXPECT_EQ(languageOfLocale("de"), DeviceLanguage::German);
+    EXPECT_EQ(languageOfLocale("pt_BR@euro"), DeviceLanguage::Portuguese);
+    EXPECT_EQ(languageOfLocale("ES-es"), DeviceLanguage::Spanish);
+    EXPECT_EQ(languageOfLocale("C"), DeviceLanguage::English);
+    EXPECT_EQ(languageOfLocale(""), DeviceLanguage::English);
+    EXPECT_EQ(languageOfLocale("sw_KE"), DeviceLanguage::Other);
+}
+
+TEST(DeviceLanguage, EnvironmentInPosixOrder) {
+    setDeviceLanguage(std::nullopt);
+    setenv("LC_ALL", "", 1);
+    setenv("LC_MESSAGES", "fr_FR.UTF-8", 1);
+    setenv("LANG", "ko_KR.UTF-8", 1);
+    EXPECT_EQ(getCurrentLanguage(), DeviceLanguage::French);
+    setenv("LC_ALL", "ru_RU.UTF-8", 1);
+    EXPECT_EQ(getCurrentLanguage(), DeviceLanguage::Russian);
+    setDeviceLanguage(DeviceLanguage::Japanese);
+    EXPECT_EQ(getCurrentLanguage(), DeviceLanguage::Japanese);
+    setDeviceLanguage(std::nullopt);
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    unsetenv("LANG");
+    EXPECT_EQ(getCurrentLanguage(), DeviceLanguage::English);
+}
+
+}  // namespace
