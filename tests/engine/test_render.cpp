@@ -1,0 +1,223 @@
+// The SDL drawing backend, probed in pictures of SDL's software renderer: where things land on
+// the window for two window shapes, nested transforms, additive blending, draw calls per
+// texture and blend change, labels, and render targets saved as PNG.
+
+#include <gtest/gtest.h>
+#include <SDL.h>
+#include <SDL_image.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/Director.h"
+#include "core/GLView.h"
+#include "gfx/RenderQueue.h"
+#include "gfx/TextureCache.h"
+#include "gfx/sdl/SdlOffscreen.h"
+#include "gfx/sdl/SdlRenderer.h"
+#include "gfx/sdl/SdlTextRenderer.h"
+#include "platform/FileUtils.h"
+#include "scene/Label.h"
+#include "scene/Layer.h"
+#include "scene/RenderTexture.h"
+#include "scene/Scene.h"
+#include "scene/Sprite.h"
+
+using namespace bw;
+
+namespace {
+
+// A w x h PNG of one colour, registered in the texture cache under `key`.
+Texture2D* solidPicture(const std::string& key, int w, int h, Color4B c) {
+    if (Texture2D* known = TextureCache::getInstance()->getTextureForKey(key)) return known;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
+    std::string path = "/tmp/bw_render_" + std::to_string(getpid()) + "_" + key;
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    return TextureCache::getInstance()->addImageFromPngData(key, png);
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::getInstance()->reset();
+        setFrame(1024, 768);
+        scene_ = Scene::create();
+        Director::getInstance()->runWithScene(scene_);
+    }
+    void TearDown() override {
+        Director::getInstance()->reset();
+        setFrame(1024, 768);
+    }
+    static void setFrame(int w, int h) {
+        GLView* view = GLView::create("test");
+        view->setFrameSize(float(w), float(h));
+        Director::getInstance()->setOpenGLView(view);
+    }
+    PixelPicture draw(int w, int h, FrameStats* stats = nullptr) {
+        RenderQueue queue;
+        Director::getInstance()->drawScene(queue);
+        PixelPicture picture;
+        EXPECT_TRUE(drawQueueToPicture(queue, w, h, Color4B(0, 0, 0, 255), picture, stats));
+        return picture;
+    }
+    Sprite* sprite(const std::string& key, Color4B color, float x, float y, int w = 40, int h = 40) {
+        Sprite* s = Sprite::createWithTexture(solidPicture(key, w, h, color));
+        s->setPosition(x, y);
+        return s;
+    }
+    Scene* scene_ = nullptr;
+};
+
+bool isRed(Color4B c) { return c.r > 200 && c.g < 40 && c.b < 40; }
+bool isBlack(Color4B c) { return c.r < 20 && c.g < 20 && c.b < 20; }
+
+}  // namespace
+
+TEST_F(RenderTest, CanvasCentreLandsOnWindowCentreForAnyWindowShape) {
+    scene_->addChild(sprite("red8", Color4B(255, 0, 0, 255), 512, 384, 8, 8));
+    struct Shape { int w, h; } shapes[] = {{1024, 768}, {800, 800}, {640, 360}};
+    for (Shape s : shapes) {
+        setFrame(s.w, s.h);
+        PixelPicture picture = draw(s.w, s.h);
+        EXPECT_TRUE(isRed(picture.at(s.w / 2, s.h / 2))) << s.w << "x" << s.h;
+        // The 8-point square is stretched with the window, x and y apart: 4 points from the
+        // centre is 4 * w / 1024 pixels across and 4 * h / 768 down.
+        EXPECT_TRUE(isBlack(picture.at(s.w / 2 + int(6.0f * s.w / 1024) + 1, s.h / 2)));
+        EXPECT_TRUE(isBlack(picture.at(s.w / 2, s.h / 2 + int(6.0f * s.h / 768) + 1)));
+    }
+}
+
+TEST_F(RenderTest, RotatedChildOfScaledParentCoversItsTransformedShape) {
+    // Parent stretched 2x across; the 100 x 20 child turned 90 degrees stands upright in the
+    // parent, 20 wide and 100 high, which the parent's scale makes 40 x 100 on the canvas.
+    Node* parent = Node::create();
+    parent->setPosition(512, 384);
+    parent->setScale(2, 1);
+    Sprite* child = sprite("red100x20", Color4B(255, 0, 0, 255), 0, 0, 100, 20);
+    child->setRotation(90);
+    parent->addChild(child);
+    scene_->addChild(parent);
+    PixelPicture p = draw(1024, 768);
+    EXPECT_TRUE(isRed(p.atCanvas(512, 384)));
+    EXPECT_TRUE(isRed(p.atCanvas(512, 384 + 45)));
+    EXPECT_TRUE(isRed(p.atCanvas(512, 384 - 45)));
+    EXPECT_TRUE(isRed(p.atCanvas(512 + 17, 384)));
+    EXPECT_TRUE(isBlack(p.atCanvas(512 + 24, 384)));
+    EXPECT_TRUE(isBlack(p.atCanvas(512, 384 + 55)));
+    EXPECT_TRUE(isBlack(p.atCanvas(512 + 60, 384 + 5)));  // where the unturned child would be
+}
+
+TEST_F(RenderTest, AdditiveQuadBrightensWhatIsBelow) {
+    scene_->addChild(LayerColor::create(Color4B(100, 100, 100, 255)));
+    Sprite* glow = sprite("dimred", Color4B(100, 0, 0, 255), 300, 300);
+    glow->setBlendMode(BlendMode::Additive);
+    scene_->addChild(glow);
+    Sprite* plain = sprite("dimred", Color4B(100, 0, 0, 255), 700, 300);
+    scene_->addChild(plain);
+    PixelPicture p = draw(1024, 768);
+    Color4B added = p.atCanvas(300, 300), over = p.atCanvas(700, 300), ground = p.atCanvas(500, 600);
+    EXPECT_NEAR(ground.r, 100, 2);
+    EXPECT_NEAR(added.r, 200, 3);
+    EXPECT_NEAR(added.g, 100, 3);
+    EXPECT_NEAR(over.r, 100, 3);  // ordinary blending covers instead
+    EXPECT_NEAR(over.g, 0, 3);
+}
+
+TEST_F(RenderTest, DrawCallsFollowTextureAndBlendChanges) {
+    Color4B red(255, 0, 0, 255), blue(0, 0, 255, 255);
+    // A A B B A(additive) A  -> four runs of the same picture and blend.
+    scene_->addChild(sprite("a", red, 100, 100));
+    scene_->addChild(sprite("a", red, 200, 100));
+    scene_->addChild(sprite("b", blue, 300, 100));
+    scene_->addChild(sprite("b", blue, 400, 100));
+    Sprite* additive = sprite("a", red, 500, 100);
+    additive->setBlendMode(BlendMode::Additive);
+    scene_->addChild(additive);
+    scene_->addChild(sprite("a", red, 600, 100));
+    FrameStats stats;
+    draw(1024, 768, &stats);
+    EXPECT_EQ(stats.drawCalls, 4u);
+    EXPECT_EQ(stats.quads, 6u);
+    EXPECT_EQ(stats.triangles, 12u);
+}
+
+TEST_F(RenderTest, FullWindowPictureDrawsInTheSoftwareRenderer) {
+    // A window-sized picture once crashed SDL's software triangles; it is cut up and drawn.
+    Sprite* ground = sprite("full", Color4B(0, 200, 0, 255), 512, 384, 1024, 768);
+    scene_->addChild(ground);
+    PixelPicture p = draw(1024, 768);
+    for (Vec2 at : {Vec2(1, 1), Vec2(512, 384), Vec2(1022, 766), Vec2(1, 766)})
+        EXPECT_EQ(p.atCanvas(at.x, at.y).g, 200) << at.x << "," << at.y;
+}
+
+TEST_F(RenderTest, LabelsAreMeasuredAndDrawnWithTrueTypeFonts) {
+    std::unique_ptr<TextRenderer> ttf = createSdlTextRenderer();
+    ASSERT_TRUE(ttf) << "no TrueType font on this machine";
+    setTextRenderer(std::move(ttf));
+    Label* one = Label::createWithSystemFont("Hello", "", 40);
+    Label* two = Label::createWithSystemFont("Hello\nHello", "", 40);
+    Label* missing = Label::createWithTTF("Hello", "No Such Font.ttf", 40);
+    EXPECT_GT(one->getContentSize().width, 60);
+    EXPECT_EQ(two->getContentSize().width, one->getContentSize().width);
+    EXPECT_GT(two->getContentSize().height, 1.8f * one->getContentSize().height);
+    EXPECT_EQ(missing->getContentSize(), one->getContentSize());  // the default font stands in
+    one->setPosition(512, 384);
+    one->setTextColor(Color4B(255, 255, 0, 255));
+    scene_->addChild(one);
+    PixelPicture p = draw(1024, 768);
+    Rect box = one->getBoundingBoxOnCanvas();
+    int lit = 0;
+    for (float x = box.getMinX(); x < box.getMaxX(); x += 1)
+        for (float y = box.getMinY(); y < box.getMaxY(); y += 1) {
+            Color4B c = p.atCanvas(x, y);
+            lit += (c.r > 200 && c.g > 200 && c.b < 60) ? 1 : 0;
+        }
+    EXPECT_GT(lit, 100);  // yellow glyphs inside the label's box
+    EXPECT_TRUE(isBlack(p.atCanvas(box.getMaxX() + 10, 384)));
+    setTextRenderer(nullptr);
+}
+
+TEST_F(RenderTest, RenderTargetSavesThePictureDrawnAsPng) {
+    setOffscreenRenderer(createSdlOffscreenRenderer());
+    std::string dir = "/tmp/bw_rt_" + std::to_string(getpid()) + "/";
+    std::string previous = FileUtils::getInstance()->getWritablePath();
+    mkdir(dir.c_str(), 0755);
+    FileUtils::getInstance()->setWritablePath(dir);
+    Node* board = Node::create();
+    board->setPosition(100, 0);
+    board->addChild(sprite("red40", Color4B(255, 0, 0, 255), 100, 100));
+    scene_->addChild(board);
+
+    RenderTexture* picture = RenderTexture::create();
+    picture->beginWithClear(Color4B(255, 255, 255, 255));
+    picture->visit(board);
+    picture->end();
+    board->removeFromParent();  // the picture keeps what it drew
+    ASSERT_TRUE(picture->saveToFile("board.png"));
+    EXPECT_EQ(picture->getSavedPath(), dir + "board.png");
+    EXPECT_FALSE(picture->saveToFile("../escape.png"));
+
+    PixelPicture saved;
+    ASSERT_TRUE(loadPicturePng(dir + "board.png", saved));
+    EXPECT_EQ(saved.width, 1024);
+    EXPECT_EQ(saved.height, 768);
+    EXPECT_TRUE(isRed(saved.at(200, 768 - 100)));  // the sprite at (100, 100) of a board at x 100
+    Color4B ground = saved.at(50, 50);
+    EXPECT_EQ(ground.r, 255);
+    EXPECT_EQ(ground.g, 255);
+    EXPECT_EQ(ground.a, 255);
+    std::remove((dir + "board.png").c_str());
+    rmdir(dir.c_str());
+    FileUtils::getInstance()->setWritablePath(previous);
+    setOffscreenRenderer(nullptr);
+}
