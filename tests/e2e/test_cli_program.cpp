@@ -1,0 +1,129 @@
+// The bramblewick program run as a user runs it: headless with a script and the trace on
+// standard output, a screenshot, and the refusals with exit code 2.
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gfx/sdl/SdlOffscreen.h"
+
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+ProgramRun runProgram(const std::string& args, bool mergeStderr = false) {
+    std::string command = std::string(BW_BINARY_DIR "/bramblewick ") + args + (mergeStderr ? " 2>&1" : " 2>/dev/null");
+    ProgramRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+    int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = std::filesystem::temp_directory_path().string() + "/bw-prog-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        dir_ = mkdtemp(buffer.data());
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string write(const std::string& name, const std::string& text) {
+        std::string path = dir_ + "/" + name;
+        std::ofstream(path) << text;
+        return path;
+    }
+    std::string dir_;
+};
+
+}  // namespace
+
+TEST_F(ProgramTest, HeadlessScriptWritesJsonLinesTraceToStandardOutput) {
+    std::string shot = dir_ + "/shot.png";
+    std::string script = write("s.txt", "0.5 dump\n1 tap 512 384\n1.5 background\n2 foreground\n2.5 screenshot " + shot + "\n");
+    ProgramRun run = runProgram("--headless --seed 5 --data-dir " + dir_ + "/data --script " + script + " --trace -");
+    ASSERT_EQ(run.exitCode, 0);
+    std::vector<std::string> events;
+    size_t at = 0;
+    double last = -1;
+    while (at < run.out.size()) {
+        size_t end = run.out.find('\n', at);
+        std::string line = run.out.substr(at, end - at);
+        at = end + 1;
+        rapidjson::Document doc;
+        doc.Parse(line.c_str());
+        ASSERT_FALSE(doc.HasParseError()) << line;  // nothing but the trace on standard output
+        ASSERT_TRUE(doc.IsObject() && doc.HasMember("t") && doc.HasMember("ev")) << line;
+        EXPECT_GE(doc["t"].GetDouble(), last);
+        last = doc["t"].GetDouble();
+        events.push_back(doc["ev"].GetString());
+        if (events.back() == "scene") {
+            EXPECT_TRUE(doc["class"].IsString());
+            EXPECT_TRUE(doc["transition"].IsNull() || doc["transition"].IsString());
+        }
+        if (events.back() == "dump") {
+            const rapidjson::Value& root = doc["root"];
+            ASSERT_TRUE(root.IsObject());
+            for (const char* field : {"class", "image", "x", "y", "sx", "sy", "rot", "opacity",
+                                      "visible", "tag", "z", "bbox", "children"})
+                EXPECT_TRUE(root.HasMember(field)) << field;
+            EXPECT_EQ(root["bbox"].Size(), 4u);
+        }
+    }
+    EXPECT_LE(last, 3.5);  // the script's last event + 1 s
+    auto count = [&](const char* ev) { return std::count(events.begin(), events.end(), ev); };
+    EXPECT_GE(count("scene"), 1);
+    EXPECT_EQ(count("dump"), 1);
+    bw::PixelPicture picture;
+    ASSERT_TRUE(bw::loadPicturePng(shot, picture));
+    EXPECT_EQ(picture.width, 1024);
+    EXPECT_EQ(picture.height, 768);
+}
+
+TEST_F(ProgramTest, ScreenshotFollowsTheWindowSize) {
+    std::string shot = dir_ + "/small.png";
+    std::string script = write("s.txt", "0.1 screenshot " + shot + "\n");
+    ProgramRun run = runProgram("--headless --window 400x300 --data-dir " + dir_ + " --script " + script);
+    ASSERT_EQ(run.exitCode, 0);
+    bw::PixelPicture picture;
+    ASSERT_TRUE(bw::loadPicturePng(shot, picture));
+    EXPECT_EQ(picture.width, 400);
+    EXPECT_EQ(picture.height, 300);
+}
+
+TEST_F(ProgramTest, RefusesBadCommandLinesScriptsAndFilesWithExitCodeTwo) {
+    std::string bad = write("bad.txt", "0.5 dump\n\n# fine so far\n1 tap 10\n");
+    struct Case {
+        std::string args, message;
+    } cases[] = {
+        {"--headless --bogus", "unknown option --bogus"},
+        {"--headless --window big", "--window big"},
+        {"--headless --script " + bad, bad + ": line 4: tap takes 2 numbers"},
+        {"--headless --script " + dir_ + "/missing.txt", "cannot read the script " + dir_ + "/missing.txt"},
+        {"--headless --resources " + dir_ + "/nowhere", "cannot read the resources folder"},
+        {"--headless --trace " + dir_ + "/no/such/dir/t.jsonl", "cannot write the trace"},
+        {"--headless --start Nowhere_screen", "unknown screen Nowhere_screen"},
+    };
+    for (const Case& c : cases) {
+        ProgramRun run = runProgram(c.args + " --data-dir " + dir_, true);
+        EXPECT_EQ(run.exitCode, 2) << c.args;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << c.args << " said: " << run.out;
+        EXPECT_EQ(run.out.find("\"ev\""), std::string::npos) << "ran anyway: " << c.args;
+    }
+}

@@ -1,0 +1,209 @@
+// The desktop runner as a library: the script parser, the options, the trace's events and
+// the repeatability of headless runs.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DesktopOptions.h"
+#include "HeadlessRun.h"
+#include "Script.h"
+#include "Trace.h"
+#include "audio/AudioEngine.h"
+#include "core/Director.h"
+#include "storage/KeyValueStore.h"
+
+using namespace bw;
+
+namespace {
+
+std::string tempFolder() {
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/bw-cli-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    return mkdtemp(buffer.data()) ? buffer.data() : "";
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        out.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(ScriptParser, ReadsEveryVerbCommentsAndOrder) {
+    std::vector<ScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(parseScript("# warm up\n"
+                            "2.5 drag 100 200 300 400 0.5   # swipe\n"
+                            "\n"
+                            "1 tap 512 384\n"
+                            "1 key back\n"
+                            "3 screenshot shots/after swipe.png\n"
+                            "0 dump\n"
+                            "4 background\n5 foreground\n6 down 1 2\n6 move 3 4\n6 up 5 6\n",
+                            events, error))
+        << error;
+    ASSERT_EQ(events.size(), 10u);
+    EXPECT_EQ(events[0].verb, ScriptEvent::Verb::Dump);
+    EXPECT_EQ(events[1].verb, ScriptEvent::Verb::Tap);  // equal times keep their order
+    EXPECT_EQ(events[2].verb, ScriptEvent::Verb::KeyBack);
+    EXPECT_EQ(events[3].verb, ScriptEvent::Verb::Drag);
+    EXPECT_FLOAT_EQ(events[3].x2, 300);
+    EXPECT_DOUBLE_EQ(events[3].seconds, 0.5);
+    EXPECT_EQ(events[3].line, 2);
+    EXPECT_EQ(events[4].file, "shots/after swipe.png");
+    EXPECT_EQ(events[9].verb, ScriptEvent::Verb::Up);
+}
+
+TEST(ScriptParser, MalformedLinesNameTheirLine) {
+    struct Case {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"1 tap 1 2\n2 jump 3 4\n", "line 2: unknown verb 'jump'"},
+        {"x tap 1 2\n", "line 1: expected a game time"},
+        {"-1 tap 1 2\n", "line 1: expected a game time"},
+        {"# c\n\n1 tap 1\n", "line 3: tap takes 2 numbers, got 1"},
+        {"1 tap 1 2 3\n", "line 1: tap takes 2 numbers, got 3"},
+        {"1 tap one 2\n", "line 1: 'one' is not a number"},
+        {"1 tap nan 2\n", "line 1: 'nan' is not a number"},
+        {"1 key escape\n", "line 1: expected 'key back'"},
+        {"1 screenshot\n", "line 1: screenshot needs a file name"},
+        {"1 drag 0 0 1 1 -2\n", "line 1: a drag cannot last negative seconds"},
+        {"1\n", "line 1: missing verb"},
+    };
+    for (const Case& c : cases) {
+        std::vector<ScriptEvent> events;
+        std::string error;
+        EXPECT_FALSE(parseScript(c.script, events, error)) << c.script;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.script << " gave " << error;
+        EXPECT_TRUE(events.empty());
+    }
+}
+
+TEST(DesktopOptionsParser, ReadsEveryOptionAndRefusesBadOnes) {
+    DesktopOptions o;
+    std::string error;
+    ASSERT_TRUE(parseDesktopOptions({"--headless", "--seed", "42", "--data-dir", "d", "--resources", "r",
+                                     "--host-scale", "1.5", "--window", "800x600", "--fps", "30",
+                                     "--script", "s", "--trace", "-", "--until", "2.5", "--start",
+                                     "Count_toys", "--log", "warn"},
+                                    o, error))
+        << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.hasSeed);
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.windowWidth, 800);
+    EXPECT_EQ(o.windowHeight, 600);
+    EXPECT_EQ(o.fps, 30);
+    EXPECT_DOUBLE_EQ(o.hostScale, 1.5);
+    EXPECT_DOUBLE_EQ(o.until, 2.5);
+    EXPECT_EQ(o.traceFile, "-");
+    EXPECT_EQ(o.start, "Count_toys");
+    EXPECT_EQ(o.logLevel, LogLevel::Warn);
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frobnicate"}, {"--seed"}, {"--seed", "-3"}, {"--window", "800"}, {"--window", "0x600"},
+        {"--fps", "0"}, {"--until", "-1"}, {"--log", "loud"}, {"--host-scale", "abc"}};
+    for (const auto& args : bad) {
+        DesktopOptions ignored;
+        EXPECT_FALSE(parseDesktopOptions(args, ignored, error)) << args[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(Trace, WritesSoundStoreAndInputEvents) {
+    std::string dir = tempFolder();
+    KeyValueStore::getInstance()->open(dir);
+    std::vector<std::string> out;
+    {
+        TraceWriter trace([&out](const std::string& line) { out.push_back(line); });
+        trace.install();
+        trace.setTime(1.25);
+        AudioEngine::getInstance()->playEffect("tap.wav");
+        AudioEngine::getInstance()->stopAllEffects();
+        AudioEngine::getInstance()->setBackgroundMusicVolume(0.25f);
+        KeyValueStore::getInstance()->setIntegerForKey("stars", 3);
+        KeyValueStore::getInstance()->deleteValueForKey("stars");
+        KeyValueStore::getInstance()->flush();
+        trace.setTime(2.0 / 3);
+        Director::getInstance()->getEventDispatcher()->setEnabled(false);
+        Director::getInstance()->getEventDispatcher()->setEnabled(true);
+    }
+    // Gone with the writer: nothing more arrives.
+    KeyValueStore::getInstance()->setIntegerForKey("after", 1);
+    const std::vector<std::string> expected = {
+        R"({"t":1.25,"ev":"sound","file":"tap.wav","loop":false})",
+        R"({"t":1.25,"ev":"sound_stop_all"})",
+        R"({"t":1.25,"ev":"volume","target":"music","value":0.25})",
+        R"({"t":1.25,"ev":"store","op":"set","key":"stars","value":"3"})",
+        R"({"t":1.25,"ev":"store","op":"delete","key":"stars","value":""})",
+        R"({"t":1.25,"ev":"store","op":"flush","key":"","value":""})",
+        R"({"t":0.6667,"ev":"input","enabled":false})",
+        R"({"t":0.6667,"ev":"input","enabled":true})",
+    };
+    std::vector<std::string> events;
+    for (const std::string& line : out)
+        if (line.find("\"ev\":\"log\"") == std::string::npos) events.push_back(line);
+    EXPECT_EQ(events, expected);
+    KeyValueStore::getInstance()->close();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Trace, NumbersAndTextAreWrittenOneWayOnly) {
+    EXPECT_EQ(formatNumber(0.1 + 0.2), "0.3");
+    EXPECT_EQ(formatNumber(-0.00001), "0");
+    EXPECT_EQ(formatNumber(512), "512");
+    EXPECT_EQ(formatNumber(1.0 / 3), "0.3333");
+    EXPECT_EQ(formatNumber(std::nan("")), "null");
+    EXPECT_EQ(quoteJson("a\"b\\c\nd\x01"), R"("a\"b\\c\nd\u0001")");
+}
+
+TEST(HeadlessRun, SameScriptAndSeedGiveTheSameBytes) {
+    const std::string script = "0.5 dump\n1 tap 512 384\n1.5 key back\n2 dump\n";
+    std::string first, second;
+    for (std::string* trace : {&first, &second}) {
+        std::string dir = tempFolder();
+        HeadlessResult run = runHeadless(script, std::vector<std::string>{"--seed", "7", "--data-dir", dir});
+        EXPECT_EQ(run.exitCode, 0) << run.error;
+        *trace = run.trace;
+        std::filesystem::remove_all(dir);
+    }
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(first, second);
+    std::vector<std::string> all = lines(first);
+    // Default end: a second after the last event; every line has t and ev, times never fall.
+    double last = 0;
+    int dumps = 0;
+    for (const std::string& line : all) {
+        ASSERT_EQ(line.rfind("{\"t\":", 0), 0u) << line;
+        EXPECT_NE(line.find(",\"ev\":\""), std::string::npos) << line;
+        double t = std::stod(line.substr(5));
+        EXPECT_GE(t, last);
+        EXPECT_LE(t, 3.0);
+        last = t;
+        dumps += line.find("\"ev\":\"dump\"") != std::string::npos;
+    }
+    EXPECT_EQ(dumps, 2);
+}
+
+TEST(HeadlessRun, BadScriptStopsBeforeAnythingRuns) {
+    HeadlessResult run = runHeadless("1 tap 1 2\n2 hop\n", DesktopOptions());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.error, "line 2: unknown verb 'hop'");
+    EXPECT_TRUE(run.trace.empty());
+    run = runHeadless("", std::vector<std::string>{"--start", "No_such_screen"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.error.find("unknown screen No_such_screen"), std::string::npos);
+}
