@@ -9,6 +9,7 @@
 #include "Globals.h"
 #include "Level.h"
 #include "StandIn.h"
+#include "storage/KeyValueStore.h"
 
 namespace {
 
@@ -140,6 +141,36 @@ TEST(LevelRoutingStandIn, AGameNotInTheBuildHandsOverAfterOneSecond) {
     EXPECT_EQ(game.screenClass(), "StandIn");
     game.advance(1.1);
     EXPECT_EQ(game.screenClass(), "Level");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LevelRoutingStandIn, ForTheBoardItEmptiesTheTrainAndStartsANewOne) {
+    GameHarness game(3);
+    game.launch();
+    is_trainview_complete = true;
+    train_toy = 4;
+    storeString(stored_key::image_toy_no(2), "Toy_Count_2.png");
+    game.runScene([] { return StandIn::createSceneFor("Board_view"); });
+    ASSERT_TRUE(game.waitForScreen("Train_view", 1.2));
+    EXPECT_FALSE(is_trainview_complete);
+    EXPECT_EQ(train_toy, 0);
+    EXPECT_EQ(
+        bw::KeyValueStore::getInstance()->getStringForKey(stored_key::image_toy_no(2).c_str()), "");
+}
+
+TEST(LevelRoutingStandIn, ForTheHomeScreenItWaitsForATapAndBacksOutLikeIt) {
+    GameHarness game(3);
+    game.launch();
+    game.runScene([] { return StandIn::createSceneFor("Main_Screen"); });
+    game.advance(2);
+    EXPECT_EQ(game.screenClass(), "StandIn");
+    game.back();
+    EXPECT_EQ(game.host().callCount("extiDialog"), 1);
+    game.tap(512, 384);
+    EXPECT_EQ(game.screenClass(), "Level_Screen");
 }
 
 }  // namespace
