@@ -208,14 +208,4 @@ void Level_Screen::onTouchEnded(bw::Touch* touch, bw::Event*) {
     logPositionLine("image_level", log_index, touchPoint(touch));
 }
 
-void Level_Screen::onKeyReleased(bw::KeyCode code, bw::Event* event) {
-    if (code == bw::kKeyBack && !isScreenRegistered("Main_Screen")) {
-        // Until the home screen is in the build, its stand-in takes the back key's fade.
-        bw::log("You pressed back button");
-        replaceWithScreenOrStandIn("Main_Screen", SceneChange::Fade, 0.3f);
-        return;
-    }
-    ScreenFrame::onKeyReleased(code, event);
-}
-
 BW_REGISTER_SCREEN(Level_Screen);

@@ -35,7 +35,6 @@ public:
 
     bool onTouchBegan(bw::Touch* touch, bw::Event* event) override;
     void onTouchEnded(bw::Touch* touch, bw::Event* event) override;
-    void onKeyReleased(bw::KeyCode code, bw::Event* event) override;
 
     bw::Sprite* bg_sprite = nullptr;
     bw::Sprite* train_sprite = nullptr;
