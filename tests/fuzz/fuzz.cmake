@@ -42,3 +42,32 @@ if(BW_HAVE_LIBFUZZER)
 elseif(BW_BUILD_FUZZ)
     message(STATUS "fuzz_plist needs clang with libFuzzer; only its corpus replay is built")
 endif()
+
+# ---------------------------------------------------------------------------------------------
+# The description text fuzz target: the text reader and the typed subtitles. fuzz_text.cpp also
+# joins fuzz_tests as a replay of corpus/text/. The two files under test are compiled into the
+# target for their coverage; the rest of the game and the engine come from their libraries.
+if(BW_HAVE_LIBFUZZER AND TARGET bw_game)
+    add_executable(fuzz_text
+        ${CMAKE_CURRENT_LIST_DIR}/fuzz_text.cpp
+        ${CMAKE_SOURCE_DIR}/Classes/Subtitles.cpp
+        ${CMAKE_SOURCE_DIR}/Classes/Description_Screen.cpp)
+    target_include_directories(fuzz_text PRIVATE ${CMAKE_SOURCE_DIR}/Classes
+                               ${CMAKE_SOURCE_DIR}/engine ${RAPIDJSON_INCLUDE_DIR})
+    target_compile_definitions(fuzz_text PRIVATE BW_LIBFUZZER=1)
+    target_compile_options(fuzz_text PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(fuzz_text PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(fuzz_text PRIVATE bw_game bw_engine)
+    set_target_properties(fuzz_text PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+
+    set(fuzz_text_work ${CMAKE_BINARY_DIR}/fuzz/text-corpus)
+    file(MAKE_DIRECTORY ${fuzz_text_work} ${CMAKE_BINARY_DIR}/fuzz/artifacts)
+    add_test(NAME fuzz_text_short
+             COMMAND fuzz_text -seed=1 -runs=20000 -max_len=4096
+                     -artifact_prefix=${CMAKE_BINARY_DIR}/fuzz/artifacts/
+                     ${fuzz_text_work} ${CMAKE_CURRENT_LIST_DIR}/corpus/text)
+    set_tests_properties(fuzz_text_short PROPERTIES LABELS fuzz TIMEOUT 300
+                         ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+elseif(BW_BUILD_FUZZ)
+    message(STATUS "fuzz_text needs clang with libFuzzer; only its corpus replay is built")
+endif()
