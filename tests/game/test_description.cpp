@@ -3,7 +3,6 @@
 // (100, 500), the home button and the back key.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -80,15 +79,15 @@ TEST_F(DescriptionTest, NameGrowsUpAndSpeechGrowsDownFromTheSamePoint) {
 
 TEST_F(DescriptionTest, MalformedFilesAreRejectedWithoutTouchingTheList) {
     const char* rejected[] = {
-        R"(["Kit", "hello"])",                         // root is an array
-        R"({"name": "Kit", "say": ["hello", 7]})",     // a line that is not a string
-        R"({"say": ["hello"]})",                       // no name
-        R"({"name": 3, "say": ["hello"]})",            // name not a string
-        R"({"name": "Kit"})",                          // no lines
-        R"({"name": "Kit", "say": "hello"})",          // lines not an array
-        R"({"name": "Kit", "say": ["hello",]})",       // trailing comma
-        R"({"name": "Kit", /* hi */ "say": []})",      // comment
-        R"({"name": "Kit", "say": ["hello")",          // cut off
+        R"(["Kit", "hello"])",                           // root is an array
+        R"({"name": "Kit", "say": ["hello", 7]})",       // a line that is not a string
+        R"({"say": ["hello"]})",                         // no name
+        R"({"name": 3, "say": ["hello"]})",              // name not a string
+        R"({"name": "Kit"})",                            // no lines
+        R"({"name": "Kit", "say": "hello"})",            // lines not an array
+        R"({"name": "Kit", "say": ["hello",]})",         // trailing comma
+        R"({"name": "Kit", /* hi */ "say": []})",        // comment
+        R"({"name": "Kit", "say": ["hello")",            // cut off
         "\xEF\xBB\xBF{\"name\": \"Kit\", \"say\": []}",  // byte-order mark kept
         "",
     };
@@ -108,8 +107,7 @@ TEST_F(DescriptionTest, MalformedFilesAreRejectedWithoutTouchingTheList) {
 }
 
 TEST_F(DescriptionTest, RejectedOrMissingFileLeavesEmptyLabelsAndAWorkingScreen) {
-    const char* files[] = {R"(["Kit", "hello"])", R"({"name": "Kit", "say": ["a", 7]})",
-                           nullptr};
+    const char* files[] = {R"(["Kit", "hello"])", R"({"name": "Kit", "say": ["a", 7]})", nullptr};
     for (const char* json : files) {
         Description_Screen* screen = start(json);
         ASSERT_NE(screen, nullptr);

@@ -24,13 +24,13 @@ struct Recorder {
         subtitles->setDialogueList(list);
         subtitles->setWordInterval(interval);
         subtitles->setRunning(true);
-        subtitles->setWordAppearEvent([this](const std::string& name, const std::string& text,
-                                             void* data) {
-            names.push_back(name);
-            texts.push_back(text);
-            appearFrames.push_back(frame);
-            lastData = data;
-        });
+        subtitles->setWordAppearEvent(
+            [this](const std::string& name, const std::string& text, void* data) {
+                names.push_back(name);
+                texts.push_back(text);
+                appearFrames.push_back(frame);
+                lastData = data;
+            });
         subtitles->setDialogueEndEvent([this](int index, const DialogueData& entry) {
             ends.push_back(index);
             endTexts.push_back(entry.text);
@@ -54,7 +54,9 @@ struct Recorder {
     int frame = 0;
 };
 
-std::vector<DialogueData> one(const std::string& text) { return {DialogueData("Kit", text, nullptr)}; }
+std::vector<DialogueData> one(const std::string& text) {
+    return {DialogueData("Kit", text, nullptr)};
+}
 
 TEST(Subtitles, RevealsAbcAtTenthOfASecondStepsAndEndsOnce) {
     GameHarness game;
@@ -92,11 +94,11 @@ TEST(Subtitles, MultiByteCharactersAreRevealedInOneStep) {
         const char* first;  ///< what the first step shows
     };
     const Case cases[] = {
-        {"\xD0\x96z", "\xD0\x96"},                   // Cyrillic, 2 bytes
-        {"\xC3\xA9z", "\xC3\xA9"},                   // Latin accent, 2 bytes
-        {"\xE2\x82\xACz", "\xE2\x82\xAC"},           // euro sign, 3 bytes
-        {"\xF0\x9F\x9A\x82z", "\xF0\x9F\x9A\x82"},   // train emoji, 4 bytes
-        {"\x80\x80\xC3\xA9z", "\x80\x80\xC3\xA9"},   // stray continuation bytes join the next
+        {"\xD0\x96z", "\xD0\x96"},                  // Cyrillic, 2 bytes
+        {"\xC3\xA9z", "\xC3\xA9"},                  // Latin accent, 2 bytes
+        {"\xE2\x82\xACz", "\xE2\x82\xAC"},          // euro sign, 3 bytes
+        {"\xF0\x9F\x9A\x82z", "\xF0\x9F\x9A\x82"},  // train emoji, 4 bytes
+        {"\x80\x80\xC3\xA9z", "\x80\x80\xC3\xA9"},  // stray continuation bytes join the next
     };
     for (const Case& c : cases) {
         Recorder r(one(c.text), 0.001f);
