@@ -1,0 +1,140 @@
+#include "TouchItemGame.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Globals.h"
+#include "MiniGameKit.h"
+#include "Train_view.h"
+#include "action/Actions.h"
+#include "base/Random.h"
+#include "scene/Label.h"
+
+namespace {
+constexpr int kTrainZ = 50000;
+constexpr int kBackZ = 0;
+constexpr int kBoxZ = 100;
+constexpr int kItemZ = 500;
+
+const bw::Vec2 kCentre(512, 384);
+const bw::Vec2 kTitleAt(512, 700);
+constexpr float kNameBoxWidth = 1.2f;  // times the horizontal canvas scale
+constexpr float kHiddenRateScale = 0.5f;
+
+constexpr float kWobbleSeconds = 0.5f;
+constexpr float kWobbleHopHeight = 10;
+constexpr int kWobbleHops = 1;
+
+std::string numbered(const char* pattern, int n) {
+    char text[96];
+    std::snprintf(text, sizeof text, pattern, n);
+    return text;
+}
+}  // namespace
+
+bool TouchItemGame::init() {
+    if (!initFrame()) return false;
+    temp = 1;
+    const minigame::CanvasScale canvas = minigame::CanvasScale::current();
+
+    Train_view* train = Train_view::create();
+    *rules_.train = train;
+    train->setPosition(0, 0);
+    addChild(train, kTrainZ);
+
+    bg_sprite = minigame::addSprite(this, rules_.background, kCentre, kBackZ, canvas.x, canvas.y);
+    item_count = rules_.itemCount;
+    target_no = static_cast<int>(bw::arc4random() % static_cast<uint32_t>(item_count)) + 1;
+
+    name_box = minigame::addSprite(this, "Correct_shape_Name_box.png", kTitleAt, kBackZ,
+                                   kNameBoxWidth * canvas.x, canvas.y);
+    prompt_label = bw::Label::createWithTTF(rules_.initialPrompt, "Marker Felt.ttf", 50);
+    prompt_label->setAlignment(bw::TextStyle::Align::Center);
+    prompt_label->setTextColor(bw::Color4B(255, 255, 0, 255));
+    prompt_label->setScale(canvas.x, canvas.y);
+    prompt_label->setPosition(canvas.x * kTitleAt.x, canvas.y * kTitleAt.y);
+    addChild(prompt_label, kBackZ);
+    prompt_label->setString(rules_.prompts[target_no]);
+
+    for (int i = 1; i <= item_count; ++i) {
+        if (rules_.boxImage) {
+            box_sprite[i] =
+                minigame::addSprite(this, rules_.boxImage, bw::Vec2(), kBoxZ, canvas.x, canvas.y);
+            box_sprite[i]->setTag(i);
+        }
+        item_sprite[i] = minigame::addSprite(this, numbered(rules_.itemImage, i), bw::Vec2(),
+                                             kItemZ, canvas.x, canvas.y);
+        item_sprite[i]->setTag(i);
+    }
+
+    const std::vector<int> order = minigame::shuffledOrder(item_count);
+    for (int k = 0; k < item_count; ++k) {
+        const bw::Vec2 at(canvas.x * rules_.slots[k].x, canvas.y * rules_.slots[k].y);
+        if (box_sprite[order[k]]) box_sprite[order[k]]->setPosition(at);
+        item_sprite[order[k]]->setPosition(at);
+    }
+
+    rate_sprite = minigame::addSprite(this, "Setting_Rate-Us.png", kCentre, kItemZ,
+                                      kHiddenRateScale * canvas.x, kHiddenRateScale * canvas.y);
+    rate_sprite->setVisible(false);
+    pattern_sprite = minigame::addSprite(this, "Complete_toy_Pattern_2.png", kCentre, kItemZ,
+                                         canvas.x, canvas.y);
+    pattern_sprite->setVisible(false);
+    addLevelButton();
+
+    addTouchListener();
+    enableKeyInput();
+    startVerticalFit();
+    return true;
+}
+
+bool TouchItemGame::onTouchBegan(bw::Touch* touch, bw::Event*) {
+    // The boxes are taken in this layer's own coordinates: a vertical fit that scales the
+    // layer does not move the spots that answer.
+    const bw::Vec2 p = touchPoint(touch);
+    for (int i = 1; i <= item_count; ++i) {
+        bw::Sprite* item = item_sprite[i];
+        if (!item->getBoundingBox().containsPoint(p) || item->getOpacity() != kAnswerable) continue;
+        if (item->getTag() == target_no)
+            rightAnswer(i);
+        else
+            wrongAnswer(i);
+    }
+    return true;
+}
+
+void TouchItemGame::rightAnswer(int i) {
+    bw::Sprite* item = item_sprite[i];
+    celebration_x = item->getPositionX();
+    celebration_y = item->getPositionY();
+    partice(1);
+    set_touch_disable();
+    item->setOpacity(kRightOne);
+    item->runAction(successBounce());
+    if (rules_.dimOthers) {
+        for (int k = 1; k <= item_count; ++k)
+            if (item_sprite[k]->getTag() != target_no) item_sprite[k]->setOpacity(kOthers);
+    }
+    loadTheTrain(*rules_.train, item, numbered(rules_.itemImage, i));
+}
+
+void TouchItemGame::wrongAnswer(int i) {
+    const minigame::CanvasScale canvas = minigame::CanvasScale::current();
+    const ItemWobble& w = rules_.wobble;
+    const bw::Vec2 hop(w.hop.x * canvas.x, w.hop.y * canvas.y);
+
+    std::vector<bw::FiniteTimeAction*> out;
+    if (w.spin != 0) out.push_back(bw::RotateBy::create(kWobbleSeconds, w.spin));
+    out.push_back(bw::ScaleTo::create(kWobbleSeconds, w.scale * canvas.average));
+    out.push_back(bw::JumpBy::create(kWobbleSeconds, hop, kWobbleHopHeight, kWobbleHops));
+    std::vector<bw::FiniteTimeAction*> wobble = {
+        bw::Spawn::create(out),
+        bw::JumpBy::create(kWobbleSeconds, -hop, w.backHeight, w.backJumps)};
+    if (w.scaleBack) wobble.push_back(bw::ScaleTo::create(kWobbleSeconds, canvas.average));
+    item_sprite[i]->runAction(bw::Sequence::create(wobble));
+}
+
+void TouchItemGame::onTouchEnded(bw::Touch* touch, bw::Event*) {
+    logPositionLineAndAdvance("item_sprite", touchPoint(touch));
+}
