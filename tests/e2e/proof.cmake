@@ -25,3 +25,10 @@ foreach(_test IN LISTS e2e_tests_TESTS)
 endforeach()
 ]=])
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_bw_proof_script})
+
+# The monkey and soak tests run the built tools.
+foreach(_bw_tool monkey autoplay)
+    if(TARGET ${_bw_tool} AND TARGET e2e_tests)
+        add_dependencies(e2e_tests ${_bw_tool})
+    endif()
+endforeach()

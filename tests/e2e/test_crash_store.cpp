@@ -39,8 +39,12 @@ std::string tempFolder(const char* name) {
 std::string toyImage(int n) {
     return "Board_toy_" + std::to_string(n % 37 + 1) + ".png#" + std::to_string(n);
 }
-float toyX(int n) { return 100.25f + static_cast<float>(n % 800); }
-float toyY(int n) { return 50.5f + static_cast<float>(n / 800) + 0.125f * (n % 4); }
+float toyX(int n) {
+    return 100.25f + static_cast<float>(n % 800);
+}
+float toyY(int n) {
+    return 50.5f + static_cast<float>(n / 800) + 0.125f * (n % 4);
+}
 
 // The writer, in the forked child: opens the store the way the game does, counts the board
 // the way the game does at launch, then places toys one after another through the game's own
@@ -150,8 +154,7 @@ TEST(CrashStore, EveryReportedToySurvivesSigkillMidWrite) {
                                 : done.size() - std::min(done.size(), kill.reported.size() + 3);
         for (size_t i = from; i < done.size(); ++i) {
             const int n = done[i];
-            ASSERT_EQ(store.getStringForKey(stored_key::image_toy_onBoard(n).c_str()),
-                      toyImage(n))
+            ASSERT_EQ(store.getStringForKey(stored_key::image_toy_onBoard(n).c_str()), toyImage(n))
                 << "toy " << n;
             ASSERT_EQ(store.getFloatForKey(stored_key::toy_onBoard_X(n).c_str(), -1), toyX(n))
                 << "toy " << n;
@@ -160,12 +163,14 @@ TEST(CrashStore, EveryReportedToySurvivesSigkillMidWrite) {
         }
         // The toy being placed at the kill: each of its keys is absent or whole, never torn.
         const int next = done.empty() ? 1 : done.back() + 1;
-        const std::string image = store.getStringForKey(stored_key::image_toy_onBoard(next).c_str());
+        const std::string image =
+            store.getStringForKey(stored_key::image_toy_onBoard(next).c_str());
         if (!image.empty() && image != toyImage(next)) ++partialTorn;
         const float x = store.getFloatForKey(stored_key::toy_onBoard_X(next).c_str(), -1);
         if (x != -1 && x != toyX(next)) ++partialTorn;
         store.close();
-        ASSERT_TRUE(setAsideFiles(folder).empty()) << "a kill left a store that had to be set aside";
+        ASSERT_TRUE(setAsideFiles(folder).empty())
+            << "a kill left a store that had to be set aside";
     }
     EXPECT_EQ(partialTorn, 0);
     // The kills must have landed mid-placement often enough to mean something.
@@ -243,7 +248,8 @@ TEST_P(DamagedStore, IsSetAsideAndTheGameStartsFresh) {
         EXPECT_EQ(fs::file_size(asidePath), size / 2);
     } else {
         std::ifstream in(asidePath, std::ios::binary);
-        std::vector<char> kept{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::vector<char> kept{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
         EXPECT_TRUE(kept == damaged);
     }
 

@@ -1,0 +1,26 @@
+// monkey: seeded random taps, drags and back keys all over the game, headless, with the game's
+// invariants checked every frame.
+//   monkey [--events N] [--seed S] [--start launch|SCREEN] [--launch-share F] [--trace FILE|-]
+//          [--data-dir DIR] [--inject input-off|store-type]
+// Prints one summary line; exits 1 when an invariant breaks (the line after it says which, at
+// which event and game second, on which screen), 2 on a bad command line.
+
+#include <iostream>
+
+#include "Monkey.h"
+
+int main(int argc, char** argv) {
+    MonkeyOptions options;
+    std::string error;
+    if (!parseMonkeyOptions(argc, argv, options, error)) {
+        std::cerr << "monkey: " << error << '\n';
+        return 2;
+    }
+    MonkeySummary summary = Monkey(options).run();
+    std::cout << summary.line() << '\n';
+    if (!summary.failure.empty()) {
+        std::cerr << "monkey: invariant broken: " << summary.failure << '\n';
+        return 1;
+    }
+    return 0;
+}
