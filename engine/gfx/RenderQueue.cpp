@@ -1,12 +1,22 @@
 #include "gfx/RenderQueue.h"
 
+#include "gfx/Texture2D.h"
+
 namespace bw {
+namespace {
+
+// Frames of one atlas page are separate pictures but one texture: they batch together.
+const void* batchKeyOf(const Texture2D* texture) {
+    return texture ? texture->batchKey() : nullptr;
+}
+
+}  // namespace
 
 DrawCommand& RenderQueue::commandFor(Texture2D* texture, BlendMode blend) {
     if (!commands_.empty()) {
         DrawCommand& last = commands_.back();
-        if (last.kind == DrawCommand::Kind::Triangles && last.texture == texture &&
-            last.blend == blend)
+        if (last.kind == DrawCommand::Kind::Triangles &&
+            batchKeyOf(last.texture) == batchKeyOf(texture) && last.blend == blend)
             return last;
     }
     DrawCommand command;

@@ -1,7 +1,7 @@
 #pragma once
 // What a frame draws, as a list of textured triangles grouped into draw commands. Nodes append
-// quads while the scene is visited; consecutive quads that share a picture and a blend mode
-// join one command, so a backend can submit each command with one geometry call.
+// quads while the scene is visited; consecutive quads that share a picture (or an atlas page) and
+// a blend mode join one command, so a backend can submit each command with one geometry call.
 
 #include <cstdint>
 #include <functional>
@@ -23,11 +23,13 @@ struct Vertex {
 struct DrawCommand {
     enum class Kind { Triangles, PushTarget, PopTarget, Custom };
     Kind kind = Kind::Triangles;
-    Texture2D* texture = nullptr;  ///< nullptr: untextured (colour only)
+    /// nullptr: untextured (colour only). For atlas frames, the first frame of the command: its
+    /// page is the texture, and the coordinates of every vertex are relative to that page.
+    Texture2D* texture = nullptr;
     BlendMode blend = BlendMode::Alpha;
     uint32_t firstIndex = 0, indexCount = 0;
-    void* target = nullptr;           ///< PushTarget: the backend render target
-    std::function<void()> custom;     ///< Custom: run by the backend in order
+    void* target = nullptr;        ///< PushTarget: the backend render target
+    std::function<void()> custom;  ///< Custom: run by the backend in order
 };
 
 class RenderQueue {

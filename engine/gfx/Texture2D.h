@@ -31,6 +31,9 @@ public:
     Size getContentSize() const { return sourceRect_.size; }
     float getPixelsWide() const { return sourceRect_.size.width; }
     float getPixelsHigh() const { return sourceRect_.size.height; }
+    /// What quads must share to be drawn in one call: the atlas page of an atlas frame (every
+    /// frame of one page gives the same key), else the picture itself.
+    const void* batchKey() const { return page_ ? page_ : this; }
 
     /// Slot for the drawing backend's own texture object, released with the picture.
     void* backendHandle = nullptr;
@@ -51,6 +54,7 @@ private:
     std::vector<uint8_t> encoded_;
     Rect sourceRect_;
     Size sourceSize_;
+    const void* page_ = nullptr;  // identity of the atlas page (owned by the cache)
 };
 
 /// Reads width and height from a PNG header; false when the bytes are not a PNG.

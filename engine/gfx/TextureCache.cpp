@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/Log.h"
 #include "platform/FileUtils.h"
 
 namespace bw {
@@ -11,21 +12,68 @@ TextureCache* TextureCache::getInstance() {
     return &cache;
 }
 
-Texture2D* TextureCache::addImage(const std::string& file) {
-    if (file.empty()) return nullptr;
-    auto it = textures_.find(file);
-    if (it != textures_.end()) return it->second.get();
-    std::string path = FileUtils::getInstance()->fullPathForFilename(file);
-    if (path.empty()) return nullptr;
-    // Only the header is needed to know the size; the backend decodes the pixels on first draw.
+namespace {
+
+// Width and height from the PNG header of the file at `path`; false when it is no PNG.
+bool pngFileSize(const std::string& path, int& w, int& h) {
     uint8_t header[32] = {};
     size_t got = 0;
     if (FILE* f = std::fopen(path.c_str(), "rb")) {
         got = std::fread(header, 1, sizeof header, f);
         std::fclose(f);
     }
+    return readPngSize(header, got, w, h);
+}
+
+const char kAtlasFolder[] = "atlas/";
+
+}  // namespace
+
+void TextureCache::loadAtlasIndex() {
+    FileUtils* files = FileUtils::getInstance();
+    std::string root = files->getResourceRoot();
+    if (atlasRead_ && root == atlasRoot_) return;
+    atlasRead_ = true;
+    atlasRoot_ = root;
+    atlasFrames_.clear();
+    atlasPages_.clear();
+    std::string index = std::string(kAtlasFolder) + "atlas.tsv";
+    if (!files->isFileExist(index)) return;  // no atlas: every picture is its own file
+    for (auto& [name, frame] : parseAtlasIndex(files->getStringFromFile(index))) {
+        auto page = atlasPages_.find(frame.page);
+        if (page == atlasPages_.end()) {
+            int w = 0, h = 0;
+            std::string path = files->fullPathForFilename(kAtlasFolder + frame.page);
+            if (path.empty() || !pngFileSize(path, w, h)) {
+                platformLog(LogLevel::Warn, "textures", "atlas page %s is missing or no PNG",
+                            frame.page.c_str());
+                w = h = 0;
+            }
+            page = atlasPages_.emplace(frame.page, Size(float(w), float(h))).first;
+        }
+        const Size& size = page->second;
+        // A frame outside its page (or on a missing page) is ignored: the loose file is used.
+        if (frame.rect.getMaxX() > size.width || frame.rect.getMaxY() > size.height) continue;
+        atlasFrames_.emplace(name, frame);
+    }
+}
+
+Texture2D* TextureCache::addImage(const std::string& file) {
+    if (file.empty()) return nullptr;
+    auto it = textures_.find(file);
+    if (it != textures_.end()) return it->second.get();
+    loadAtlasIndex();
+    auto frame = atlasFrames_.find(file);
+    if (frame != atlasFrames_.end()) {
+        std::string path =
+            FileUtils::getInstance()->fullPathForFilename(kAtlasFolder + frame->second.page);
+        return addAtlasFrame(file, path, frame->second.rect, atlasPages_[frame->second.page]);
+    }
+    std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    if (path.empty()) return nullptr;
+    // Only the header is needed to know the size; the backend decodes the pixels on first draw.
     int w = 0, h = 0;
-    if (!readPngSize(header, got, w, h)) return nullptr;
+    if (!pngFileSize(path, w, h)) return nullptr;
     auto* texture = new Texture2D();
     texture->name_ = file;
     texture->path_ = path;
@@ -59,6 +107,7 @@ Texture2D* TextureCache::addAtlasFrame(const std::string& name, const std::strin
     texture->path_ = pagePath;
     texture->sourceRect_ = rect;
     texture->sourceSize_ = pageSize;
+    texture->page_ = &*pageKeys_.insert(pagePath).first;
     textures_[name] = texture;
     texture->release();
     return texture;
@@ -69,6 +118,9 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
     return it == textures_.end() ? nullptr : it->second.get();
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+    atlasRead_ = false;  // read the index again on next use: it may have changed
+}
 
 }  // namespace bw

@@ -1,11 +1,15 @@
 #pragma once
-// Pictures are loaded once and shared: the cache maps a file name to its Texture2D.
+// Pictures are loaded once and shared: the cache maps a file name to its Texture2D. A name
+// listed in the atlas index (Resources/atlas/atlas.tsv, read on first use for each resources
+// folder) becomes a frame of its atlas page; other names load their own PNG file.
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "base/Ref.h"
+#include "gfx/Atlas.h"
 #include "gfx/Texture2D.h"
 
 namespace bw {
@@ -14,22 +18,33 @@ class TextureCache {
 public:
     static TextureCache* getInstance();
 
-    /// The picture for `file` (found through the file search paths), loaded on first use;
-    /// nullptr when there is no such readable PNG.
+    /// The picture for `file`, made on first use: its atlas frame when the atlas index lists
+    /// it, else the PNG found through the file search paths; nullptr when there is neither.
     Texture2D* addImage(const std::string& file);
     /// Registers a picture from PNG bytes under `key`; nullptr when the bytes are not a PNG.
     Texture2D* addImageFromPngData(const std::string& key, const std::vector<uint8_t>& png);
     /// Registers a picture that is a rectangle (pixels, origin top-left) of an atlas page
     /// file; later addImage(name) calls return it.
-    Texture2D* addAtlasFrame(const std::string& name, const std::string& pagePath,
-                             const Rect& rect, Size pageSize);
+    Texture2D* addAtlasFrame(const std::string& name, const std::string& pagePath, const Rect& rect,
+                             Size pageSize);
     Texture2D* getTextureForKey(const std::string& key) const;
-    /// Drops every picture (the backend's textures go with them).
+    /// Drops every picture (the backend's textures go with them); the atlas index is read
+    /// again on next use.
     void removeAllTextures();
     size_t count() const { return textures_.size(); }
 
 private:
+    /// Reads the atlas index of the current resources folder unless it was read already.
+    void loadAtlasIndex();
+
     std::map<std::string, RefPtr<Texture2D>> textures_;
+    std::map<std::string, AtlasFrame> atlasFrames_;  // name -> frame, of atlasRoot_
+    std::map<std::string, Size> atlasPages_;         // page file name -> pixels
+    std::string atlasRoot_;
+    bool atlasRead_ = false;
+    // Page paths seen, never dropped: their addresses are the pages' batch keys, which must
+    // stay valid while any frame lives.
+    std::set<std::string> pageKeys_;
 };
 
 }  // namespace bw

@@ -8,7 +8,7 @@ root="$(cd "$here/../.." && pwd)"
 
 res="$root/Resources"
 work="$root/build/assets"
-rm -rf "$res/images" "$res/sounds" "$res/particles" "$res/fonts" "$res/text.json" "$work"
+rm -rf "$res/images" "$res/atlas" "$res/sounds" "$res/particles" "$res/fonts" "$res/text.json" "$work"
 mkdir -p "$res" "$work"
 
 python3 "$here/render_images.py" "$res" "$work/svg" > "$work/images.tsv" &
@@ -21,5 +21,7 @@ wait "$img"
 wait "$snd"
 
 python3 "$here/manifest.py" "$res" "$here/manifest.tsv"
+# After the manifest: it lists the names the game loads; atlas pages are found through the index.
+python3 "$here/atlas.py" "$res"
 python3 "$here/contact_sheet.py" "$res/images" "$root/build/contact-sheet.png"
 du -sh "$res"
