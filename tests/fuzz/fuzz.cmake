@@ -71,3 +71,41 @@ if(BW_HAVE_LIBFUZZER AND TARGET bw_game)
 elseif(BW_BUILD_FUZZ)
     message(STATUS "fuzz_text needs clang with libFuzzer; only its corpus replay is built")
 endif()
+
+# ---------------------------------------------------------------------------------------------
+# The desktop program's script and command-line parsers, and the key-value store's key and
+# value paths. fuzz_script.cpp and fuzz_store.cpp also join fuzz_tests (a replay of
+# corpus/script/ and corpus/store/ and a seeded sweep). The code under test is compiled into
+# each target for its coverage; the rest comes from the engine library.
+if(BW_HAVE_LIBFUZZER)
+    set(_bw_fuzz_script_sources
+        ${CMAKE_SOURCE_DIR}/platform/desktop/Script.cpp
+        ${CMAKE_SOURCE_DIR}/platform/desktop/DesktopOptions.cpp)
+    set(_bw_fuzz_store_sources
+        ${CMAKE_SOURCE_DIR}/engine/storage/KeyValueStore.cpp
+        ${CMAKE_SOURCE_DIR}/engine/storage/sqlite/SqliteStore.cpp)
+    # Runs per short test: a store input opens, writes and reopens a database, so fewer.
+    set(_bw_fuzz_script_runs 20000)
+    set(_bw_fuzz_store_runs 3000)
+    foreach(_bw_fuzz script store)
+        add_executable(fuzz_${_bw_fuzz} ${CMAKE_CURRENT_LIST_DIR}/fuzz_${_bw_fuzz}.cpp
+                       ${_bw_fuzz_${_bw_fuzz}_sources})
+        target_include_directories(fuzz_${_bw_fuzz} PRIVATE ${CMAKE_SOURCE_DIR}/engine
+                                   ${CMAKE_SOURCE_DIR}/platform/desktop)
+        target_compile_definitions(fuzz_${_bw_fuzz} PRIVATE BW_LIBFUZZER=1)
+        target_compile_options(fuzz_${_bw_fuzz} PRIVATE -fsanitize=fuzzer,address,undefined)
+        target_link_options(fuzz_${_bw_fuzz} PRIVATE -fsanitize=fuzzer,address,undefined)
+        target_link_libraries(fuzz_${_bw_fuzz} PRIVATE bw_engine PkgConfig::SQLITE3)
+        set_target_properties(fuzz_${_bw_fuzz} PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+                              ${CMAKE_BINARY_DIR}/fuzz)
+        set(_bw_fuzz_work ${CMAKE_BINARY_DIR}/fuzz/${_bw_fuzz}-corpus)
+        file(MAKE_DIRECTORY ${_bw_fuzz_work} ${CMAKE_BINARY_DIR}/fuzz/artifacts)
+        add_test(NAME fuzz_${_bw_fuzz}_short
+                 COMMAND fuzz_${_bw_fuzz} -seed=1 -runs=${_bw_fuzz_${_bw_fuzz}_runs} -max_len=2048
+                         -artifact_prefix=${CMAKE_BINARY_DIR}/fuzz/artifacts/
+                         ${_bw_fuzz_work} ${CMAKE_CURRENT_LIST_DIR}/corpus/${_bw_fuzz})
+        set_tests_properties(fuzz_${_bw_fuzz}_short PROPERTIES LABELS fuzz TIMEOUT 300)
+    endforeach()
+elseif(BW_BUILD_FUZZ)
+    message(STATUS "fuzz_script and fuzz_store need clang with libFuzzer; only their replays are built")
+endif()
