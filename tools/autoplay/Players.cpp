@@ -12,6 +12,7 @@
 #include "Main_Screen.h"
 #include "Make_Pair.h"
 #include "Train_view.h"
+#include "play_games2.h"
 #include "scene/Sprite.h"
 
 namespace {
@@ -117,6 +118,7 @@ const Entry kPlayers[] = {
 }  // namespace
 
 Autoplay::Player Autoplay::playerFor(const std::string& screenClass) {
+    if (Player player = games2PlayerFor(screenClass)) return player;
     for (const Entry& entry : kPlayers)
         if (screenClass == entry.screenClass) return entry.player;
     return nullptr;
