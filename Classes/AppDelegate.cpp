@@ -1,12 +1,10 @@
 #include "AppDelegate.h"
 
 #include "Globals.h"
-#include "ScreenRegistry.h"
+#include "Loading_Screen.h"
 #include "audio/AudioEngine.h"
-#include "base/Log.h"
 #include "core/Director.h"
 #include "core/GLView.h"
-#include "scene/Scene.h"
 
 namespace {
 constexpr float kDesignWidth = 1024;
@@ -14,22 +12,6 @@ constexpr float kDesignHeight = 768;
 constexpr const char* kMusic = "Kidtune.mp3";
 constexpr float kMusicVolume = 0.5f;
 constexpr float kEffectsVolume = 1.0f;
-constexpr const char* kFirstScreen = "Loading_Screen";
-// While the loading screen is still missing from a build, the game opens the first of these
-// that is there, so the program can be played at every stage.
-constexpr const char* kFallbackScreens[] = {"Main_Screen", "Level_Screen"};
-
-bw::Scene* firstScene() {
-    if (bw::Scene* scene = createScreenScene(kFirstScreen)) return scene;
-    for (const char* name : kFallbackScreens) {
-        if (bw::Scene* scene = createScreenScene(name)) {
-            bw::log("%s is not in this build; starting on %s", kFirstScreen, name);
-            return scene;
-        }
-    }
-    bw::log("no screen is in this build; starting on an empty scene");
-    return bw::Scene::create();
-}
 }  // namespace
 
 AppDelegate::~AppDelegate() = default;
@@ -62,7 +44,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // The board keeps its toys between runs: count them before any screen reads the count.
     restoreBoardCount();
 
-    director->runWithScene(firstScene());
+    director->runWithScene(Loading_Screen::createScene());
     return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include "Globals.h"
 #include "ScreenRegistry.h"
-#include "StandIn.h"
 #include "action/Actions.h"
 #include "core/Director.h"
 #include "scene/Sprite.h"
@@ -63,7 +62,7 @@ void Level::go_to_playarea() {
     // Stored first: the next game's build may read the new level (the make-pair game does).
     level_stack = route->newStack;
     level_no = route->newNo;
-    replaceWithScreenOrStandIn(route->next);
+    replaceWithScreen(route->next);
 }
 
 void Level::onTouchEnded(bw::Touch* touch, bw::Event*) {

@@ -28,8 +28,7 @@ public:
     bool init() override;
 
     /// Applies the routing table once: stores the next level and step, then replaces the
-    /// running scene with the routed game (a stand-in while that game is not in the build).
-    /// A pair that is not in the table changes nothing.
+    /// running scene with the routed game. A pair that is not in the table changes nothing.
     void go_to_playarea();
 
     /// The route of (stack, no), or nullptr when the pair is not in the table.

@@ -7,7 +7,6 @@
 #include "Globals.h"
 #include "Rate_Us_Popup_screen.h"
 #include "ScreenRegistry.h"
-#include "StandIn.h"
 #include "action/Actions.h"
 #include "audio/AudioEngine.h"
 #include "base/Log.h"
@@ -173,11 +172,15 @@ void Level_Screen::lockopen(float) {
 
 void Level_Screen::home_clicked(bw::Ref*) {
     playTap();
-    replaceWithScreenOrStandIn("Main_Screen", SceneChange::RadialCW, kHomeWipeSeconds);
+    replaceWithScreen("Main_Screen", SceneChange::RadialCW, kHomeWipeSeconds);
 }
 
 void Level_Screen::GoTo_PlayArea(float) {
-    replaceWithScreenOrStandIn("Train_view");
+    GoTo_PlayArea();
+}
+
+void Level_Screen::GoTo_PlayArea() {
+    replaceWithScreen("Train_view");
 }
 
 // --- Input ------------------------------------------------------------------------------------

@@ -31,7 +31,8 @@ public:
     void home_clicked(bw::Ref* sender);
     /// Replaces the running scene with a new train game (scheduled 2 s after a spot is tapped).
     void GoTo_PlayArea(float);
-    using ScreenFrame::GoTo_PlayArea;
+    /// The level screen hands over to a new train game, not to the level progression.
+    void GoTo_PlayArea() override;
 
     bool onTouchBegan(bw::Touch* touch, bw::Event* event) override;
     void onTouchEnded(bw::Touch* touch, bw::Event* event) override;

@@ -1,8 +1,9 @@
 #pragma once
-// A stand-in for a screen that is not in this build yet: it shows a background and the name of
-// the screen it stands for, and then does what that screen hands over to, so the road through
-// the levels can be followed end to end before every game exists. The back key does what the
-// real screen's back key does.
+// A stand-in for a screen that is not in a build: it shows a background and the name of the
+// screen it stands for, and then does what that screen hands over to. The back key does what
+// the real screen's back key does. Every screen of the game is in the build, so the game itself
+// never shows one (its screens change through ScreenFrame::replaceWithScreen); the autoplay
+// tool still recognises stand-ins.
 
 #include <string>
 

@@ -3,17 +3,13 @@
 
 #include "Globals.h"
 #include "ScreenFrame.h"
+#include "Train_view.h"
 #include "action/CompositeActions.h"
 #include "action/InstantActions.h"
 #include "action/IntervalActions.h"
 #include "base/Log.h"
 #include "core/Director.h"
 #include "scene/Sprite.h"
-
-#if __has_include("Train_view.h")
-#include "Train_view.h"
-#define BW_HAVE_TRAIN_VIEW 1
-#endif
 
 namespace {
 constexpr float kHopSeconds = 0.5f;
@@ -62,16 +58,11 @@ int ScreenFrame::advanceTrainToy() {
 void ScreenFrame::putToyInWagon(Train_view* train, int wagon, const std::string& image,
                                 bw::Sprite* picture) {
     storeString(stored_key::image_toy_no(wagon), image);
-#ifdef BW_HAVE_TRAIN_VIEW
     if (!train || !picture || wagon < 1 || wagon > kWagons) return;
     bw::Sprite* seat = train->wagon_toy[wagon];
     if (!seat) return;
     seat->setVisible(true);
     seat->setTexture(picture->getTexture());
-#else
-    (void)train;
-    (void)picture;
-#endif
 }
 
 void ScreenFrame::handOver(Train_view* train, bool trainLeaves) {
@@ -80,7 +71,6 @@ void ScreenFrame::handOver(Train_view* train, bool trainLeaves) {
         runAction(bw::Sequence::create(bw::DelayTime::create(kHandOverDelay), goOn, nullptr));
         return;
     }
-#ifdef BW_HAVE_TRAIN_VIEW
     if (train && train->train_layer) {
         // The train layer belongs to this screen's scene, so the screen outlives the call.
         train->train_layer->runAction(bw::Sequence::create(
@@ -88,9 +78,6 @@ void ScreenFrame::handOver(Train_view* train, bool trainLeaves) {
             bw::MoveTo::create(kTrainLeaveSeconds, kTrainGone), goOn, nullptr));
         return;
     }
-#else
-    (void)train;
-#endif
     // No train to drive away: the screen waits as long as the train would take to leave.
     runAction(bw::Sequence::create(bw::DelayTime::create(kHandOverDelay + kTrainLeaveSeconds), goOn,
                                    nullptr));

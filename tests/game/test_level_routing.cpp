@@ -13,12 +13,6 @@
 
 namespace {
 
-// The class of the screen shown, or of the screen a stand-in shows the place of.
-std::string shownScreen(const GameHarness& game) {
-    if (auto* standIn = game.screen<StandIn>()) return standIn->standsInFor();
-    return game.screenClass();
-}
-
 struct Row {
     int stack, no;
     const char* next;
@@ -59,7 +53,7 @@ TEST_P(LevelRouting, RoutesTheStepAndAdvancesOnce) {
     EXPECT_EQ(level_no, row.no);
 
     game.advance(0.1);
-    EXPECT_EQ(shownScreen(game), row.next);
+    EXPECT_EQ(game.screenClass(), row.next);
     EXPECT_EQ(level_stack, row.newStack);
     EXPECT_EQ(level_no, row.newNo);
     // Without a transition, and the progression moved exactly once.
@@ -96,13 +90,13 @@ TEST(LevelRoutingTable, AfterTheLastBoardTheNextLevelSceneStartsLevelOneAgain) {
     is_trainview_complete = true;
     ASSERT_TRUE(game.startScreen("Level"));
     game.advance(0.2);
-    EXPECT_EQ(shownScreen(game), "Board_view");
+    EXPECT_EQ(game.screenClass(), "Board_view");
     EXPECT_EQ(level_stack, 1);
     EXPECT_EQ(level_no, 1);
 
     ASSERT_TRUE(game.runScene([] { return Level::createScene(); }));
     game.advance(0.2);
-    EXPECT_EQ(shownScreen(game), "Count_toys");
+    EXPECT_EQ(game.screenClass(), "Count_toys");
     EXPECT_EQ(level_stack, 1);
     EXPECT_EQ(level_no, 2);
 }
@@ -133,6 +127,8 @@ INSTANTIATE_TEST_SUITE_P(NotInTheTable, LevelRoutingUnknown,
                          ::testing::Values(UnknownPair{2, 3}, UnknownPair{6, 5}, UnknownPair{9, 1},
                                            UnknownPair{0, 0}, UnknownPair{1, 6}));
 
+// The stand-in is no longer on the game's road (every screen is in the build); the autoplay
+// tool still knows it, so it keeps behaving like the screen it stands for.
 TEST(LevelRoutingStandIn, AGameNotInTheBuildHandsOverAfterOneSecond) {
     GameHarness game(3);
     game.launch();

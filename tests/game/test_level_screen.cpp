@@ -9,7 +9,6 @@
 #include "Globals.h"
 #include "Level_Screen.h"
 #include "Rate_Us_Popup_screen.h"
-#include "StandIn.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "storage/KeyValueStore.h"
@@ -29,11 +28,6 @@ int effectCount(const GameHarness& game, const std::string& file) {
     int n = 0;
     for (const std::string& played : game.audio().effectFiles()) n += played == file;
     return n;
-}
-
-std::string shownScreen(const GameHarness& game) {
-    if (auto* standIn = game.screen<StandIn>()) return standIn->standsInFor();
-    return game.screenClass();
 }
 
 int popupsOn(Level_Screen* screen) {
@@ -172,7 +166,7 @@ TEST(LevelScreen, TheBackKeyFadesToTheMainScreenWithoutAnAdvertisement) {
     game.frames(1);
     game.back();
     EXPECT_TRUE(game.hasLog("You pressed back button"));
-    EXPECT_EQ(shownScreen(game), "Main_Screen");
+    EXPECT_EQ(game.screenClass(), "Main_Screen");
     EXPECT_EQ(game.scenes().back().transition, "fade");
     EXPECT_FLOAT_EQ(game.scenes().back().duration, 0.3f);
     EXPECT_EQ(game.host().callCount("showFullAd"), 0);
@@ -184,7 +178,7 @@ TEST(LevelScreen, TheHomeButtonWipesToTheMainScreen) {
     game.frames(1);
     game.tap(100.303284f, 687.69812f);
     EXPECT_EQ(effectCount(game, "Tap.mp3"), 1);
-    EXPECT_EQ(shownScreen(game), "Main_Screen");
+    EXPECT_EQ(game.screenClass(), "Main_Screen");
     EXPECT_EQ(game.scenes().back().transition, "radial_cw");
     EXPECT_FLOAT_EQ(game.scenes().back().duration, 1.0f);
 }

@@ -11,7 +11,6 @@
 #include "HelloWorld.h"
 #include "Level_Screen.h"
 #include "Rate_Us_Popup_screen.h"
-#include "StandIn.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "storage/KeyValueStore.h"
@@ -22,11 +21,6 @@ const bw::Vec2 kThirdSpot(906.352478f, 441.9051f);
 const bw::Vec2 kFirstSpot(491.035736f, 442.9034f);
 const bw::Vec2 kRateButton(390.86f, 293.40f);
 const bw::Vec2 kCancelButton(642.45f, 293.40f);
-
-std::string shownScreen(const GameHarness& game) {
-    if (auto* standIn = game.screen<StandIn>()) return standIn->standsInFor();
-    return game.screenClass();
-}
 
 std::vector<Rate_Us_Popup_screen*> popupsOn(Level_Screen* screen) {
     std::vector<Rate_Us_Popup_screen*> popups;
@@ -153,7 +147,7 @@ TEST_F(PopupOnLevelScreen, TheBackKeyWithAParkedPopupLeadsToTheMainScreen) {
     game.back();
     // Both screens answer the same key, the popup first; the level screen's later request wins.
     EXPECT_EQ(game.countLog("You pressed back button"), 2);
-    EXPECT_EQ(shownScreen(game), "Main_Screen");
+    EXPECT_EQ(game.screenClass(), "Main_Screen");
     EXPECT_EQ(game.scenes().back().transition, "fade");
     for (const SceneRecord& scene : game.scenes()) EXPECT_NE(scene.screenClass, "HelloWorld");
 }

@@ -7,7 +7,6 @@
 #include "AppEntry.h"
 #include "GameHarness.h"
 #include "Globals.h"
-#include "ScreenRegistry.h"
 #include "core/Application.h"
 #include "core/Director.h"
 #include "core/GLView.h"
@@ -53,12 +52,10 @@ TEST(ShellLaunch, SequenceInOrder) {
     EXPECT_FLOAT_EQ(calls[2].value, 1.0f);
     EXPECT_TRUE(game.audio().isMusicPlaying());
 
-    // Then the first scene, with no transition: the loading screen once it is in the build.
+    // Then the first scene, the loading screen, with no transition.
     ASSERT_EQ(game.scenes().size(), 1u);
     EXPECT_EQ(game.scenes()[0].transition, "");
-    if (isScreenRegistered("Loading_Screen")) {
-        EXPECT_EQ(game.scenes()[0].screenClass, "Loading_Screen");
-    }
+    EXPECT_EQ(game.scenes()[0].screenClass, "Loading_Screen");
     EXPECT_NE(game.runningScene(), nullptr);
 }
 
