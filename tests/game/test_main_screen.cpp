@@ -100,6 +100,21 @@ TEST_F(MainScreenTest, TouchesAndKeysInTheFirstSecondDoNothing) {
     EXPECT_FLOAT_EQ(game.scenes().back().duration, 1.0f);
 }
 
+TEST_F(MainScreenTest, SpinningPlayButtonAnswersWithinItsTurnedBox) {
+    // The button turns once every 4 s; its box grows while it stands at a slant. A point 0.6
+    // of its width right of its centre is outside the upright box and inside the slanted one.
+    Main_Screen* screen = start();
+    ASSERT_NE(screen->play_button, nullptr);
+    const float x = kPlayX + 0.6f * screen->play_button->getContentSize().width;
+    game.advance(1.1);  // about 100 degrees: nearly upright
+    game.tap(x, kPlayY);
+    EXPECT_EQ(effectsNamed("PLay_button.wav"), 0);
+    game.advance(0.4);  // about 135 degrees: a slant
+    game.tap(x, kPlayY);
+    EXPECT_EQ(effectsNamed("PLay_button.wav"), 1);
+    EXPECT_TRUE(game.waitForScreen("Level_Screen", 2));
+}
+
 TEST_F(MainScreenTest, TitleSpinTurnsInputOffFor1_5s) {
     Main_Screen* screen = start();
     game.advance(1.1);
