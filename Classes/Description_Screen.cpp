@@ -18,6 +18,8 @@ constexpr float kWordInterval = 0.1f;
 constexpr float kLabelScale = 3;
 constexpr float kLabelX = 100, kLabelY = 500;
 constexpr int kHomeMenuZ = 500;
+// The labels use the engine's default system font at its default size.
+const float kDefaultFontSize = bw::TextStyle().size;
 }  // namespace
 
 bool Description_Screen::init() {
@@ -43,14 +45,14 @@ bool Description_Screen::init() {
         bw::EaseBackOut::create(bw::MoveTo::create(1.0f, bw::Vec2(sx * 75, sy * 700))), nullptr));
 
     // The name grows up and to the right from (100, 500), the speech down and to the right.
-    name_label = bw::Label::createWithSystemFont("", "", 12);
+    name_label = bw::Label::createWithSystemFont("", "", kDefaultFontSize);
     name_label->setAnchorPoint(bw::Vec2(0, 0));
     name_label->setScale(kLabelScale * average);
     name_label->setPosition(bw::Vec2(sx * kLabelX, sy * kLabelY));
     name_label->setColor(bw::Color3B(255, 0, 0));
     addChild(name_label);
 
-    text_label = bw::Label::createWithSystemFont("", "", 12);
+    text_label = bw::Label::createWithSystemFont("", "", kDefaultFontSize);
     text_label->setAnchorPoint(bw::Vec2(0, 1));
     // Lines of the speech start at the same left edge, under the name.
     text_label->setAlignment(bw::TextStyle::Align::Left);

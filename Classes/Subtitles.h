@@ -68,9 +68,9 @@ public:
     std::string getShownText() const { return m_buffer ? std::string(m_buffer.get()) : ""; }
     const std::vector<DialogueData>& getDialogueList() const { return m_dialogueList; }
 
-    std::vector<DialogueData> m_dialogueList;
-
 private:
+    /// Changed only through setDialogueList: the buffer is sized for the current entry's text.
+    std::vector<DialogueData> m_dialogueList;
     /// Fresh buffer for the current entry, nothing revealed, no time carried over.
     void restartEntry();
     size_t currentLength() const;
