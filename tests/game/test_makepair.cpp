@@ -133,6 +133,22 @@ TEST_F(MakePair, InLevelTwoEveryPairFillsTheNextWagon) {
     EXPECT_TRUE(game.waitForScreen("Level", 0.3));
 }
 
+TEST_F(MakePair, OnlyLevelsTwoThreeAndSixLoadTheFirstPair) {
+    // The levels with no other play scene between the train game and the board.
+    for (int level = 1; level <= 8; ++level) {
+        SCOPED_TRACE(level);
+        bool everyPair = level == 2 || level == 3 || level == 6;
+        train_toy = 0;
+        bw::KeyValueStore::getInstance()->deleteValueForKey("image_toy_no[1]");
+        Make_Pair* screen = start(level);
+        matchPair(screen, 1);
+        ASSERT_EQ(screen->matched_count, 1);
+        EXPECT_EQ(train_toy, everyPair ? 1 : 0);
+        EXPECT_EQ(storedToy(1), everyPair ? picture("Color", pattern_no_makepair, 1) : "");
+        EXPECT_EQ(train_maikePair->wagon_toy[1]->isVisible(), everyPair);
+    }
+}
+
 TEST_F(MakePair, InOtherLevelsOnlyTheLastPairIsLoaded) {
     train_toy = 0;
     Make_Pair* screen = start(1);
