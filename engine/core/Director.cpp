@@ -8,6 +8,16 @@
 #include "scene/Scene.h"
 
 namespace bw {
+namespace {
+
+// The frame's render queue. The director is the one object of its kind for the process, so
+// its queue lives beside it here rather than in its class.
+RenderQueue& frameQueue() {
+    static RenderQueue queue;
+    return queue;
+}
+
+}  // namespace
 
 Director* Director::getInstance() {
     static Director* director = new Director();  // lives for the process, like the game
@@ -158,9 +168,14 @@ void Director::mainLoop(float dt) {
     ++frames_;
     // 4. Drawing.
     if (backend_) {
-        RenderQueue queue;
+        // One queue for every frame: clearing keeps its storage, so a steady screen draws
+        // without allocating. Cleared after drawing too, so that custom steps (and what they
+        // hold) do not outlive their frame.
+        RenderQueue& queue = frameQueue();
+        queue.clear();
         drawScene(queue);
         backend_->render(queue);
+        queue.clear();
     }
     // 5. Objects released during the frame.
     AutoreleasePool::instance().drain();

@@ -1,5 +1,7 @@
 #include "gfx/RenderQueue.h"
 
+#include <algorithm>
+
 #include "gfx/Texture2D.h"
 
 namespace bw {
@@ -23,18 +25,8 @@ DrawCommand& RenderQueue::commandFor(Texture2D* texture, BlendMode blend) {
     command.texture = texture;
     command.blend = blend;
     command.firstIndex = static_cast<uint32_t>(indices_.size());
-    commands_.push_back(command);
+    commands_.push_back(std::move(command));
     return commands_.back();
-}
-
-void RenderQueue::addQuad(Texture2D* texture, BlendMode blend, const Vertex corners[4]) {
-    DrawCommand& command = commandFor(texture, blend);
-    int base = static_cast<int>(vertices_.size());
-    vertices_.insert(vertices_.end(), corners, corners + 4);
-    const int quad[6] = {0, 1, 2, 0, 2, 3};
-    for (int i : quad) indices_.push_back(base + i);
-    command.indexCount += 6;
-    ++quads_;
 }
 
 void RenderQueue::addTriangles(Texture2D* texture, BlendMode blend,
@@ -42,9 +34,10 @@ void RenderQueue::addTriangles(Texture2D* texture, BlendMode blend,
                                const std::vector<int>& indices) {
     if (vertices.empty() || indices.empty()) return;
     DrawCommand& command = commandFor(texture, blend);
-    int base = static_cast<int>(vertices_.size());
-    vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
-    for (int i : indices) indices_.push_back(base + i);
+    const int base = static_cast<int>(vertices_.size());
+    std::copy(vertices.begin(), vertices.end(), vertices_.grow(vertices.size()));
+    int* out = indices_.grow(indices.size());
+    for (int i : indices) *out++ = base + i;
     command.indexCount += static_cast<uint32_t>(indices.size());
 }
 

@@ -3,6 +3,7 @@
 // quads while the scene is visited; consecutive quads that share a picture (or an atlas page) and
 // a blend mode join one command, so a backend can submit each command with one geometry call.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -32,11 +33,40 @@ struct DrawCommand {
     std::function<void()> custom;  ///< Custom: run by the backend in order
 };
 
+/// A growable array of plain values that keeps its storage when cleared: appending to it is a
+/// bounds check and a pointer bump (no construction of the new elements), so a frame of quads
+/// can be written straight into place. Reads like a const std::vector.
+template <typename T>
+class FrameBuffer {
+public:
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const T* data() const { return storage_.data(); }
+    const T& operator[](size_t i) const { return storage_[i]; }
+    const T* begin() const { return storage_.data(); }
+    const T* end() const { return storage_.data() + size_; }
+    /// Room for `n` more elements at the end, to be written by the caller.
+    T* grow(size_t n) {
+        if (size_ + n > storage_.size()) storage_.resize(std::max<size_t>(size_ + n, 2 * storage_.size()));
+        T* at = storage_.data() + size_;
+        size_ += n;
+        return at;
+    }
+    void clear() { size_ = 0; }
+
+private:
+    std::vector<T> storage_;  // its size is the capacity; the first size_ are in use
+    size_t size_ = 0;
+};
+
 class RenderQueue {
 public:
     /// Appends a quad given by its four corners (bottom-left, bottom-right, top-right,
     /// top-left) with their texture coordinates and one colour.
     void addQuad(Texture2D* texture, BlendMode blend, const Vertex corners[4]);
+    /// Appends a quad and returns its four corners (in addQuad's order) for the caller to
+    /// fill before anything else is added.
+    Vertex* appendQuad(Texture2D* texture, BlendMode blend);
     /// Appends triangles (three indices each, relative to `vertices`).
     void addTriangles(Texture2D* texture, BlendMode blend, const std::vector<Vertex>& vertices,
                       const std::vector<int>& indices);
@@ -47,17 +77,54 @@ public:
     void addCustom(std::function<void()> step);
 
     void clear();
-    const std::vector<Vertex>& vertices() const { return vertices_; }
-    const std::vector<int>& indices() const { return indices_; }
+    const FrameBuffer<Vertex>& vertices() const { return vertices_; }
+    const FrameBuffer<int>& indices() const { return indices_; }
     const std::vector<DrawCommand>& commands() const { return commands_; }
     size_t quadCount() const { return quads_; }
 
 private:
     DrawCommand& commandFor(Texture2D* texture, BlendMode blend);
-    std::vector<Vertex> vertices_;
-    std::vector<int> indices_;
+    /// The last command when it is triangles of `texture` and `blend` (the usual case for
+    /// quads of one picture in a row), else the command a new quad goes into.
+    DrawCommand& quadCommandFor(Texture2D* texture, BlendMode blend) {
+        if (!commands_.empty()) {
+            DrawCommand& last = commands_.back();
+            if (last.texture == texture && last.blend == blend &&
+                last.kind == DrawCommand::Kind::Triangles)
+                return last;
+        }
+        return commandFor(texture, blend);
+    }
+    FrameBuffer<Vertex> vertices_;
+    FrameBuffer<int> indices_;
     std::vector<DrawCommand> commands_;
     size_t quads_ = 0;
 };
+
+// Inline: sprites, labels and particles each add one quad per frame, and the call was most of
+// the cost of a quad. The buffers keep their storage across clear(), so after the first frame
+// these appends never allocate.
+inline Vertex* RenderQueue::appendQuad(Texture2D* texture, BlendMode blend) {
+    DrawCommand& command = quadCommandFor(texture, blend);
+    const int base = static_cast<int>(vertices_.size());
+    int* i = indices_.grow(6);
+    i[0] = base;
+    i[1] = base + 1;
+    i[2] = base + 2;
+    i[3] = base;
+    i[4] = base + 2;
+    i[5] = base + 3;
+    command.indexCount += 6;
+    ++quads_;
+    return vertices_.grow(4);
+}
+
+inline void RenderQueue::addQuad(Texture2D* texture, BlendMode blend, const Vertex corners[4]) {
+    Vertex* v = appendQuad(texture, blend);
+    v[0] = corners[0];
+    v[1] = corners[1];
+    v[2] = corners[2];
+    v[3] = corners[3];
+}
 
 }  // namespace bw

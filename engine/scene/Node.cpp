@@ -174,11 +174,16 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) {
 AffineTransform Node::getNodeToParentTransform() const {
     if (!transformDirty_) return transform_;
     // p' = T(position [+ anchor when the anchor is ignored for position]) * R * S * T(-anchor)
-    Vec2 anchorPoints = getAnchorPointInPoints();
+    Vec2 anchorPoints(anchor_.x * contentSize_.width, anchor_.y * contentSize_.height);
     Vec2 origin = position_;
     if (ignoreAnchorForPosition_) origin += anchorPoints;
-    float radians = -rotation_ * kDegreesToRadians;  // clockwise positive on a y-up canvas
-    float c = std::cos(radians), s = std::sin(radians);
+    // Most nodes are not turned: cos 0 and sin -0 are exact, so the library call is skipped.
+    float c = 1, s = -0.0f;
+    if (rotation_ != 0) {
+        float radians = -rotation_ * kDegreesToRadians;  // clockwise positive on a y-up canvas
+        c = std::cos(radians);
+        s = std::sin(radians);
+    }
     AffineTransform t;
     t.a = c * scaleX_;
     t.b = s * scaleX_;
@@ -311,13 +316,34 @@ bool Node::isScheduled(const std::string& key) const {
 
 void Node::visit(RenderQueue& queue, const AffineTransform& parentToCanvas) {
     if (!visible_) return;
-    AffineTransform toCanvas = parentToCanvas.after(getNodeToParentTransform());
-    const std::vector<Node*>& children = getChildren();
+    if (transformDirty_) getNodeToParentTransform();
+    const AffineTransform& local = transform_;
+    AffineTransform toCanvas;
+    if (parentToCanvas.a == 1 && parentToCanvas.b == 0 && parentToCanvas.c == 0 &&
+        parentToCanvas.d == 1) {
+        // A parent that only moves (the scene, most layers): the full product would multiply
+        // by ones and add zeros, so it comes out the same as this.
+        toCanvas = local;
+        toCanvas.tx = local.tx + parentToCanvas.tx;
+        toCanvas.ty = local.ty + parentToCanvas.ty;
+    } else {
+        toCanvas = parentToCanvas.after(local);
+    }
+    if (children_.empty()) {
+        draw(queue, toCanvas);
+        return;
+    }
+    if (childrenDirty_) sortChildrenIfNeeded();
+    // Moved children first, in one tight loop: their transforms do not depend on each other,
+    // so the processor overlaps the trigonometry of one with the next.
+    for (Node* child : children_)
+        if (child->transformDirty_) child->getNodeToParentTransform();
+    // Indexed, not iterated: a child's draw may add nodes (the vector may grow).
     size_t i = 0;
-    for (; i < children.size() && children[i]->localZOrder_ < 0; ++i)
-        children[i]->visit(queue, toCanvas);
+    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)
+        children_[i]->visit(queue, toCanvas);
     draw(queue, toCanvas);
-    for (; i < children.size(); ++i) children[i]->visit(queue, toCanvas);
+    for (; i < children_.size(); ++i) children_[i]->visit(queue, toCanvas);
 }
 
 void Node::draw(RenderQueue&, const AffineTransform&) {}

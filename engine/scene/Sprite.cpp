@@ -1,5 +1,7 @@
 #include "scene/Sprite.h"
 
+#include <utility>
+
 #include "gfx/RenderQueue.h"
 #include "gfx/Texture2D.h"
 #include "gfx/TextureCache.h"
@@ -64,22 +66,29 @@ std::string Sprite::getImageName() const { return texture_ ? texture_->getName()
 void Sprite::draw(RenderQueue& queue, const AffineTransform& toCanvas) {
     if (!texture_ || opacity_ == 0) return;
     const Rect& src = texture_->getSourceRect();
-    Size page = texture_->getSourceSize();
-    float u0 = src.origin.x / page.width, u1 = (src.origin.x + src.size.width) / page.width;
-    float v0 = src.origin.y / page.height, v1 = (src.origin.y + src.size.height) / page.height;
+    const Size page = texture_->getSourceSize();
+    // The four texture coordinates in one vector division (each lane is the same IEEE
+    // division as on its own, so the values are the same; it is four times fewer divisions).
+    typedef float Float4 __attribute__((vector_size(16)));
+    const Float4 edges = {src.origin.x, src.origin.x + src.size.width, src.origin.y,
+                          src.origin.y + src.size.height};
+    const Float4 extent = {page.width, page.width, page.height, page.height};
+    const Float4 uv = edges / extent;
+    float u0 = uv[0], u1 = uv[1], v0 = uv[2], v1 = uv[3];
     if (flippedX_) std::swap(u0, u1);
     if (flippedY_) std::swap(v0, v1);
-    float w = contentSize_.width, h = contentSize_.height;
-    Vec2 p[4] = {toCanvas.apply({0, 0}), toCanvas.apply({w, 0}), toCanvas.apply({w, h}),
-                 toCanvas.apply({0, h})};
+    // The corners (0,0), (w,0), (w,h), (0,h) through toCanvas, sharing the products; the sums
+    // are taken in the order AffineTransform::apply takes them, so the points are the same.
+    const float w = contentSize_.width, h = contentSize_.height;
+    const float aw = toCanvas.a * w, bw = toCanvas.b * w, ch = toCanvas.c * h, dh = toCanvas.d * h;
+    const float tx = toCanvas.tx, ty = toCanvas.ty;
+    const uint8_t r = color_.r, g = color_.g, b = color_.b, a = opacity_;
     // Texture rows run top to bottom; the canvas runs bottom to top.
-    Vertex corners[4] = {
-        {p[0].x, p[0].y, u0, v1, color_.r, color_.g, color_.b, opacity_},
-        {p[1].x, p[1].y, u1, v1, color_.r, color_.g, color_.b, opacity_},
-        {p[2].x, p[2].y, u1, v0, color_.r, color_.g, color_.b, opacity_},
-        {p[3].x, p[3].y, u0, v0, color_.r, color_.g, color_.b, opacity_},
-    };
-    queue.addQuad(texture_.get(), blend_, corners);
+    Vertex* v = queue.appendQuad(texture_.get(), blend_);
+    v[0] = {tx, ty, u0, v1, r, g, b, a};
+    v[1] = {aw + tx, bw + ty, u1, v1, r, g, b, a};
+    v[2] = {aw + ch + tx, bw + dh + ty, u1, v0, r, g, b, a};
+    v[3] = {ch + tx, dh + ty, u0, v0, r, g, b, a};
 }
 
 }  // namespace bw

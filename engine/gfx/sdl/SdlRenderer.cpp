@@ -123,7 +123,7 @@ void SdlRenderer::drawTriangles(const RenderQueue& queue, const DrawCommand& com
     applyBlend(texture, static_cast<int>(command.blend));
 
     // Only the vertices this command uses are converted; indices are rebased onto them.
-    const std::vector<Vertex>& vertices = queue.vertices();
+    const FrameBuffer<Vertex>& vertices = queue.vertices();
     const int* indices = queue.indices().data() + command.firstIndex;
     int lo = indices[0], hi = indices[0];
     for (uint32_t i = 1; i < command.indexCount; ++i) {
