@@ -172,9 +172,8 @@ void Board_view::placeToy() {
 
     _no_of_toy_Board += 1;
     const int n = _no_of_toy_Board;
-    storeString(stored_key::image_toy_onBoard(n), toyPicture(toy_number[selected_toy]));
-    storeFloat(stored_key::toy_onBoard_X(n), drag_image->getPositionX());
-    storeFloat(stored_key::toy_onBoard_Y(n), drag_image->getPositionY());
+    storeBoardToy(n, toyPicture(toy_number[selected_toy]), drag_image->getPositionX(),
+                  drag_image->getPositionY());
 
     drag_image->setLocalZOrder(kDragZ);
     dragging = false;

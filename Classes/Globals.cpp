@@ -131,3 +131,9 @@ void storeDelete(const std::string& key) {
     store->deleteValueForKey(key.c_str());
     store->flush();
 }
+
+void storeBoardToy(int n, const std::string& picture, float x, float y) {
+    storeFloat(stored_key::toy_onBoard_X(n), x);
+    storeFloat(stored_key::toy_onBoard_Y(n), y);
+    storeString(stored_key::image_toy_onBoard(n), picture);
+}

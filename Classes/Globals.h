@@ -76,3 +76,9 @@ void storeInt(const std::string& key, int value);
 void storeFloat(const std::string& key, float value);
 void storeString(const std::string& key, const std::string& value);
 void storeDelete(const std::string& key);
+
+/// Stores the n-th toy placed on the board: its x and y first, then its picture, each write
+/// flushed. The picture is what marks a toy as placed (restoreBoardCount counts pictures), so a
+/// battery that dies between the writes never leaves a toy on the board at a place the child
+/// did not choose: the unfinished entry is simply written again by the next placement.
+void storeBoardToy(int n, const std::string& picture, float x, float y);

@@ -1,5 +1,5 @@
 // The reward board survives a dead battery: a writer process places board toys the way the
-// board screen does (picture, then x, then y, each write flushed) and is killed with SIGKILL at
+// board screen does (storeBoardToy: x, then y, then the picture, each write flushed) and is killed with SIGKILL at
 // a random moment, again and again over one data folder; every toy it reported as placed must
 // be there afterwards with its three keys intact. A store file that is damaged on disk (cut in
 // half, or random bytes) is set aside and the game starts on a fresh store.
@@ -56,9 +56,7 @@ float toyY(int n) {
     const char ready[] = "R\n";
     if (::write(out, ready, 2) != 2) _exit(3);
     for (int placed = 0; placed < 100000; ++placed, ++next) {
-        storeString(stored_key::image_toy_onBoard(next), toyImage(next));
-        storeFloat(stored_key::toy_onBoard_X(next), toyX(next));
-        storeFloat(stored_key::toy_onBoard_Y(next), toyY(next));
+        storeBoardToy(next, toyImage(next), toyX(next), toyY(next));
         char line[24];
         int len = std::snprintf(line, sizeof line, "%d\n", next);
         if (::write(out, line, static_cast<size_t>(len)) != len) _exit(3);
@@ -177,20 +175,23 @@ TEST(CrashStore, EveryReportedToySurvivesSigkillMidWrite) {
     EXPECT_GT(done.size(), static_cast<size_t>(kKills / 2));
     std::set<int> unique(done.begin(), done.end());
     EXPECT_EQ(unique.size(), done.size()) << "a reported toy was placed twice";
-    // Toys the kill caught between their picture and their position: the board shows them
-    // (their picture is there) at a position the child never chose.
+    // A toy the kill caught mid-placement must not count as placed: its picture, which marks
+    // it, is written last. Otherwise the board would show it at a position never chosen.
     int halfPlaced = 0;
     {
         bw::KeyValueStore store;
         store.open(folder);
-        for (int n = 1; n <= done.back(); ++n) {
-            if (unique.count(n)) continue;
-            if (!store.getStringForKey(stored_key::image_toy_onBoard(n).c_str()).empty())
+        // Every toy the board counts (an unbroken run of pictures, as at launch) has its
+        // own position; a toy killed after its picture but before its report is whole too.
+        for (int n = 1; !store.getStringForKey(stored_key::image_toy_onBoard(n).c_str()).empty(); ++n) {
+            if (store.getFloatForKey(stored_key::toy_onBoard_X(n).c_str(), -1) != toyX(n) ||
+                store.getFloatForKey(stored_key::toy_onBoard_Y(n).c_str(), -1) != toyY(n))
                 ++halfPlaced;
         }
     }
     std::printf("[ crash    ] %d kills, %zu toys reported and found intact, %d half placed\n",
                 kKills, done.size(), halfPlaced);
+    EXPECT_EQ(halfPlaced, 0);
 
     std::error_code ignored;
     fs::remove_all(folder, ignored);
