@@ -161,6 +161,14 @@ void Jigsaw_puzzle::onTouchEnded(bw::Touch*, bw::Event*) {
     placePart(i);
 }
 
+void Jigsaw_puzzle::onTouchCancelled(bw::Touch*, bw::Event*) {
+    // Without this the part would stay wherever the lost finger left it, and the next move
+    // anywhere on the screen would pull it along.
+    if (!dragging) return;
+    dragging = false;
+    part_sprite[dragged_part]->setPosition(start_pos[dragged_part]);
+}
+
 void Jigsaw_puzzle::placePart(int i) {
     celebration_x = board_sprite->getPositionX();
     celebration_y = board_sprite->getPositionY();

@@ -29,6 +29,8 @@ public:
     void onTouchMoved(bw::Touch* touch, bw::Event* event) override;
     /// Drops the dragged part: onto its own marker it snaps in, elsewhere it jumps back.
     void onTouchEnded(bw::Touch* touch, bw::Event* event) override;
+    /// A drag the system takes away counts as a miss: the part goes back to its scattered place.
+    void onTouchCancelled(bw::Touch* touch, bw::Event* event) override;
 
     /// The place of part `part` (1..3) of toy `toy` (1..2) on the canvas: X times the
     /// horizontal canvas factor, Y as it stands.

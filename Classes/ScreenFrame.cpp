@@ -72,6 +72,7 @@ void ScreenFrame::addTouchListener() {
     listener->onTouchBegan = [this](bw::Touch* t, bw::Event* e) { return onTouchBegan(t, e); };
     listener->onTouchMoved = [this](bw::Touch* t, bw::Event* e) { onTouchMoved(t, e); };
     listener->onTouchEnded = [this](bw::Touch* t, bw::Event* e) { onTouchEnded(t, e); };
+    listener->onTouchCancelled = [this](bw::Touch* t, bw::Event* e) { onTouchCancelled(t, e); };
     // Not swallowed: the layers beneath (a mini-game under its train) see the touch as well.
     listener->setSwallowTouches(false);
     bw::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
@@ -112,6 +113,8 @@ void ScreenFrame::onTouchMoved(bw::Touch* touch, bw::Event*) {
 void ScreenFrame::onTouchEnded(bw::Touch* touch, bw::Event*) {
     touchPoint(touch);
 }
+
+void ScreenFrame::onTouchCancelled(bw::Touch*, bw::Event*) {}
 
 void ScreenFrame::onKeyReleased(bw::KeyCode code, bw::Event*) {
     if (code != bw::kKeyBack) return;

@@ -88,6 +88,9 @@ public:
     virtual bool onTouchBegan(bw::Touch* touch, bw::Event* event);
     virtual void onTouchMoved(bw::Touch* touch, bw::Event* event);
     virtual void onTouchEnded(bw::Touch* touch, bw::Event* event);
+    /// A touch the system took away before it ended (or lost when a new one began); the
+    /// default does nothing.
+    virtual void onTouchCancelled(bw::Touch* touch, bw::Event* event);
     /// The back key (code 6) does what the back-key table says for this screen's class; every
     /// other key does nothing.
     void onKeyReleased(bw::KeyCode code, bw::Event* event) override;

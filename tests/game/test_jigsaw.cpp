@@ -14,6 +14,7 @@
 #include "Globals.h"
 #include "Jigsaw_puzzle.h"
 #include "Train_view.h"
+#include "core/Director.h"
 #include "scene/Label.h"
 #include "storage/KeyValueStore.h"
 
@@ -267,6 +268,37 @@ TEST(Jigsaw, APartPickedInFlightStaysWithTheFingerAndSnapsOntoItsPlace) {
     game->advance(kSettle);
     EXPECT_NEAR(screen->part_sprite[1]->getPositionX(), target.x, 1e-3);
     EXPECT_NEAR(screen->part_sprite[1]->getPositionY(), target.y, 1e-3);
+}
+
+TEST(Jigsaw, ADragTakenAwayByTheSystemSendsThePartBack) {
+    // The host cancels the touch, or a new touch begins while the old one never ended.
+    const std::vector<const char*> kWays = {"cancel", "new touch"};
+    for (const char* way : kWays) {
+        SCOPED_TRACE(way);
+        uint64_t seed = seedForOrder({1});
+        auto game = startPuzzle(seed);
+        game->advance(kOpening);
+        Jigsaw_puzzle* screen = puzzleOf(*game);
+        std::optional<bw::Vec2> from = pickPoint(screen, 1);
+        ASSERT_TRUE(from);
+        game->down(from->x, from->y);
+        game->move(600, 300);
+        ASSERT_TRUE(screen->dragging);
+        if (std::string(way) == "cancel") {
+            bw::Director::getInstance()->postTouch(bw::Director::TouchPhase::Cancelled, {0, 0});
+            game->frames(1);
+        } else {
+            game->down(950, 650);  // on no part
+        }
+        EXPECT_FALSE(screen->dragging);
+        EXPECT_EQ(screen->part_sprite[1]->getPosition(), screen->start_pos[1]);
+        // Later moves anywhere leave it there.
+        game->move(700, 200);
+        game->up(700, 200);
+        EXPECT_EQ(screen->part_sprite[1]->getPosition(), screen->start_pos[1]);
+        EXPECT_TRUE(screen->part_movable[1]);
+        EXPECT_EQ(screen->placed_count, 0);
+    }
 }
 
 TEST(Jigsaw, ATouchWithoutADraggedPartDoesNothing) {
