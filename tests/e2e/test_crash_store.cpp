@@ -69,8 +69,10 @@ struct Kill {
     bool killed = false;        // died of SIGKILL (not of anything else)
 };
 
-// Reads whole lines from `in` until EOF, or until the first "R" when `untilReady`.
-void readLines(int in, std::string& pending, Kill& kill, bool untilReady, bool* ready) {
+// Reads whole lines from `in` until EOF, or, when `untilReady`, until the writer is ready and
+// has reported at least `reports` toys.
+void readLines(int in, std::string& pending, Kill& kill, bool untilReady, bool* ready,
+               size_t reports = 0) {
     char buffer[4096];
     for (;;) {
         ssize_t n = ::read(in, buffer, sizeof buffer);
@@ -86,12 +88,14 @@ void readLines(int in, std::string& pending, Kill& kill, bool untilReady, bool* 
                 kill.reported.push_back(std::stoi(line));
             }
         }
-        if (untilReady && *ready) return;
+        if (untilReady && *ready && kill.reported.size() >= reports) return;
     }
 }
 
-// One writer, killed `delayUs` microseconds after it is ready (< 0: at once, while it opens).
-Kill runAndKill(const std::string& folder, int delayUs) {
+// One writer, killed `delayUs` microseconds after it is ready and has reported `reports` toys
+// (delayUs < 0: at once, while it opens). Waiting for reports first keeps every run making
+// progress however slow the machine's disk is; the delay puts the kill anywhere in a write.
+Kill runAndKill(const std::string& folder, int delayUs, size_t reports) {
     Kill kill;
     int fds[2];
     if (::pipe(fds) != 0) return kill;
@@ -104,7 +108,7 @@ Kill runAndKill(const std::string& folder, int delayUs) {
     std::string pending;
     bool ready = false;
     if (delayUs >= 0) {
-        readLines(fds[0], pending, kill, true, &ready);
+        readLines(fds[0], pending, kill, true, &ready, reports);
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
     }
     ::kill(pid, SIGKILL);
@@ -139,7 +143,7 @@ TEST(CrashStore, EveryReportedToySurvivesSigkillMidWrite) {
     for (int round = 0; round < kKills; ++round) {
         // One kill in ten lands while the store is opening (and checking itself).
         const int delayUs = random() % 10 == 0 ? -1 : delay(random);
-        Kill kill = runAndKill(folder, delayUs);
+        Kill kill = runAndKill(folder, delayUs, random() % 4);
         ASSERT_TRUE(kill.killed) << "round " << round << ": the writer died of something else";
         done.insert(done.end(), kill.reported.begin(), kill.reported.end());
 
