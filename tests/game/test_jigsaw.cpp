@@ -121,6 +121,10 @@ TEST(Jigsaw, TheToyIsShownAssembledThenItsPartsFlyOut) {
     EXPECT_EQ(screen->board_sprite->getImageName(),
               "Complete_Toy_pattern_" + std::to_string(toy) + "_bg.png");
     EXPECT_EQ(screen->board_sprite->getPosition(), bw::Vec2(512, 480));
+    EXPECT_EQ(screen->board_sprite->getLocalZOrder(), 0);
+    EXPECT_EQ(screen->bg_sprite->getImageName(), "Makepair_pattern_1_bg.png");
+    EXPECT_EQ(train_jigsaw_puzzle->getParent(), screen);
+    EXPECT_EQ(train_jigsaw_puzzle->getLocalZOrder(), 50000);
     EXPECT_FLOAT_EQ(screen->rate_sprite->getScale(), 0.3f);
     EXPECT_FALSE(screen->rate_sprite->isVisible());
     for (int i = 1; i <= 3; ++i) {
@@ -129,6 +133,8 @@ TEST(Jigsaw, TheToyIsShownAssembledThenItsPartsFlyOut) {
             screen->part_sprite[i]->getImageName(),
             "Complete_Toy_pattern_" + std::to_string(toy) + "_part_" + std::to_string(i) + ".png");
         EXPECT_EQ(screen->part_sprite[i]->getTag(), i);
+        EXPECT_EQ(screen->part_sprite[i]->getLocalZOrder(), 500);
+        EXPECT_EQ(screen->marker_sprite[i]->getTag(), i);
         EXPECT_EQ(screen->part_sprite[i]->getPosition(), Jigsaw_puzzle::targetOf(toy, i));
         EXPECT_EQ(screen->marker_sprite[i]->getPosition(), Jigsaw_puzzle::targetOf(toy, i));
         EXPECT_EQ(screen->marker_sprite[i]->getImageName(), "Pimpal.png");

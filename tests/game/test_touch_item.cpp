@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "StartWith_Latter.h"
 #include "Train_view.h"
 #include "scene/Label.h"
+#include "scene/Menu.h"
 #include "storage/KeyValueStore.h"
 
 namespace {
@@ -189,6 +191,47 @@ TEST(TouchItem, ThePromptNamesTheTargetAndTheItemsFillTheSlotsOnce) {
             EXPECT_EQ(temp, 1);
         }
         EXPECT_GE(targetsSeen.size(), static_cast<size_t>(n - 1)) << "targets hardly vary";
+    }
+}
+
+TEST(TouchItem, TheFrameAroundTheItemsIsLaidOutTheSameInEachGame) {
+    for (const GameCase& c : kGames) {
+        SCOPED_TRACE(c.screen);
+        auto game = start(c, 7);
+        TouchItemGame* screen = screenOf(*game);
+        Train_view* train = *c.train;
+        EXPECT_EQ(train->getPosition(), bw::Vec2(0, 0));
+        EXPECT_EQ(train->getLocalZOrder(), 50000);
+        EXPECT_EQ(screen->bg_sprite->getPosition(), bw::Vec2(512, 384));
+        EXPECT_EQ(screen->bg_sprite->getLocalZOrder(), 0);
+
+        EXPECT_EQ(screen->name_box->getImageName(), "Correct_shape_Name_box.png");
+        EXPECT_EQ(screen->name_box->getPosition(), bw::Vec2(512, 700));
+        EXPECT_FLOAT_EQ(screen->name_box->getScaleX(), 1.2f);
+        EXPECT_FLOAT_EQ(screen->name_box->getScaleY(), 1.0f);
+        EXPECT_EQ(screen->name_box->getLocalZOrder(), 0);
+        bw::Label* prompt = screen->prompt_label;
+        EXPECT_EQ(prompt->getStyle().font, "Marker Felt.ttf");
+        EXPECT_FLOAT_EQ(prompt->getStyle().size, 50);
+        const bw::Color3B color = prompt->getColor();
+        EXPECT_EQ(std::make_tuple(color.r, color.g, color.b), std::make_tuple(255, 255, 0));
+        EXPECT_EQ(prompt->getPosition(), bw::Vec2(512, 700));
+        EXPECT_EQ(prompt->getLocalZOrder(), 0);
+        // Added after the box, so it draws above it.
+        const std::vector<bw::Node*>& kids = screen->getChildren();
+        EXPECT_LT(std::find(kids.begin(), kids.end(), screen->name_box),
+                  std::find(kids.begin(), kids.end(), prompt));
+
+        EXPECT_EQ(screen->rate_sprite->getImageName(), "Setting_Rate-Us.png");
+        EXPECT_FLOAT_EQ(screen->rate_sprite->getScale(), 0.5f);
+        EXPECT_EQ(screen->pattern_sprite->getImageName(), "Complete_toy_Pattern_2.png");
+        for (bw::Node* hidden : {static_cast<bw::Node*>(screen->rate_sprite),
+                                 static_cast<bw::Node*>(screen->pattern_sprite)}) {
+            EXPECT_EQ(hidden->getPosition(), bw::Vec2(512, 384));
+            EXPECT_EQ(hidden->getLocalZOrder(), 500);
+        }
+        EXPECT_EQ(screen->level_menu->getPosition(), bw::Vec2(80.303284f, 687.69812f));
+        EXPECT_EQ(screen->level_menu->getLocalZOrder(), 500);
     }
 }
 
