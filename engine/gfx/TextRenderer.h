@@ -18,6 +18,9 @@ struct TextStyle {
     float size = 12;          ///< points
     bool systemFont = false;  ///< true: `font` names a system font, not a file
     enum class Align { Left, Center, Right } align = Align::Center;
+    /// Picture pixels per point for rasterize(): a label drawn three times its size asks for
+    /// 3 so its text stays sharp. Measuring ignores it (sizes are always in points).
+    float pixelScale = 1;
 };
 
 class TextRenderer {
@@ -25,8 +28,8 @@ public:
     virtual ~TextRenderer() = default;
     /// Size in points of `text` (lines split on '\n').
     virtual Size measure(const std::string& text, const TextStyle& style) = 0;
-    /// A white picture of `text` on a transparent ground, sized as measure() says;
-    /// nullptr when nothing can be drawn.
+    /// A white picture of `text` on a transparent ground, sized as measure() says times
+    /// `style.pixelScale` (in pixels); nullptr when nothing can be drawn.
     virtual RefPtr<Texture2D> rasterize(const std::string& text, const TextStyle& style) = 0;
 };
 

@@ -1,5 +1,8 @@
 #include "scene/Label.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "gfx/RenderQueue.h"
 #include "gfx/Texture2D.h"
 
@@ -64,13 +67,32 @@ void Label::relayout() {
     picture_.reset();
 }
 
+float Label::pictureScaleFor(const AffineTransform& toCanvas) {
+    // Steps, so that a label growing or shrinking in an action is rasterised a few times, not
+    // every frame; 4 keeps the pictures of long texts within a few megabytes.
+    static const float kSteps[] = {1, 1.5f, 2, 3, 4};
+    // How far the transform stretches the label's x and y axes.
+    float scale = std::max(std::hypot(toCanvas.a, toCanvas.b), std::hypot(toCanvas.c, toCanvas.d));
+    // A little slack: scale 3 through a rotation comes out as 3.0000002, which is still 3.
+    scale *= 0.999f;
+    if (!(scale > 1)) return 1;  // smaller, or a degenerate transform
+    for (float step : kSteps)
+        if (scale <= step) return step;
+    return kSteps[sizeof(kSteps) / sizeof(kSteps[0]) - 1];
+}
+
 void Label::draw(RenderQueue& queue, const AffineTransform& toCanvas) {
     if (text_.empty() || opacity_ == 0) return;
-    if (pictureDirty_) {
-        picture_ = textRenderer()->rasterize(text_, style_);
+    float scale = pictureScaleFor(toCanvas);
+    if (pictureDirty_ || scale != pictureScale_) {
+        TextStyle style = style_;
+        style.pixelScale = scale;
+        picture_ = textRenderer()->rasterize(text_, style);
+        pictureScale_ = scale;
         pictureDirty_ = false;
     }
     if (!picture_) return;
+    // The picture (of any scale) covers the content rectangle, which is in points.
     float w = contentSize_.width, h = contentSize_.height;
     Vec2 p[4] = {toCanvas.apply({0, 0}), toCanvas.apply({w, 0}), toCanvas.apply({w, h}),
                  toCanvas.apply({0, h})};

@@ -1,7 +1,8 @@
 #pragma once
 // A line (or lines, split on "\n") of text in a TrueType font from the resources or the
-// default system font. The text is turned into a picture once per change, not per frame.
-// Its content size is the size of the text.
+// default system font. The text is turned into a picture once per change, not per frame, at
+// the scale it is drawn at (in steps, up to 4 pixels per point), so enlarged labels stay sharp.
+// Its content size is the size of the text at its font size, whatever the picture's scale.
 
 #include <string>
 
@@ -30,6 +31,9 @@ public:
     void draw(RenderQueue& queue, const AffineTransform& toCanvas) override;
     std::string getDescription() const override { return "Label"; }
     std::string getText() const override { return text_; }
+    /// Pixels per point a label drawn through `toCanvas` is rasterised at: the largest scale
+    /// of the transform rounded up to 1, 1.5, 2, 3 or 4 (4 at most).
+    static float pictureScaleFor(const AffineTransform& toCanvas);
 
 protected:
     Label() = default;
@@ -40,6 +44,7 @@ protected:
     TextStyle style_;
     RefPtr<Texture2D> picture_;
     bool pictureDirty_ = true;
+    float pictureScale_ = 1;  ///< pixels per point of picture_
 };
 
 }  // namespace bw

@@ -76,6 +76,14 @@ public:
     }
 
     RefPtr<Texture2D> rasterize(const std::string& text, const TextStyle& style) override {
+        // A bigger picture is the text set in a bigger font: glyphs are drawn at the pixel
+        // size they are shown at, not stretched from small ones.
+        if (style.pixelScale > 0 && style.pixelScale != 1) {
+            TextStyle scaled = style;
+            scaled.size = style.size * style.pixelScale;
+            scaled.pixelScale = 1;
+            return rasterize(text, scaled);
+        }
         TTF_Font* font = fontFor(style);
         Size size = measure(text, style);
         if (!font || size.width <= 0 || size.height <= 0) return {};
