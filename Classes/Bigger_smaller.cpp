@@ -143,7 +143,7 @@ void Bigger_smaller::wrongAnswer(int i) {
 }
 
 void Bigger_smaller::onTouchEnded(bw::Touch* touch, bw::Event*) {
-    logPositionLineAndAdvance("toy_image", touchPoint(touch));
+    logPositionLineAndAdvance("toy_image", canvasPoint(touch));
 }
 
 BW_REGISTER_SCREEN(Bigger_smaller);

@@ -161,7 +161,7 @@ void Board_view::onTouchEnded(bw::Touch* touch, bw::Event*) {
             drag_image->setVisible(false);
         }
     }
-    logPositionLineAndAdvance("board_toy", p);
+    logPositionLineAndAdvance("board_toy", canvasPoint(touch));
 }
 
 void Board_view::placeToy() {

@@ -69,7 +69,7 @@ bool Complete_Pattern::init() {
 }
 
 void Complete_Pattern::onTouchEnded(bw::Touch* touch, bw::Event*) {
-    logPositionLineAndAdvance("piece_sprite", touchPoint(touch));
+    logPositionLineAndAdvance("piece_sprite", canvasPoint(touch));
 }
 
 BW_REGISTER_SCREEN(Complete_Pattern);

@@ -137,7 +137,7 @@ void Count_toys::countToy(int i) {
 }
 
 void Count_toys::onTouchEnded(bw::Touch* touch, bw::Event*) {
-    logPositionLineAndAdvance("toy_image", touchPoint(touch));
+    logPositionLineAndAdvance("toy_image", canvasPoint(touch));
 }
 
 BW_REGISTER_SCREEN(Count_toys);

@@ -117,7 +117,7 @@ void Description_Screen::home_clicked(bw::Ref*) {
 }
 
 void Description_Screen::onTouchEnded(bw::Touch* touch, bw::Event*) {
-    logTouchXY2(touchPoint(touch));
+    logTouchXY2(canvasPoint(touch));
 }
 
 BW_REGISTER_SCREEN(Description_Screen);

@@ -22,7 +22,7 @@ bool HelloWorld::init() {
 }
 
 void HelloWorld::onTouchEnded(bw::Touch* touch, bw::Event*) {
-    logTouchXY(touchPoint(touch));
+    logTouchXY(canvasPoint(touch));
 }
 
 BW_REGISTER_SCREEN(HelloWorld);

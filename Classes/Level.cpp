@@ -66,7 +66,7 @@ void Level::go_to_playarea() {
 }
 
 void Level::onTouchEnded(bw::Touch* touch, bw::Event*) {
-    logPositionLineAndAdvance("image_garbauge", touchPoint(touch));
+    logPositionLineAndAdvance("image_garbauge", canvasPoint(touch));
 }
 
 BW_REGISTER_SCREEN(Level);

@@ -208,7 +208,7 @@ bool Level_Screen::onTouchBegan(bw::Touch* touch, bw::Event*) {
 }
 
 void Level_Screen::onTouchEnded(bw::Touch* touch, bw::Event*) {
-    logPositionLine("image_level", log_index, touchPoint(touch));
+    logPositionLine("image_level", log_index, canvasPoint(touch));
 }
 
 BW_REGISTER_SCREEN(Level_Screen);

@@ -165,7 +165,7 @@ bool Loading_Screen::init() {
 }
 
 void Loading_Screen::onTouchEnded(bw::Touch* touch, bw::Event*) {
-    logTouchXY(touchPoint(touch));
+    logTouchXY(canvasPoint(touch));
 }
 
 void Loading_Screen::Replace_scene(float) {

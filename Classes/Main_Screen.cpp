@@ -178,8 +178,8 @@ void Main_Screen::MultiLang_clicked(bw::Ref*) {
 // --- Touches ----------------------------------------------------------------------------------
 
 bool Main_Screen::hits(bw::Sprite* node, bw::Vec2 p) const {
-    // Boxes are in this layer's points, which the vertical fit may scale against the canvas.
-    return node && node->getBoundingBox().containsPoint(convertToNodeSpace(p));
+    // `p` is in this layer's points (touchPoint), like the boxes.
+    return node && node->getBoundingBox().containsPoint(p);
 }
 
 bool Main_Screen::onTouchBegan(bw::Touch* touch, bw::Event*) {
@@ -203,7 +203,7 @@ bool Main_Screen::onTouchBegan(bw::Touch* touch, bw::Event*) {
 }
 
 void Main_Screen::onTouchEnded(bw::Touch* touch, bw::Event*) {
-    logTouchXY(touchPoint(touch));
+    logTouchXY(canvasPoint(touch));
 }
 
 BW_REGISTER_SCREEN(Main_Screen);

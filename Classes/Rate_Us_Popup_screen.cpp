@@ -121,7 +121,7 @@ void Rate_Us_Popup_screen::cancel_TouchMethod(bw::Ref*) {
 void Rate_Us_Popup_screen::Button_TouchMethod(bw::Ref*) {}
 
 void Rate_Us_Popup_screen::onTouchEnded(bw::Touch* touch, bw::Event*) {
-    logTouchXY(touchPoint(touch));
+    logTouchXY(canvasPoint(touch));
 }
 
 BW_REGISTER_SCREEN(Rate_Us_Popup_screen);

@@ -121,8 +121,12 @@ void ScreenFrame::onKeyReleased(bw::KeyCode code, bw::Event*) {
     handleBackKey(className_);
 }
 
-bw::Vec2 ScreenFrame::touchPoint(bw::Touch* touch) {
+bw::Vec2 ScreenFrame::canvasPoint(bw::Touch* touch) {
     return bw::Director::getInstance()->convertToGL(touch->getLocationInView());
+}
+
+bw::Vec2 ScreenFrame::touchPoint(bw::Touch* touch) const {
+    return convertToNodeSpace(canvasPoint(touch));
 }
 
 // --- Vertical fit -----------------------------------------------------------------------------

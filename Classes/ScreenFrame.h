@@ -128,8 +128,14 @@ protected:
     /// Switches the event dispatcher off (no touch and no key reaches any screen).
     static void set_touch_disable();
 
-    /// The touch's location in the view converted to a design-canvas point.
-    static bw::Vec2 touchPoint(bw::Touch* touch);
+    /// The touch's location in the view converted to a design-canvas point (what the
+    /// diagnostic position lines write).
+    static bw::Vec2 canvasPoint(bw::Touch* touch);
+    /// The touch in this layer's own points: what the screen's pictures are placed and hit-tested
+    /// in. On the design canvas the two are the same; once the vertical fit has scaled the layer
+    /// to the host's height, only this one keeps a finger on the toy it touches and a dragged
+    /// piece under the finger.
+    bw::Vec2 touchPoint(bw::Touch* touch) const;
     /// Diagnostic lines of the touch-ended handlers: "x= %f  y = %f", "x= %2f  y = %2f", and the
     /// ready-to-paste positioning line naming `array`[index] (then the caller advances temp).
     static void logTouchXY(bw::Vec2 p);

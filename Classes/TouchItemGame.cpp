@@ -136,5 +136,5 @@ void TouchItemGame::wrongAnswer(int i) {
 }
 
 void TouchItemGame::onTouchEnded(bw::Touch* touch, bw::Event*) {
-    logPositionLineAndAdvance("item_sprite", touchPoint(touch));
+    logPositionLineAndAdvance("item_sprite", canvasPoint(touch));
 }

@@ -10,6 +10,8 @@
 #include "GameHarness.h"
 #include "Globals.h"
 #include "ScreenFrame.h"
+#include "Count_toys.h"
+#include "Make_Pair.h"
 #include "ScreenRegistry.h"
 #include "core/Director.h"
 #include "scene/Menu.h"
@@ -376,3 +378,36 @@ TEST(ShellFrame, FactoriesWrapTheLayerAsTheOnlyChildOrGiveNull) {
 }
 
 }  // namespace
+
+// --- Touches on a layer the vertical fit has scaled ------------------------------------------
+
+// Once the host's scale has shrunk a screen toward its top edge, a finger on a toy as the child
+// sees it must still touch that toy, and a dragged piece must stay under the finger.
+TEST(ShellVerticalFit, TouchesFollowTheScaledLayer) {
+    GameHarness game;
+    game.host().scale = 0.8f;
+    game.startScreen("Count_toys");
+    game.advance(2.0);  // the fit has run its 1 s scale-to
+    auto* count = game.screen<Count_toys>();
+    ASSERT_NE(count, nullptr);
+    ASSERT_NEAR(count->getScaleY(), 0.8f, 1e-5);
+    // Toy 1 of the lower row moves furthest: aim at the lower part of it as drawn.
+    bw::Sprite* toy = count->toy_image[count->no_of_toys];
+    bw::Rect seen = toy->getBoundingBoxOnCanvas();
+    game.tap(seen.getMidX(), seen.origin.y + seen.size.height * 0.2f);
+    EXPECT_EQ(count->count_no, 1);
+
+    GameHarness pairs;
+    pairs.host().scale = 0.8f;
+    pairs.startScreen("Make_Pair");
+    pairs.advance(2.0);
+    auto* game2 = pairs.screen<Make_Pair>();
+    ASSERT_NE(game2, nullptr);
+    bw::Rect piece = game2->color_piece[1]->getBoundingBoxOnCanvas();
+    pairs.down(piece.getMidX(), piece.getMidY());
+    pairs.move(600, 200);
+    bw::Rect dragged = game2->color_piece[1]->getBoundingBoxOnCanvas();
+    EXPECT_NEAR(dragged.getMidX(), 600, 1.0);
+    EXPECT_NEAR(dragged.getMidY(), 200, 1.0);
+    pairs.up(600, 200);
+}
