@@ -223,6 +223,7 @@ TEST(CommittedAtlas, FramesMatchTheirLooseFilesAndDrawInOneCall) {
     }
     EXPECT_GT(shown, 100);
     EXPECT_EQ(differ, 0);
+    bw::AutoreleasePool::instance().drain();  // the sprites made outside a frame
     cache->removeAllTextures();
 }
 
