@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -57,6 +60,28 @@ std::vector<std::string> screenNames() {
 #else
     return {kDemoScreen};
 #endif
+}
+
+// When the program's own code began, for the first-frame figure: static initialisation runs
+// before main, once the dynamic loader is done (a few milliseconds after exec).
+const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
+
+// Milliseconds since the program started. A launcher that notes when it started the program
+// passes that in BW_LAUNCH_TIME (seconds since the epoch with a fraction, as bash's
+// $EPOCHREALTIME), so the loader's part counts too; otherwise from the program's own start.
+double millisecondsSinceStart() {
+    if (const char* launch = std::getenv("BW_LAUNCH_TIME")) {
+        char* end = nullptr;
+        double at = std::strtod(launch, &end);
+        timespec now{};
+        if (end != launch && *end == '\0' && at > 0 && clock_gettime(CLOCK_REALTIME, &now) == 0) {
+            double ms = (double(now.tv_sec) - at) * 1000 + double(now.tv_nsec) / 1e6;
+            if (ms >= 0 && ms < 3.6e6) return ms;  // else a stale or foreign value: ignored
+        }
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                     kProgramStart)
+        .count();
 }
 
 // The window and its renderer, when there is one.
@@ -351,6 +376,7 @@ bool DesktopRunner::runWindow(std::string& error) {
     const double frequency = double(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double dt = step_;
+    bool firstFrameReported = false;
     while (!w.state.quit && !director->hasEnded() && time_ < until_) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) handleSdlEvent(event, w.state);
@@ -358,6 +384,11 @@ bool DesktopRunner::runWindow(std::string& error) {
         deliverDueEvents();
         director->mainLoop(float(dt));
         ++frame_;
+        if (!firstFrameReported && w.backend->presentedFrames() > 0) {
+            firstFrameReported = true;
+            platformLog(LogLevel::Debug, "desktop", "first frame presented after %.1f ms",
+                        millisecondsSinceStart());
+        }
         // Without vsync (or while the game is stopped and draws nothing) the loop waits out
         // the rest of the frame instead of spinning.
         double spent = double(SDL_GetPerformanceCounter() - last) / frequency;

@@ -46,7 +46,10 @@ void SdlRenderer::render(const RenderQueue& queue) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     draw(queue);
-    if (present_) SDL_RenderPresent(renderer_);
+    if (present_) {
+        SDL_RenderPresent(renderer_);
+        ++presented_;
+    }
 }
 
 bool SdlRenderer::applyBlend(SDL_Texture* texture, int blendValue) {

@@ -39,6 +39,8 @@ public:
     void draw(const RenderQueue& queue);
     /// Counters of the last render() or draw().
     const FrameStats& lastFrameStats() const { return stats_; }
+    /// Frames render() has presented so far.
+    unsigned long long presentedFrames() const { return presented_; }
     SDL_Renderer* sdlRenderer() const { return renderer_; }
 
 private:
@@ -51,6 +53,7 @@ private:
     bool customBlendWorks_ = true;
     bool software_ = false;
     FrameStats stats_;
+    unsigned long long presented_ = 0;
     float targetW_ = 0, targetH_ = 0;  // pixels of what is drawn into now
     std::vector<SDL_Texture*> targets_;
     std::vector<SDL_Vertex> scratchVertices_;
