@@ -33,6 +33,7 @@
 
 #if defined(BW_HAVE_GAME) && __has_include("AppEntry.h")
 #include "AppEntry.h"
+#include "DirectStart.h"
 #include "ScreenRegistry.h"
 #define BW_GAME_LINKED 1
 #endif
@@ -238,6 +239,7 @@ bool DesktopRunner::launch(std::string& error) {
     if (!options_.start.empty()) {
         Scene* first = director->getRunningScene();
 #ifdef BW_GAME_LINKED
+        prepareToOpenDirectly(options_.start);
         Scene* start = createScreenScene(options_.start);
 #else
         Scene* start = createDemoScene(0);
