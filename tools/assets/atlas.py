@@ -7,17 +7,28 @@ prefers the atlas frame of a name and falls back to the loose file.
 
 Pictures are grouped by the first word of their name (Board_view_*, TrainView_*, ...), which is
 how the screens name their pictures, and a group goes whole into one page when it can, so the
-pictures of one screen mostly share a page. Deterministic: same pictures, same bytes.
+pictures of one screen mostly share a page. The screens in OWN_PAGES get pages of their own,
+only as big as their pictures need: the loading screen is the first thing the game shows, and
+its first frame decodes every page it draws from, so it draws from one small page and no more.
+Deterministic: same pictures, same bytes.
 Usage: atlas.py RESOURCES_DIR"""
 import os
 import re
 import struct
 import subprocess
 import sys
+import zlib
 
 PAGE = 2048  # largest page side: every phone renderer takes 2048 x 2048 textures
 PAD = 2  # pixels between pictures; each picture's edge is repeated one pixel into it
 MAX_AREA = 512 * 1024  # bigger pictures (the 1024 x 768 backgrounds) stay loose files
+
+# Screens whose pictures (by group, see group_of) no other screen shows: page name, groups.
+OWN_PAGES = [
+    ("atlas-loading", ("bird", "boy", "cloud", "girl", "loading", "loding", "tree")),
+]
+# Sizes tried for an own page, smallest first; the first that holds every picture is taken.
+OWN_PAGE_SIZES = [(512, 512), (1024, 512), (1024, 1024), (2048, 1024), (2048, 2048)]
 
 
 def png_size(path):
@@ -33,10 +44,10 @@ def group_of(name):
 
 
 class Page:
-    """MaxRects packing (best short side fit) of padded rectangles into one PAGE x PAGE page."""
+    """MaxRects packing (best short side fit) of padded rectangles into one width x height page."""
 
-    def __init__(self):
-        self.free = [(0, 0, PAGE, PAGE)]
+    def __init__(self, width=PAGE, height=PAGE):
+        self.free = [(0, 0, width, height)]
         self.placed = []  # (name, x, y, w, h)
 
     def copy(self):
@@ -93,6 +104,16 @@ def contains(outer, inner):
     return ox <= ix and oy <= iy and ix + iw <= ox + ow and iy + ih <= oy + oh
 
 
+def pack_own(members):
+    """members: [(name, w, h)] of one screen -> list of pages, one when they fit in a page."""
+    members = sorted(members, key=lambda m: (-m[2], -m[1], m[0]))
+    for w, h in OWN_PAGE_SIZES:
+        page = Page(w, h)
+        if all(page.insert(*m) for m in members):
+            return [page]
+    return pack({name: (w, h) for name, w, h in members})
+
+
 def pack(pictures):
     """pictures: {name: (w, h)} -> list of pages."""
     groups = {}
@@ -127,10 +148,31 @@ def render(page, images, out):
         # the neighbouring picture or transparent padding.
         for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1), (0, 0)):
             args += [src, "-geometry", "%+d%+d" % (x + dx, y + dy), "-composite"]
-    args += ["-strip", "-define", "png:exclude-chunks=date,time", "-define", "png:color-type=6",
-             "PNG32:" + out]
-    subprocess.run(args, check=True)
-    subprocess.run(["optipng", "-quiet", "-o1", "-strip", "all", out], check=False)
+    args += ["-depth", "8", "RGBA:-"]
+    pixels = subprocess.run(args, check=True, stdout=subprocess.PIPE).stdout
+    if len(pixels) != w * h * 4:
+        sys.exit("unexpected pixel data for " + out)
+    write_png(out, w, h, pixels)
+
+
+def png_chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+
+def write_png(path, w, h, rgba):
+    """An 8-bit RGBA PNG with no row filters and fast zlib settings: the game decodes a page
+    while it shows the screen's first frame, and these flat-coloured pages then inflate about
+    2.5 times faster than with adaptive filters at the best compression, for about the same
+    size (filters gain little on flat colour; level 2 is zlib's quicker match finder)."""
+    stride = w * 4
+    rows = b"".join(b"\0" + rgba[y * stride:(y + 1) * stride] for y in range(h))
+    packer = zlib.compressobj(2, zlib.DEFLATED, 15, 9, zlib.Z_DEFAULT_STRATEGY)
+    data = packer.compress(rows) + packer.flush()
+    with open(path, "wb") as fh:
+        fh.write(b"\x89PNG\r\n\x1a\n")
+        fh.write(png_chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)))
+        fh.write(png_chunk(b"IDAT", data))
+        fh.write(png_chunk(b"IEND", b""))
 
 
 def main():
@@ -147,17 +189,26 @@ def main():
         w, h = png_size(os.path.join(images, name))
         if w * h <= MAX_AREA and w + PAD <= PAGE and h + PAD <= PAGE:
             pictures[name] = (w, h)
-    pages = pack(pictures)
+    named_pages = []  # (page file, page)
+    for own_name, own_groups in OWN_PAGES:
+        members = [(n, w, h) for n, (w, h) in sorted(pictures.items()) if group_of(n) in own_groups]
+        for n, _, _ in members:
+            del pictures[n]
+        own = pack_own(members)
+        for i, page in enumerate(own):
+            suffix = "" if len(own) == 1 else "-%d" % i
+            named_pages.append(("%s%s.png" % (own_name, suffix), page))
+    named_pages += [("atlas-%d.png" % i, page) for i, page in enumerate(pack(pictures))]
     rows = ["# name\tpage\tx\ty\twidth\theight (pixels, origin top-left)"]
-    for i, page in enumerate(pages):
-        page_name = "atlas-%d.png" % i
+    for page_name, page in named_pages:
         render(page, images, os.path.join(out_dir, page_name))
         for name, x, y, w, h in page.placed:
             rows.append("%s\t%s\t%d\t%d\t%d\t%d" % (name, page_name, x, y, w, h))
     rows[1:] = sorted(rows[1:])
     with open(os.path.join(out_dir, "atlas.tsv"), "w", encoding="utf-8") as fh:
         fh.write("\n".join(rows) + "\n")
-    print("%d pictures in %d atlas pages" % (len(pictures), len(pages)))
+    count = sum(len(page.placed) for _, page in named_pages)
+    print("%d pictures in %d atlas pages" % (count, len(named_pages)))
 
 
 if __name__ == "__main__":
