@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the benchmarks in an optimised build and prints the figures the README's table holds:
 # per screen build time and engine work per frame (bench_screens), cold start of bramblewick
-# headless to its first frame, autoplay throughput and peak resident memory.
+# headless and in a window to its first frame, autoplay throughput and peak resident memory.
 #   tools/bench.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,6 +22,9 @@ for i in $(seq 11); do
     echo $(( ($(date +%s%N) - start) / 1000 ))
 done | sort -n | sed -n 6p | awk '{printf "cold start: %.1f ms\n", $1 / 1000}'
 rm -rf "$data"
+
+echo "== cold start in a window to its first presented frame (under Xvfb when there is no display)"
+tools/coldstart.sh 11 "$dir" | tail -2 || echo "no display and no Xvfb: not measured"
 
 echo "== autoplay headless, no drawing (throughput; peak resident memory)"
 levels=${BENCH_LEVELS:-8}
