@@ -1,6 +1,5 @@
 #include "Bigger_smaller.h"
 
-#include <cstdio>
 #include <string>
 
 #include "Globals.h"
@@ -44,12 +43,6 @@ constexpr uint8_t kOthers = 150;
 constexpr float kWobbleSeconds = 0.5f;
 constexpr float kWobbleScale = 0.95f;  // times the average scale
 constexpr float kHop = 10;
-
-std::string numbered(const char* pattern, int n) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, n);
-    return text;
-}
 }  // namespace
 
 bool Bigger_smaller::init() {
@@ -81,8 +74,8 @@ bool Bigger_smaller::init() {
     addChild(prompt_label, kBackZ);
 
     for (int i = 1; i <= no_of_toys; ++i) {
-        toy_image[i] = minigame::addSprite(this, numbered(mode.toyImage, i), kCentre, kToyZ,
-                                           canvas.x, canvas.y);
+        toy_image[i] = minigame::addSprite(this, minigame::numbered(mode.toyImage, i), kCentre,
+                                           kToyZ, canvas.x, canvas.y);
         toy_image[i]->setTag(i);
     }
     toy_image[target_toy]->setScale(mode.targetScale * canvas.x, mode.targetScale * canvas.y);
@@ -129,7 +122,7 @@ void Bigger_smaller::rightAnswer(int i) {
     toy->runAction(successBounce());
     for (int k = 1; k <= no_of_toys; ++k)
         if (toy_image[k]->getTag() != target_toy) toy_image[k]->setOpacity(kOthers);
-    loadTheTrain(train_biggerSmaller, toy, numbered(kModes[toy_mode].toyImage, i));
+    loadTheTrain(train_biggerSmaller, toy, minigame::numbered(kModes[toy_mode].toyImage, i));
 }
 
 void Bigger_smaller::wrongAnswer(int i) {

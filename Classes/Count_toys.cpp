@@ -1,6 +1,5 @@
 #include "Count_toys.h"
 
-#include <cstdio>
 #include <string>
 
 #include "Globals.h"
@@ -34,12 +33,6 @@ constexpr int kMinToys = 3;
 
 constexpr uint8_t kFresh = 255;  // a toy that may be counted
 constexpr uint8_t kCounted = 150;
-
-std::string numbered(const char* pattern, int n) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, n);
-    return text;
-}
 }  // namespace
 
 bool Count_toys::init() {
@@ -70,7 +63,7 @@ bool Count_toys::init() {
         toy_box[i] =
             minigame::addSprite(this, "Count_toys_Toy_box.png", kCentre, kBoxZ, canvas.x, canvas.y);
         toy_box[i]->setTag(i);
-        const std::string file = numbered("Toy_Count_%d.png", i);
+        const std::string file = minigame::numbered("Toy_Count_%d.png", i);
         toy_image[i] = minigame::addSprite(this, file, kCentre, kToyZ, canvas.x, canvas.y);
         toy_image[i]->setTag(i);
         bw::log("userdata =%s", file.c_str());
@@ -125,15 +118,15 @@ void Count_toys::countToy(int i) {
     num_box->setVisible(true);
     toy->setOpacity(kCounted);
     count_no += 1;
-    num_label->setString(numbered("%d", count_no));
+    num_label->setString(minigame::numbered("%d", count_no));
 
     bw::AudioEngine* audio = bw::AudioEngine::getInstance();
     audio->stopAllEffects();
-    audio->playEffect(numbered("Count_%d.mp3", count_no).c_str());
+    audio->playEffect(minigame::numbered("Count_%d.mp3", count_no).c_str());
 
     toy->runAction(successBounce());
     if (count_no == no_of_toys)
-        loadTheTrain(train_count_toys, toy, numbered("Toy_Count_%d.png", i));
+        loadTheTrain(train_count_toys, toy, minigame::numbered("Toy_Count_%d.png", i));
 }
 
 void Count_toys::onTouchEnded(bw::Touch* touch, bw::Event*) {

@@ -1,6 +1,5 @@
 #include "Jigsaw_puzzle.h"
 
-#include <cstdio>
 #include <string>
 
 #include "Globals.h"
@@ -43,12 +42,6 @@ constexpr float kSnapSeconds = 0.5f;
 constexpr float kSettleSeconds = 0.8f;  // the long bounce grows back to full size
 constexpr float kHandOverSeconds = 2.0f;
 constexpr int kLastWagon = 4;  // its toy makes the full train leave
-
-std::string numbered(const char* pattern, int a, int b = 0) {
-    char text[96];
-    std::snprintf(text, sizeof text, pattern, a, b);
-    return text;
-}
 }  // namespace
 
 bw::Vec2 Jigsaw_puzzle::targetOf(int toy, int part) {
@@ -80,14 +73,15 @@ bool Jigsaw_puzzle::init() {
     prompt_label->setPosition(canvas.x * kTitleAt.x, canvas.y * kTitleAt.y);
     addChild(prompt_label, kBackZ);
 
-    board_sprite = minigame::addSprite(this, numbered("Complete_Toy_pattern_%d_bg.png", pattern_no),
-                                       kBoardAt, kBackZ, canvas.x, canvas.y);
+    board_sprite =
+        minigame::addSprite(this, minigame::numbered("Complete_Toy_pattern_%d_bg.png", pattern_no),
+                            kBoardAt, kBackZ, canvas.x, canvas.y);
 
     for (int i = 1; i <= part_count; ++i) {
         part_movable[i] = true;
         part_sprite[i] = minigame::addSprite(
-            this, numbered("Complete_Toy_pattern_%d_part_%d.png", pattern_no, i), kOffCanvas,
-            kPartZ, canvas.x, canvas.y);
+            this, minigame::numbered("Complete_Toy_pattern_%d_part_%d.png", pattern_no, i),
+            kOffCanvas, kPartZ, canvas.x, canvas.y);
         part_sprite[i]->setTag(i);
         marker_sprite[i] =
             minigame::addSprite(this, "Pimpal.png", kOffCanvas, kPartZ, canvas.x, canvas.y);
@@ -197,7 +191,8 @@ void Jigsaw_puzzle::loadTrainWithToy() {
                                        bw::CallFunc::create([this] { GoTo_PlayArea(); }), nullptr));
     }
     putToyInWagon(train_jigsaw_puzzle, wagon,
-                  numbered("Complete_Toy_pattern_%d_complete.png", pattern_no), board_sprite);
+                  minigame::numbered("Complete_Toy_pattern_%d_complete.png", pattern_no),
+                  board_sprite);
 }
 
 BW_REGISTER_SCREEN(Jigsaw_puzzle);

@@ -1,7 +1,8 @@
 #pragma once
 // Small pieces the mini-games share: the canvas scale factors, placing a sprite on the canvas,
-// and the shuffled order of the slots.
+// numbered picture names and the shuffled order of the slots.
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,14 @@ inline bw::Sprite* addSprite(bw::Node* parent, const std::string& file, bw::Vec2
     sprite->setScale(sx, sy);
     parent->addChild(sprite, z);
     return sprite;
+}
+
+/// `pattern` (printf, one or two %d) filled in with `a` and `b`: "Toy_Count_%d.png" with 3 is
+/// "Toy_Count_3.png".
+inline std::string numbered(const char* pattern, int a, int b = 0) {
+    char text[96];
+    std::snprintf(text, sizeof text, pattern, a, b);
+    return text;
 }
 
 /// A random order of 1..n: draws arc4random() % n + 1 and keeps each number not drawn before,

@@ -1,6 +1,5 @@
 #include "TouchItemGame.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,12 +24,6 @@ constexpr float kHiddenRateScale = 0.5f;
 constexpr float kWobbleSeconds = 0.5f;
 constexpr float kWobbleHopHeight = 10;
 constexpr int kWobbleHops = 1;
-
-std::string numbered(const char* pattern, int n) {
-    char text[96];
-    std::snprintf(text, sizeof text, pattern, n);
-    return text;
-}
 }  // namespace
 
 bool TouchItemGame::init() {
@@ -63,8 +56,8 @@ bool TouchItemGame::init() {
                 minigame::addSprite(this, rules_.boxImage, bw::Vec2(), kBoxZ, canvas.x, canvas.y);
             box_sprite[i]->setTag(i);
         }
-        item_sprite[i] = minigame::addSprite(this, numbered(rules_.itemImage, i), bw::Vec2(),
-                                             kItemZ, canvas.x, canvas.y);
+        item_sprite[i] = minigame::addSprite(this, minigame::numbered(rules_.itemImage, i),
+                                             bw::Vec2(), kItemZ, canvas.x, canvas.y);
         item_sprite[i]->setTag(i);
     }
 
@@ -116,7 +109,7 @@ void TouchItemGame::rightAnswer(int i) {
         for (int k = 1; k <= item_count; ++k)
             if (item_sprite[k]->getTag() != target_no) item_sprite[k]->setOpacity(kOthers);
     }
-    loadTheTrain(*rules_.train, item, numbered(rules_.itemImage, i));
+    loadTheTrain(*rules_.train, item, minigame::numbered(rules_.itemImage, i));
 }
 
 void TouchItemGame::wrongAnswer(int i) {
