@@ -84,12 +84,7 @@ bool Bigger_smaller::init() {
     for (int j = 0; j < no_of_toys; ++j)
         toy_image[order[j]]->setPosition(canvas.x * (kSlotLeft + kSlotStep * j), canvas.y * kRowY);
 
-    rate_sprite = minigame::addSprite(this, "Setting_Rate-Us.png", kCentre, kToyZ, 0.5f * canvas.x,
-                                      0.5f * canvas.y);
-    rate_sprite->setVisible(false);
-    pattern_sprite =
-        minigame::addSprite(this, "Complete_toy_Pattern_2.png", kCentre, kToyZ, canvas.x, canvas.y);
-    pattern_sprite->setVisible(false);
+    addHiddenSprites(kToyZ);
     addLevelButton();
 
     addTouchListener();

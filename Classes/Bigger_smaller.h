@@ -3,17 +3,16 @@
 // times the size (bigger mode); the title asks for that toy. A wrong toy wobbles; the right one
 // bounces, the others dim, and it rides off in the next wagon of the train in front.
 
-#include "ScreenFrame.h"
+#include "MiniGame.h"
 
 namespace bw {
-class Label;
 class Scene;
 class Sprite;
 }  // namespace bw
 
-class Bigger_smaller : public ScreenFrame {
+class Bigger_smaller : public MiniGame {
 public:
-    Bigger_smaller() : ScreenFrame("Bigger_smaller") {}
+    Bigger_smaller() : MiniGame("Bigger_smaller") {}
 
     /// A new scene holding one size game.
     static bw::Scene* createScene() { return createSceneWith<Bigger_smaller>(); }
@@ -28,15 +27,10 @@ public:
     static constexpr int kSmallerMode = 1;
     static constexpr int kBiggerMode = 2;
 
-    bw::Sprite* bg_sprite = nullptr;
-    bw::Sprite* rate_sprite = nullptr;     ///< hidden, never shown here
-    bw::Sprite* pattern_sprite = nullptr;  ///< hidden, never shown here
-    bw::Sprite* toy_image[500] = {};       ///< [1..4], tag i
-    bw::Sprite* name_box = nullptr;
-    bw::Label* prompt_label = nullptr;
-    int target_toy = 0;  ///< 1..4: the toy drawn at another size, the right answer
-    int toy_mode = 0;    ///< kSmallerMode or kBiggerMode
-    int no_of_toys = 0;  ///< 4
+    bw::Sprite* toy_image[500] = {};  ///< [1..4], tag i
+    int target_toy = 0;               ///< 1..4: the toy drawn at another size, the right answer
+    int toy_mode = 0;                 ///< kSmallerMode or kBiggerMode
+    int no_of_toys = 0;               ///< 4
 
 private:
     void rightAnswer(int i);

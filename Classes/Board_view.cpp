@@ -23,6 +23,7 @@ constexpr int kFrontZ = 10;
 constexpr int kDragZ = 500;
 
 const bw::Vec2 kCentre(512, 384);
+constexpr float kProbeScale = 0.5f;  // the drop probe, times the canvas scale
 
 // The fixed scenery, drawn with the canvas scale.
 struct Scenery {
@@ -93,12 +94,8 @@ bool Board_view::init() {
     }
 
     bg_sprite = minigame::addSprite(this, "Board_view_bg.png", kCentre, kBackZ, canvas.x, canvas.y);
-    rate_sprite = minigame::addSprite(this, "Setting_Rate-Us.png", kCentre, kBackZ, 0.5f * canvas.x,
-                                      0.5f * canvas.y);
-    rate_sprite->setVisible(false);
-    drag_image = minigame::addSprite(this, "TrainView_Color_Wagon_5.png", kCentre, kDragZ, canvas.x,
-                                     canvas.y);
-    drag_image->setVisible(false);
+    rate_sprite = minigame::addHiddenSprite(this, "Setting_Rate-Us.png", kBackZ, kProbeScale);
+    drag_image = minigame::addHiddenSprite(this, "TrainView_Color_Wagon_5.png", kDragZ);
     addLevelButton();
 
     for (int i = 1; i <= no_of_toys; ++i) {

@@ -10,7 +10,6 @@ namespace {
 constexpr int kBackZ = 0;
 constexpr int kPieceZ = 500;
 const bw::Vec2 kCentre(512, 384);
-constexpr float kHiddenRateScale = 0.5f;
 
 constexpr int kPatternKind = 2;
 constexpr int kToysDrawn = 3;
@@ -54,12 +53,7 @@ bool Complete_Pattern::init() {
         }
     }
 
-    rate_sprite = minigame::addSprite(this, "Setting_Rate-Us.png", kCentre, kPieceZ,
-                                      kHiddenRateScale * canvas.x, kHiddenRateScale * canvas.y);
-    rate_sprite->setVisible(false);
-    pattern_sprite = minigame::addSprite(this, "Complete_toy_Pattern_2.png", kCentre, kPieceZ,
-                                         canvas.x, canvas.y);
-    pattern_sprite->setVisible(false);
+    addHiddenSprites(kPieceZ);
     addLevelButton();
 
     addTouchListener();

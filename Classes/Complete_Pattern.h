@@ -4,16 +4,16 @@
 // no rule of play yet: touches change nothing and it never hands over by itself. No route of
 // the level progression and no menu leads here; only its factory builds it.
 
-#include "ScreenFrame.h"
+#include "MiniGame.h"
 
 namespace bw {
 class Scene;
 class Sprite;
 }  // namespace bw
 
-class Complete_Pattern : public ScreenFrame {
+class Complete_Pattern : public MiniGame {
 public:
-    Complete_Pattern() : ScreenFrame("Complete_Pattern") {}
+    Complete_Pattern() : MiniGame("Complete_Pattern") {}
 
     /// A new scene holding the prepared pattern screen.
     static bw::Scene* createScene() { return createSceneWith<Complete_Pattern>(); }
@@ -25,12 +25,9 @@ public:
     /// Clouds and pieces for a pattern kind: 5 for kinds 1 and 2, 6 for kinds 3 and 4.
     static int piecesForKind(int kind);
 
-    bw::Sprite* bg_sprite = nullptr;
-    bw::Sprite* rate_sprite = nullptr;     ///< hidden, never shown here
-    bw::Sprite* pattern_sprite = nullptr;  ///< hidden, never shown here
-    bw::Sprite* cloud_sprite[500] = {};    ///< [1..piece_count]
-    bw::Sprite* piece_sprite[500] = {};    ///< [1..piece_count]
-    int pattern_kind = 0;                  ///< always 2 for now
+    bw::Sprite* cloud_sprite[500] = {};  ///< [1..piece_count]
+    bw::Sprite* piece_sprite[500] = {};  ///< [1..piece_count]
+    int pattern_kind = 0;                ///< always 2 for now
     int piece_count = 0;
     int pattern_toy[500] = {};  ///< [1..3]: pairwise different toy numbers 1..5
 };

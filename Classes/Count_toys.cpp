@@ -77,9 +77,7 @@ bool Count_toys::init() {
         toy_image[order[j]]->setPosition(toy_box[order[j]]->getPosition());
     }
 
-    rate_sprite = minigame::addSprite(this, "Setting_Rate-Us.png", kCentre, kToyZ, 0.5f * canvas.x,
-                                      0.5f * canvas.y);
-    rate_sprite->setVisible(false);
+    addRateSprite(kToyZ);
     num_box = minigame::addSprite(this, "Count_toys_Num_box.png", kNumberAt, kNumberZ, canvas.x,
                                   canvas.y);
     num_box->setVisible(false);
@@ -88,9 +86,7 @@ bool Count_toys::init() {
     num_label->setScale(canvas.x, canvas.y);
     num_label->setPosition(canvas.x * kNumberAt.x, canvas.y * kNumberAt.y);
     addChild(num_label, kNumberZ);
-    pattern_sprite =
-        minigame::addSprite(this, "Complete_toy_Pattern_2.png", kCentre, kToyZ, canvas.x, canvas.y);
-    pattern_sprite->setVisible(false);
+    addPatternSprite(kToyZ);
     addLevelButton();
 
     addTouchListener();

@@ -3,7 +3,7 @@
 // fresh toy counts it aloud, shows the running number and dims the toy. When every toy is
 // counted, the last one counted rides off in the next wagon of the train in front.
 
-#include "ScreenFrame.h"
+#include "MiniGame.h"
 
 namespace bw {
 class Label;
@@ -11,9 +11,9 @@ class Scene;
 class Sprite;
 }  // namespace bw
 
-class Count_toys : public ScreenFrame {
+class Count_toys : public MiniGame {
 public:
-    Count_toys() : ScreenFrame("Count_toys") {}
+    Count_toys() : MiniGame("Count_toys") {}
 
     /// A new scene holding one counting game.
     static bw::Scene* createScene() { return createSceneWith<Count_toys>(); }
@@ -25,15 +25,10 @@ public:
     /// Writes the position log line of the touch.
     void onTouchEnded(bw::Touch* touch, bw::Event* event) override;
 
-    bw::Sprite* bg_sprite = nullptr;
-    bw::Sprite* rate_sprite = nullptr;     ///< hidden, never shown here
-    bw::Sprite* pattern_sprite = nullptr;  ///< hidden, never shown here
-    bw::Sprite* toy_box[500] = {};         ///< [1..no_of_toys]: the box under toy i
-    bw::Sprite* toy_image[500] = {};       ///< [1..no_of_toys]: "Toy_Count_%d.png" with i
-    bw::Sprite* name_box = nullptr;
-    bw::Sprite* num_box = nullptr;  ///< hidden until the first toy is counted
+    bw::Sprite* toy_box[500] = {};    ///< [1..no_of_toys]: the box under toy i
+    bw::Sprite* toy_image[500] = {};  ///< [1..no_of_toys]: "Toy_Count_%d.png" with i
+    bw::Sprite* num_box = nullptr;    ///< hidden until the first toy is counted
     bw::Label* num_label = nullptr;
-    bw::Label* prompt_label = nullptr;
     int no_of_toys = 0;  ///< 3..10
     int count_no = 0;    ///< toys counted so far
 

@@ -104,12 +104,7 @@ bool Jigsaw_puzzle::init() {
         part_sprite[i]->setPosition(targetOf(pattern_no, i));
     }
 
-    rate_sprite = minigame::addSprite(this, "Setting_Rate-Us.png", kCentre, kPartZ,
-                                      kProbeScale * canvas.x, kProbeScale * canvas.y);
-    rate_sprite->setVisible(false);
-    pattern_sprite = minigame::addSprite(this, "Complete_toy_Pattern_2.png", kCentre, kPartZ,
-                                         canvas.x, canvas.y);
-    pattern_sprite->setVisible(false);
+    addHiddenSprites(kPartZ, kProbeScale);
     addLevelButton();
 
     addTouchListener();

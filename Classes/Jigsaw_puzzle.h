@@ -4,18 +4,17 @@
 // near its own place snaps in with a celebration and the long bounce; one dropped anywhere
 // else jumps back. With the third part in, the complete toy rides off in the next wagon.
 
-#include "ScreenFrame.h"
+#include "MiniGame.h"
 #include "base/Types.h"
 
 namespace bw {
-class Label;
 class Scene;
 class Sprite;
 }  // namespace bw
 
-class Jigsaw_puzzle : public ScreenFrame {
+class Jigsaw_puzzle : public MiniGame {
 public:
-    Jigsaw_puzzle() : ScreenFrame("Jigsaw_puzzle") {}
+    Jigsaw_puzzle() : MiniGame("Jigsaw_puzzle") {}
 
     /// A new scene holding one puzzle.
     static bw::Scene* createScene() { return createSceneWith<Jigsaw_puzzle>(); }
@@ -39,15 +38,10 @@ public:
     static constexpr int kToys = 2;
     static constexpr int kParts = 3;
 
-    bw::Sprite* bg_sprite = nullptr;
-    bw::Sprite* rate_sprite = nullptr;     ///< hidden drop probe (scale 0.3) under the finger
-    bw::Sprite* pattern_sprite = nullptr;  ///< hidden, never shown here
-    bw::Sprite* part_sprite[500] = {};     ///< [1..part_count], tag i
-    bw::Sprite* marker_sprite[500] = {};   ///< [1..part_count], hidden, on part i's place
-    bw::Vec2 start_pos[500] = {};          ///< [1..part_count]: scattered place of part i
-    bw::Sprite* name_box = nullptr;
+    bw::Sprite* part_sprite[500] = {};    ///< [1..part_count], tag i
+    bw::Sprite* marker_sprite[500] = {};  ///< [1..part_count], hidden, on part i's place
+    bw::Vec2 start_pos[500] = {};         ///< [1..part_count]: scattered place of part i
     bw::Sprite* board_sprite = nullptr;
-    bw::Label* prompt_label = nullptr;
     int pattern_no = 0;           ///< which toy, 1..2
     int part_count = 0;           ///< 3
     bool part_movable[500] = {};  ///< [1..part_count]: part i may still be dragged

@@ -89,12 +89,7 @@ bool Make_Pair::init() {
         color_piece[k + 1]->setPosition(x, canvas.y * kPieceRowY);
     }
 
-    rate_sprite = minigame::addSprite(this, "Setting_Rate-Us.png", kCentre, kPieceZ,
-                                      0.5f * canvas.x, 0.5f * canvas.y);
-    rate_sprite->setVisible(false);
-    pattern_sprite = minigame::addSprite(this, "Complete_toy_Pattern_2.png", kCentre, kPieceZ,
-                                         canvas.x, canvas.y);
-    pattern_sprite->setVisible(false);
+    addHiddenSprites(kPieceZ);
     addLevelButton();
 
     addTouchListener();

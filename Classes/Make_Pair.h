@@ -4,17 +4,16 @@
 // piece onto its blank; a right drop snaps, spins and shrinks both away. In levels 2, 3 and 6
 // every pair loads a toy into the train in front; elsewhere only the last pair does.
 
-#include "ScreenFrame.h"
+#include "MiniGame.h"
 
 namespace bw {
-class Label;
 class Scene;
 class Sprite;
 }  // namespace bw
 
-class Make_Pair : public ScreenFrame {
+class Make_Pair : public MiniGame {
 public:
-    Make_Pair() : ScreenFrame("Make_Pair") {}
+    Make_Pair() : MiniGame("Make_Pair") {}
 
     /// A new scene holding one matching game.
     static bw::Scene* createScene() { return createSceneWith<Make_Pair>(); }
@@ -31,15 +30,10 @@ public:
     /// True in the levels (2, 3 and 6) where every pair loads a toy into the train.
     static bool loadsEveryPair(int level);
 
-    bw::Sprite* bg_sprite = nullptr;
-    bw::Sprite* rate_sprite = nullptr;     ///< hidden drag probe, follows the finger
-    bw::Sprite* pattern_sprite = nullptr;  ///< hidden, never shown here
-    bw::Sprite* blank_piece[500] = {};     ///< [1..4], tag i
-    bw::Sprite* color_piece[500] = {};     ///< [1..4], tag i
-    bw::Sprite* name_box = nullptr;
-    bw::Label* prompt_label = nullptr;
-    float home_x = 0, home_y = 0;  ///< where the dragged piece was picked up
-    int no_of_pairs = 0;           ///< 4
+    bw::Sprite* blank_piece[500] = {};  ///< [1..4], tag i
+    bw::Sprite* color_piece[500] = {};  ///< [1..4], tag i
+    float home_x = 0, home_y = 0;       ///< where the dragged piece was picked up
+    int no_of_pairs = 0;                ///< 4
     bool dragging = false;
     int selected_piece = 0;  ///< index of the dragged piece
     int matched_count = 0;   ///< pairs made so far

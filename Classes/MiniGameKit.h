@@ -1,6 +1,6 @@
 #pragma once
-// Small pieces the mini-games share: the canvas scale factors, placing a sprite on the canvas,
-// numbered picture names and the shuffled order of the slots.
+// Small pieces the mini-games share: the canvas scale factors, placing a sprite on the canvas
+// (shown or hidden), numbered picture names and the shuffled order of the slots.
 
 #include <cstdio>
 #include <string>
@@ -37,6 +37,17 @@ inline bw::Sprite* addSprite(bw::Node* parent, const std::string& file, bw::Vec2
     sprite->setPosition(canvas.x * at.x, canvas.y * at.y);
     sprite->setScale(sx, sy);
     parent->addChild(sprite, z);
+    return sprite;
+}
+
+/// A hidden sprite of `file` on the centre of the canvas, `scale` x the canvas scale, added to
+/// `parent` at z-order `z`.
+inline bw::Sprite* addHiddenSprite(bw::Node* parent, const std::string& file, int z,
+                                   float scale = 1) {
+    CanvasScale canvas = CanvasScale::current();
+    bw::Sprite* sprite =
+        addSprite(parent, file, bw::Vec2(512, 384), z, scale * canvas.x, scale * canvas.y);
+    sprite->setVisible(false);
     return sprite;
 }
 

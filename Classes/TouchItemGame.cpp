@@ -19,7 +19,6 @@ constexpr int kItemZ = 500;
 const bw::Vec2 kCentre(512, 384);
 const bw::Vec2 kTitleAt(512, 700);
 constexpr float kNameBoxWidth = 1.2f;  // times the horizontal canvas scale
-constexpr float kHiddenRateScale = 0.5f;
 
 constexpr float kWobbleSeconds = 0.5f;
 constexpr float kWobbleHopHeight = 10;
@@ -68,12 +67,7 @@ bool TouchItemGame::init() {
         item_sprite[order[k]]->setPosition(at);
     }
 
-    rate_sprite = minigame::addSprite(this, "Setting_Rate-Us.png", kCentre, kItemZ,
-                                      kHiddenRateScale * canvas.x, kHiddenRateScale * canvas.y);
-    rate_sprite->setVisible(false);
-    pattern_sprite = minigame::addSprite(this, "Complete_toy_Pattern_2.png", kCentre, kItemZ,
-                                         canvas.x, canvas.y);
-    pattern_sprite->setVisible(false);
+    addHiddenSprites(kItemZ);
     addLevelButton();
 
     addTouchListener();

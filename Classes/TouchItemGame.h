@@ -8,11 +8,10 @@
 // opacity: 255 still answerable, 254 the right one once touched, 150 the others once the
 // question is answered (the letter game leaves the others at 255).
 
-#include "ScreenFrame.h"
+#include "MiniGame.h"
 #include "base/Types.h"
 
 namespace bw {
-class Label;
 class Sprite;
 }  // namespace bw
 
@@ -44,7 +43,7 @@ struct TouchItemRules {
     Train_view** train;  ///< the global that keeps this game's embedded train
 };
 
-class TouchItemGame : public ScreenFrame {
+class TouchItemGame : public MiniGame {
 public:
     /// Builds the game: train in front, background, prompt of a random target, items (and
     /// boxes) in shuffled slots, hidden sprites, level button, input, vertical fit.
@@ -61,19 +60,14 @@ public:
 
     const TouchItemRules& rules() const { return rules_; }
 
-    bw::Sprite* bg_sprite = nullptr;
-    bw::Sprite* rate_sprite = nullptr;     ///< hidden, never shown here
-    bw::Sprite* pattern_sprite = nullptr;  ///< hidden, never shown here
-    bw::Sprite* box_sprite[500] = {};      ///< [1..item_count] when the game has boxes
-    bw::Sprite* item_sprite[500] = {};     ///< [1..item_count], tag i, picture i
-    bw::Sprite* name_box = nullptr;
-    bw::Label* prompt_label = nullptr;
-    int target_no = 0;  ///< tag of the item to touch, 1..item_count
+    bw::Sprite* box_sprite[500] = {};   ///< [1..item_count] when the game has boxes
+    bw::Sprite* item_sprite[500] = {};  ///< [1..item_count], tag i, picture i
+    int target_no = 0;                  ///< tag of the item to touch, 1..item_count
     int item_count = 0;
 
 protected:
     TouchItemGame(const char* className, const TouchItemRules& rules)
-        : ScreenFrame(className), rules_(rules) {}
+        : MiniGame(className), rules_(rules) {}
 
 private:
     void rightAnswer(int i);
