@@ -9,7 +9,6 @@
 #include "action/Actions.h"
 #include "audio/AudioEngine.h"
 #include "base/Random.h"
-#include "scene/Label.h"
 
 namespace {
 constexpr int kTrainZ = 50000;
@@ -17,8 +16,6 @@ constexpr int kBackZ = 0;
 constexpr int kToyZ = 500;
 
 const bw::Vec2 kCentre(512, 384);
-const bw::Vec2 kTitleAt(512, 700);
-constexpr float kNameBoxWidth = 1.2f;  // times the horizontal canvas scale
 
 constexpr int kToys = 4;
 constexpr float kSlotLeft = 200, kSlotStep = 200, kRowY = 550;
@@ -64,14 +61,7 @@ bool Bigger_smaller::init() {
     no_of_toys = kToys;
     target_toy = static_cast<int>(bw::arc4random() & 3) + 1;
 
-    name_box = minigame::addSprite(this, "Correct_shape_Name_box.png", kTitleAt, kBackZ,
-                                   kNameBoxWidth * canvas.x, canvas.y);
-    prompt_label = bw::Label::createWithTTF(mode.prompt, "Marker Felt.ttf", 50);
-    prompt_label->setAlignment(bw::TextStyle::Align::Center);
-    prompt_label->setTextColor(bw::Color4B(255, 255, 0, 255));
-    prompt_label->setScale(canvas.x, canvas.y);
-    prompt_label->setPosition(canvas.x * kTitleAt.x, canvas.y * kTitleAt.y);
-    addChild(prompt_label, kBackZ);
+    addTitle(mode.prompt);
 
     for (int i = 1; i <= no_of_toys; ++i) {
         toy_image[i] = minigame::addSprite(this, minigame::numbered(mode.toyImage, i), kCentre,

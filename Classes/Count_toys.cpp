@@ -20,9 +20,7 @@ constexpr int kToyZ = 500;
 constexpr int kNumberZ = 500001;
 
 const bw::Vec2 kCentre(512, 384);
-const bw::Vec2 kTitleAt(512, 700);
 const bw::Vec2 kNumberAt(132.625366f, 262.200653f);
-constexpr float kNameBoxWidth = 1.2f;  // times the horizontal canvas scale
 
 // Slots: five to a row, the top row first.
 constexpr int kSlotsPerRow = 5;
@@ -50,14 +48,7 @@ bool Count_toys::init() {
                                     canvas.y);
     no_of_toys = static_cast<int>(bw::arc4random() & 7) + kMinToys;
 
-    name_box = minigame::addSprite(this, "Correct_shape_Name_box.png", kTitleAt, kBackZ,
-                                   kNameBoxWidth * canvas.x, canvas.y);
-    prompt_label = bw::Label::createWithTTF("Count The Toys", "Marker Felt.ttf", 50);
-    prompt_label->setAlignment(bw::TextStyle::Align::Center);
-    prompt_label->setTextColor(bw::Color4B(255, 255, 0, 255));
-    prompt_label->setScale(canvas.x, canvas.y);
-    prompt_label->setPosition(canvas.x * kTitleAt.x, canvas.y * kTitleAt.y);
-    addChild(prompt_label, kBackZ);
+    addTitle("Count The Toys");
 
     for (int i = 1; i <= no_of_toys; ++i) {
         toy_box[i] =

@@ -9,7 +9,6 @@
 #include "action/Actions.h"
 #include "audio/AudioEngine.h"
 #include "base/Random.h"
-#include "scene/Label.h"
 
 namespace {
 constexpr int kTrainZ = 50000;
@@ -17,10 +16,8 @@ constexpr int kBackZ = 0;
 constexpr int kPartZ = 500;
 
 const bw::Vec2 kCentre(512, 384);
-const bw::Vec2 kTitleAt(512, 700);
 const bw::Vec2 kBoardAt(512, 480);
 const bw::Vec2 kOffCanvas(512000, 384);  // where parts and markers wait until placed
-constexpr float kNameBoxWidth = 1.2f;    // times the horizontal canvas scale
 constexpr float kProbeScale = 0.3f;
 
 // Place of each part on its toy's board; the toy is shown assembled there first.
@@ -64,14 +61,7 @@ bool Jigsaw_puzzle::init() {
         minigame::addSprite(this, "Makepair_pattern_1_bg.png", kCentre, kBackZ, canvas.x, canvas.y);
     part_count = kParts;
 
-    name_box = minigame::addSprite(this, "Correct_shape_Name_box.png", kTitleAt, kBackZ,
-                                   kNameBoxWidth * canvas.x, canvas.y);
-    prompt_label = bw::Label::createWithTTF("Complete The Toy", "Marker Felt.ttf", 50);
-    prompt_label->setAlignment(bw::TextStyle::Align::Center);
-    prompt_label->setTextColor(bw::Color4B(255, 255, 0, 255));
-    prompt_label->setScale(canvas.x, canvas.y);
-    prompt_label->setPosition(canvas.x * kTitleAt.x, canvas.y * kTitleAt.y);
-    addChild(prompt_label, kBackZ);
+    addTitle("Complete The Toy");
 
     board_sprite =
         minigame::addSprite(this, minigame::numbered("Complete_Toy_pattern_%d_bg.png", pattern_no),

@@ -10,7 +10,6 @@
 #include "action/Actions.h"
 #include "audio/AudioEngine.h"
 #include "base/Log.h"
-#include "scene/Label.h"
 
 namespace {
 constexpr int kTrainZ = 50000;
@@ -19,8 +18,6 @@ constexpr int kBlankZ = 100;
 constexpr int kPieceZ = 500;
 
 const bw::Vec2 kCentre(512, 384);
-const bw::Vec2 kTitleAt(512, 700);
-constexpr float kNameBoxWidth = 1.2f;  // times the horizontal canvas scale
 
 constexpr int kPictureSets = 5;
 constexpr int kPairs = 4;
@@ -63,14 +60,7 @@ bool Make_Pair::init() {
     bg_sprite =
         minigame::addSprite(this, "Makepair_pattern_1_bg.png", kCentre, kBackZ, canvas.x, canvas.y);
     no_of_pairs = kPairs;
-    name_box = minigame::addSprite(this, "Correct_shape_Name_box.png", kTitleAt, kBackZ,
-                                   kNameBoxWidth * canvas.x, canvas.y);
-    prompt_label = bw::Label::createWithTTF("Make Pair", "Marker Felt.ttf", 50);
-    prompt_label->setAlignment(bw::TextStyle::Align::Center);
-    prompt_label->setTextColor(bw::Color4B(255, 255, 0, 255));
-    prompt_label->setScale(canvas.x, canvas.y);
-    prompt_label->setPosition(canvas.x * kTitleAt.x, canvas.y * kTitleAt.y);
-    addChild(prompt_label, kBackZ);
+    addTitle("Make Pair");
 
     for (int i = 1; i <= no_of_pairs; ++i) {
         blank_piece[i] = minigame::addSprite(this, pictureName("Blank", set, i), kCentre, kBlankZ,

@@ -3,6 +3,8 @@
 // its prompt, the two hidden sprites) and the steps their builds share. A game calls these
 // steps in its own build, in its own order, and says only how it differs.
 
+#include <string>
+
 #include "ScreenFrame.h"
 
 namespace bw {
@@ -21,6 +23,11 @@ public:
 
 protected:
     explicit MiniGame(const char* className) : ScreenFrame(className) {}
+
+    /// The title: name_box ("Correct_shape_Name_box.png" at (512, 700), 1.2 x the canvas scale
+    /// across), then prompt_label on it (`prompt`, "Marker Felt.ttf" size 50, yellow, centred);
+    /// both at z-order 0.
+    void addTitle(const std::string& prompt);
 
     /// rate_sprite: "Setting_Rate-Us.png", hidden on the centre at `scale` x the canvas scale,
     /// z-order `z`.

@@ -17,8 +17,6 @@ constexpr int kBoxZ = 100;
 constexpr int kItemZ = 500;
 
 const bw::Vec2 kCentre(512, 384);
-const bw::Vec2 kTitleAt(512, 700);
-constexpr float kNameBoxWidth = 1.2f;  // times the horizontal canvas scale
 
 constexpr float kWobbleSeconds = 0.5f;
 constexpr float kWobbleHopHeight = 10;
@@ -39,14 +37,7 @@ bool TouchItemGame::init() {
     item_count = rules_.itemCount;
     target_no = static_cast<int>(bw::arc4random() % static_cast<uint32_t>(item_count)) + 1;
 
-    name_box = minigame::addSprite(this, "Correct_shape_Name_box.png", kTitleAt, kBackZ,
-                                   kNameBoxWidth * canvas.x, canvas.y);
-    prompt_label = bw::Label::createWithTTF(rules_.initialPrompt, "Marker Felt.ttf", 50);
-    prompt_label->setAlignment(bw::TextStyle::Align::Center);
-    prompt_label->setTextColor(bw::Color4B(255, 255, 0, 255));
-    prompt_label->setScale(canvas.x, canvas.y);
-    prompt_label->setPosition(canvas.x * kTitleAt.x, canvas.y * kTitleAt.y);
-    addChild(prompt_label, kBackZ);
+    addTitle(rules_.initialPrompt);
     prompt_label->setString(rules_.prompts[target_no]);
 
     for (int i = 1; i <= item_count; ++i) {
