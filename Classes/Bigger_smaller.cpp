@@ -5,13 +5,11 @@
 #include "Globals.h"
 #include "MiniGameKit.h"
 #include "ScreenRegistry.h"
-#include "Train_view.h"
 #include "action/Actions.h"
 #include "audio/AudioEngine.h"
 #include "base/Random.h"
 
 namespace {
-constexpr int kTrainZ = 50000;
 constexpr int kBackZ = 0;
 constexpr int kToyZ = 500;
 
@@ -43,15 +41,11 @@ constexpr float kHop = 10;
 }  // namespace
 
 bool Bigger_smaller::init() {
-    if (!initFrame(false)) return false;
+    if (!initFrame()) return false;
     is_trainview_complete = true;
-    setAnchorPoint(bw::Vec2(0.5f, 1.0f));
     const minigame::CanvasScale canvas = minigame::CanvasScale::current();
 
-    Train_view* train = Train_view::create();
-    train_biggerSmaller = train;
-    train->setPosition(0, 0);
-    addChild(train, kTrainZ);
+    minigame::embedTrain(this, train_biggerSmaller);
 
     temp = 1;
     toy_mode = static_cast<int>(bw::arc4random() & 1) + 1;

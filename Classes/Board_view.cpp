@@ -67,10 +67,7 @@ bool Board_view::init() {
     is_trainview_complete = false;
     const minigame::CanvasScale canvas = minigame::CanvasScale::current();
 
-    Train_view* train = Train_view::create();
-    Train_board = train;
-    train->setPosition(0, 0);
-    addChild(train, kTrainZ);
+    minigame::embedTrain(this, Train_board, kTrainZ);
 
     for (int wagon = 1; wagon <= kTrainWagons; ++wagon)
         storeDelete(stored_key::image_toy_no(wagon));

@@ -5,7 +5,6 @@
 #include "Globals.h"
 #include "MiniGameKit.h"
 #include "ScreenRegistry.h"
-#include "Train_view.h"
 #include "action/Actions.h"
 #include "audio/AudioEngine.h"
 #include "base/Log.h"
@@ -13,7 +12,6 @@
 #include "scene/Label.h"
 
 namespace {
-constexpr int kTrainZ = 50000;
 constexpr int kBackZ = 0;
 constexpr int kBoxZ = 100;
 constexpr int kToyZ = 500;
@@ -39,10 +37,7 @@ bool Count_toys::init() {
     count_no = 0;
     const minigame::CanvasScale canvas = minigame::CanvasScale::current();
 
-    Train_view* train = Train_view::create();
-    train_count_toys = train;
-    train->setPosition(0, 0);
-    addChild(train, kTrainZ);
+    minigame::embedTrain(this, train_count_toys);
 
     bg_sprite = minigame::addSprite(this, "TrainView_Train_view_Bg.png", kCentre, kBackZ, canvas.x,
                                     canvas.y);

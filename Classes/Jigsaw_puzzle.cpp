@@ -5,13 +5,11 @@
 #include "Globals.h"
 #include "MiniGameKit.h"
 #include "ScreenRegistry.h"
-#include "Train_view.h"
 #include "action/Actions.h"
 #include "audio/AudioEngine.h"
 #include "base/Random.h"
 
 namespace {
-constexpr int kTrainZ = 50000;
 constexpr int kBackZ = 0;
 constexpr int kPartZ = 500;
 
@@ -52,10 +50,7 @@ bool Jigsaw_puzzle::init() {
     pattern_no = static_cast<int>(bw::arc4random() % kToys) + 1;
     const minigame::CanvasScale canvas = minigame::CanvasScale::current();
 
-    Train_view* train = Train_view::create();
-    train_jigsaw_puzzle = train;
-    train->setPosition(0, 0);
-    addChild(train, kTrainZ);
+    minigame::embedTrain(this, train_jigsaw_puzzle);
 
     bg_sprite =
         minigame::addSprite(this, "Makepair_pattern_1_bg.png", kCentre, kBackZ, canvas.x, canvas.y);

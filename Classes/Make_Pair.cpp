@@ -6,13 +6,11 @@
 #include "Globals.h"
 #include "MiniGameKit.h"
 #include "ScreenRegistry.h"
-#include "Train_view.h"
 #include "action/Actions.h"
 #include "audio/AudioEngine.h"
 #include "base/Log.h"
 
 namespace {
-constexpr int kTrainZ = 50000;
 constexpr int kBackZ = 0;
 constexpr int kBlankZ = 100;
 constexpr int kPieceZ = 500;
@@ -47,10 +45,7 @@ bool Make_Pair::init() {
     if (!initFrame()) return false;
     const minigame::CanvasScale canvas = minigame::CanvasScale::current();
 
-    Train_view* train = Train_view::create();
-    train_maikePair = train;
-    train->setPosition(0, 0);
-    addChild(train, kTrainZ);
+    minigame::embedTrain(this, train_maikePair);
 
     temp = 1;
     pattern_no_makepair += 1;

@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces the mini-games share: the canvas scale factors, placing a sprite on the canvas
-// (shown or hidden), numbered picture names and the shuffled order of the slots.
+// (shown or hidden), the train shown with a game, numbered picture names and the shuffled order
+// of the slots.
 
 #include <cstdio>
 #include <string>
@@ -12,7 +13,16 @@
 #include "core/Director.h"
 #include "scene/Sprite.h"
 
+class Train_view;
+
 namespace minigame {
+
+/// The z-order of the finished train in front of a mini-game's play field.
+constexpr int kTrainInFrontZ = 50000;
+
+/// A new train layer (Train_view; the finished train while is_trainview_complete is true),
+/// kept in `global`, at (0, 0), added to `parent` at z-order `z`.
+void embedTrain(bw::Node* parent, Train_view*& global, int z = kTrainInFrontZ);
 
 /// The full-screen scale (window / design canvas, per axis) and the average of the two; all
 /// three are 1 under the exact-fit canvas.

@@ -5,13 +5,11 @@
 
 #include "Globals.h"
 #include "MiniGameKit.h"
-#include "Train_view.h"
 #include "action/Actions.h"
 #include "base/Random.h"
 #include "scene/Label.h"
 
 namespace {
-constexpr int kTrainZ = 50000;
 constexpr int kBackZ = 0;
 constexpr int kBoxZ = 100;
 constexpr int kItemZ = 500;
@@ -28,10 +26,7 @@ bool TouchItemGame::init() {
     temp = 1;
     const minigame::CanvasScale canvas = minigame::CanvasScale::current();
 
-    Train_view* train = Train_view::create();
-    *rules_.train = train;
-    train->setPosition(0, 0);
-    addChild(train, kTrainZ);
+    minigame::embedTrain(this, *rules_.train);
 
     bg_sprite = minigame::addSprite(this, rules_.background, kCentre, kBackZ, canvas.x, canvas.y);
     item_count = rules_.itemCount;
