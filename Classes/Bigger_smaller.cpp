@@ -69,11 +69,7 @@ bool Bigger_smaller::init() {
         toy_image[order[j]]->setPosition(canvas.x * (kSlotLeft + kSlotStep * j), canvas.y * kRowY);
 
     addHiddenSprites(kToyZ);
-    addLevelButton();
-
-    addTouchListener();
-    enableKeyInput();
-    startVerticalFit();
+    finishBuild();
     return true;
 }
 

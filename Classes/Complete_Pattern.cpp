@@ -54,11 +54,7 @@ bool Complete_Pattern::init() {
     }
 
     addHiddenSprites(kPieceZ);
-    addLevelButton();
-
-    addTouchListener();
-    enableKeyInput();
-    startVerticalFit();
+    finishBuild();
     return true;
 }
 

@@ -73,11 +73,7 @@ bool Count_toys::init() {
     num_label->setPosition(canvas.x * kNumberAt.x, canvas.y * kNumberAt.y);
     addChild(num_label, kNumberZ);
     addPatternSprite(kToyZ);
-    addLevelButton();
-
-    addTouchListener();
-    enableKeyInput();
-    startVerticalFit();
+    finishBuild();
     return true;
 }
 

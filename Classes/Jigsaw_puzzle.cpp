@@ -90,11 +90,7 @@ bool Jigsaw_puzzle::init() {
     }
 
     addHiddenSprites(kPartZ, kProbeScale);
-    addLevelButton();
-
-    addTouchListener();
-    enableKeyInput();
-    startVerticalFit();
+    finishBuild();
     return true;
 }
 

@@ -75,11 +75,7 @@ bool Make_Pair::init() {
     }
 
     addHiddenSprites(kPieceZ);
-    addLevelButton();
-
-    addTouchListener();
-    enableKeyInput();
-    startVerticalFit();
+    finishBuild();
     return true;
 }
 

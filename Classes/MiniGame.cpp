@@ -34,3 +34,10 @@ void MiniGame::addHiddenSprites(int z, float rateScale) {
     addRateSprite(z, rateScale);
     addPatternSprite(z);
 }
+
+void MiniGame::finishBuild() {
+    addLevelButton();
+    addTouchListener();
+    enableKeyInput();
+    startVerticalFit();
+}

@@ -37,6 +37,9 @@ protected:
     void addPatternSprite(int z);
     /// The rate sprite, then the pattern sprite, both at z-order `z`.
     void addHiddenSprites(int z, float rateScale = kRateScale);
+    /// The end of the build: the level button, the touch listener, key input on, and the
+    /// vertical fit started.
+    void finishBuild();
 
 private:
     static constexpr float kRateScale = 0.5f;

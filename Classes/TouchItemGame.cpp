@@ -54,11 +54,7 @@ bool TouchItemGame::init() {
     }
 
     addHiddenSprites(kItemZ);
-    addLevelButton();
-
-    addTouchListener();
-    enableKeyInput();
-    startVerticalFit();
+    finishBuild();
     return true;
 }
 
