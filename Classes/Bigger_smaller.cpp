@@ -30,10 +30,6 @@ const Mode kModes[] = {
     {"Touch The Bigger Toy", "Bigger_Toy_%d.png", 1.5f},
 };
 
-constexpr uint8_t kAnswerable = 255;
-constexpr uint8_t kRightOne = 254;  // still looks solid, no longer answerable
-constexpr uint8_t kOthers = 150;
-
 // The wobble of a wrong toy.
 constexpr float kWobbleSeconds = 0.5f;
 constexpr float kWobbleScale = 0.95f;  // times the average scale
@@ -74,15 +70,12 @@ bool Bigger_smaller::init() {
 }
 
 bool Bigger_smaller::onTouchBegan(bw::Touch* touch, bw::Event*) {
-    const bw::Vec2 p = touchPoint(touch);
-    for (int i = 1; i <= no_of_toys; ++i) {
-        bw::Sprite* toy = toy_image[i];
-        if (!toy->getBoundingBox().containsPoint(p) || toy->getOpacity() != kAnswerable) continue;
-        if (toy->getTag() == target_toy)
+    minigame::answerEachUnder(toy_image, no_of_toys, touchPoint(touch), [this](int i) {
+        if (toy_image[i]->getTag() == target_toy)
             rightAnswer(i);
         else
             wrongAnswer(i);
-    }
+    });
     return true;
 }
 
@@ -93,10 +86,10 @@ void Bigger_smaller::rightAnswer(int i) {
     partice(1);
     set_touch_disable();
     bw::AudioEngine::getInstance()->playEffect("Tap.mp3");
-    toy->setOpacity(kRightOne);
+    toy->setOpacity(minigame::kRightOne);
     toy->runAction(successBounce());
     for (int k = 1; k <= no_of_toys; ++k)
-        if (toy_image[k]->getTag() != target_toy) toy_image[k]->setOpacity(kOthers);
+        if (toy_image[k]->getTag() != target_toy) toy_image[k]->setOpacity(minigame::kOthers);
     loadTheTrain(train_biggerSmaller, toy, minigame::numbered(kModes[toy_mode].toyImage, i));
 }
 

@@ -27,8 +27,7 @@ constexpr float kTopRowY = 558, kSecondRowY = 408;
 
 constexpr int kMinToys = 3;
 
-constexpr uint8_t kFresh = 255;  // a toy that may be counted
-constexpr uint8_t kCounted = 150;
+constexpr uint8_t kCounted = minigame::kOthers;
 }  // namespace
 
 bool Count_toys::init() {
@@ -78,12 +77,9 @@ bool Count_toys::init() {
 }
 
 bool Count_toys::onTouchBegan(bw::Touch* touch, bw::Event*) {
-    const bw::Vec2 p = touchPoint(touch);
     // Every fresh toy under the finger counts, not only the first one found.
-    for (int i = 1; i <= no_of_toys; ++i) {
-        if (toy_image[i]->getBoundingBox().containsPoint(p) && toy_image[i]->getOpacity() == kFresh)
-            countToy(i);
-    }
+    minigame::answerEachUnder(toy_image, no_of_toys, touchPoint(touch),
+                              [this](int i) { countToy(i); });
     return true;
 }
 

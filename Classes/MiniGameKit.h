@@ -1,8 +1,9 @@
 #pragma once
 // Small pieces the mini-games share: the canvas scale factors, placing a sprite on the canvas
-// (shown or hidden), the train shown with a game, numbered picture names and the shuffled order
-// of the slots.
+// (shown or hidden), the train shown with a game, numbered picture names, the shuffled order of
+// the slots, and the answer states of the toys a child touches.
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -59,6 +60,22 @@ inline bw::Sprite* addHiddenSprite(bw::Node* parent, const std::string& file, in
         addSprite(parent, file, bw::Vec2(512, 384), z, scale * canvas.x, scale * canvas.y);
     sprite->setVisible(false);
     return sprite;
+}
+
+/// The answer state of a toy to touch is its opacity: still answerable, the right one once
+/// touched (it still looks solid), the others once the question is answered.
+constexpr uint8_t kAnswerable = 255;
+constexpr uint8_t kRightOne = 254;
+constexpr uint8_t kOthers = 150;
+
+/// Calls `answer(i)` for every toy i of `toys`[1..count] that is under `p` (in the toys'
+/// parent's points) and still answerable, in index order, without stopping at a hit: an
+/// answer may change the state of the toys after it.
+template <class Answer>
+void answerEachUnder(bw::Sprite* const* toys, int count, bw::Vec2 p, Answer answer) {
+    for (int i = 1; i <= count; ++i)
+        if (toys[i]->getBoundingBox().containsPoint(p) && toys[i]->getOpacity() == kAnswerable)
+            answer(i);
 }
 
 /// `pattern` (printf, one or two %d) filled in with `a` and `b`: "Toy_Count_%d.png" with 3 is

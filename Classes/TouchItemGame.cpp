@@ -61,15 +61,12 @@ bool TouchItemGame::init() {
 bool TouchItemGame::onTouchBegan(bw::Touch* touch, bw::Event*) {
     // The boxes are taken in this layer's own coordinates: a vertical fit that scales the
     // layer does not move the spots that answer.
-    const bw::Vec2 p = touchPoint(touch);
-    for (int i = 1; i <= item_count; ++i) {
-        bw::Sprite* item = item_sprite[i];
-        if (!item->getBoundingBox().containsPoint(p) || item->getOpacity() != kAnswerable) continue;
-        if (item->getTag() == target_no)
+    minigame::answerEachUnder(item_sprite, item_count, touchPoint(touch), [this](int i) {
+        if (item_sprite[i]->getTag() == target_no)
             rightAnswer(i);
         else
             wrongAnswer(i);
-    }
+    });
     return true;
 }
 
@@ -79,11 +76,12 @@ void TouchItemGame::rightAnswer(int i) {
     celebration_y = item->getPositionY();
     partice(1);
     set_touch_disable();
-    item->setOpacity(kRightOne);
+    item->setOpacity(minigame::kRightOne);
     item->runAction(successBounce());
     if (rules_.dimOthers) {
         for (int k = 1; k <= item_count; ++k)
-            if (item_sprite[k]->getTag() != target_no) item_sprite[k]->setOpacity(kOthers);
+            if (item_sprite[k]->getTag() != target_no)
+                item_sprite[k]->setOpacity(minigame::kOthers);
     }
     loadTheTrain(*rules_.train, item, minigame::numbered(rules_.itemImage, i));
 }

@@ -9,6 +9,7 @@
 // question is answered (the letter game leaves the others at 255).
 
 #include "MiniGame.h"
+#include "MiniGameKit.h"
 #include "base/Types.h"
 
 namespace bw {
@@ -54,9 +55,10 @@ public:
     /// Writes the position log line of the touch and advances temp.
     void onTouchEnded(bw::Touch* touch, bw::Event* event) override;
 
-    static constexpr uint8_t kAnswerable = 255;
-    static constexpr uint8_t kRightOne = 254;  // still looks solid, no longer answerable
-    static constexpr uint8_t kOthers = 150;
+    /// The items' answer states (opacities), as the kit defines them for every touch game.
+    static constexpr uint8_t kAnswerable = minigame::kAnswerable;
+    static constexpr uint8_t kRightOne = minigame::kRightOne;
+    static constexpr uint8_t kOthers = minigame::kOthers;
 
     const TouchItemRules& rules() const { return rules_; }
 
