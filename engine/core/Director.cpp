@@ -5,6 +5,7 @@
 #include "core/Scheduler.h"
 #include "core/Transition.h"
 #include "gfx/RenderQueue.h"
+#include "gfx/TextureCache.h"
 #include "scene/Scene.h"
 
 namespace bw {
@@ -106,7 +107,10 @@ void Director::applyPendingScene() {
         transition->start(old);
         return;
     }
-    if (old) destroyScene(old);
+    if (old) {
+        destroyScene(old);
+        sceneGone_ = true;
+    }
     running_->onEnter();
     notifyScene(running_);
 }
@@ -120,6 +124,7 @@ void Director::setRunningSceneDuringTransition(Scene* scene) {
         transition->onExit();
         transition->cleanup();
         transition->autorelease();
+        sceneGone_ = true;
     }
 }
 
@@ -177,8 +182,13 @@ void Director::mainLoop(float dt) {
         backend_->render(queue);
         queue.clear();
     }
-    // 5. Objects released during the frame.
+    // 5. Objects released during the frame; then, once a screen has gone, the pixels of the
+    // pictures it alone showed, so that memory holds one screen's pictures, not every screen's.
     AutoreleasePool::instance().drain();
+    if (sceneGone_) {
+        sceneGone_ = false;
+        TextureCache::getInstance()->releaseUnusedPixels();
+    }
 }
 
 void Director::drawScene(RenderQueue& queue) {

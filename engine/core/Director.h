@@ -9,7 +9,8 @@
 //   3. a pending scene replacement takes effect (the last request of the frame wins; the old
 //      scene is destroyed with its children, actions, timers and listeners);
 //   4. the frame is drawn (when a drawing backend is installed);
-//   5. the autorelease pool is drained.
+//   5. the autorelease pool is drained; after a scene change, pictures that no node shows any
+//      more give back their decoded pixels (they are decoded again when shown again).
 // Nothing here reads the clock: the caller hands each frame's dt down.
 
 #include <cstdint>
@@ -130,6 +131,7 @@ private:
     std::vector<InputEvent> input_;
     bool animating_ = true;
     bool ended_ = false;
+    bool sceneGone_ = false;  // a scene was destroyed this frame: drop pictures no one shows
     double totalTime_ = 0;
     uint64_t frames_ = 0;
     double animationInterval_ = 1.0 / 60;

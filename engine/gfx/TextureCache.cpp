@@ -118,6 +118,18 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
     return it == textures_.end() ? nullptr : it->second.get();
 }
 
+void TextureCache::releaseUnusedPixels() {
+    for (auto& [name, texture] : textures_) {
+        if (texture->getReferenceCount() != 1) continue;  // a node still shows it
+        // Frames of one atlas page share the page's pixels: they go with the last frame.
+        texture->sharedBackendHandle.reset();
+        if (texture->backendHandle && texture->backendRelease) {
+            texture->backendRelease(texture->backendHandle);
+            texture->backendHandle = nullptr;
+        }
+    }
+}
+
 void TextureCache::removeAllTextures() {
     textures_.clear();
     atlasRead_ = false;  // read the index again on next use: it may have changed

@@ -31,6 +31,9 @@ public:
     /// Drops every picture (the backend's textures go with them); the atlas index is read
     /// again on next use.
     void removeAllTextures();
+    /// Gives back the decoded pixels (the backend's textures) of every picture that only the
+    /// cache still holds; the pictures stay known and are decoded again when next drawn.
+    void releaseUnusedPixels();
     size_t count() const { return textures_.size(); }
 
 private:

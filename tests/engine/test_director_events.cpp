@@ -15,6 +15,8 @@
 #include "scene/Layer.h"
 #include "scene/Menu.h"
 #include "scene/Scene.h"
+#include "scene/Sprite.h"
+#include "gfx/Texture2D.h"
 
 using namespace bw;
 
@@ -297,4 +299,34 @@ TEST_F(Frame, OnlyNodesInTheRunningSceneReceiveEvents) {
     tap(1, 1);
     EXPECT_TRUE(log.empty());
     outside->release();
+}
+
+TEST_F(Frame, PicturesNoScreenShowsGiveBackTheirPixelsAfterASceneChange) {
+    int released = 0;
+    auto giveHandle = [&released](Texture2D* texture) {
+        texture->sharedBackendHandle = std::shared_ptr<void>(new int(0), [&released](void* p) {
+            delete static_cast<int*>(p);
+            ++released;
+        });
+    };
+    Sprite* shown = Sprite::create("button.png");
+    scene_->addChild(shown);
+    giveHandle(shown->getTexture());
+    frames(1);
+    EXPECT_EQ(released, 0);  // no scene change, nothing given back
+
+    // The next screen shows the same picture: its pixels stay.
+    Scene* same = Scene::create();
+    same->addChild(Sprite::create("button.png"));
+    Director::getInstance()->replaceScene(same);
+    frames(1);
+    EXPECT_EQ(released, 0);
+
+    // A screen without it: the pixels go, the picture stays known with its size.
+    Director::getInstance()->replaceScene(Scene::create());
+    frames(1);
+    EXPECT_EQ(released, 1);
+    Texture2D* known = TextureCache::getInstance()->getTextureForKey("button.png");
+    ASSERT_NE(known, nullptr);
+    EXPECT_EQ(known->getContentSize(), Size(100, 100));
 }
