@@ -23,9 +23,18 @@ PAGE = 2048  # largest page side: every phone renderer takes 2048 x 2048 texture
 PAD = 2  # pixels between pictures; each picture's edge is repeated one pixel into it
 MAX_AREA = 512 * 1024  # bigger pictures (the 1024 x 768 backgrounds) stay loose files
 
-# Screens whose pictures (by group, see group_of) no other screen shows: page name, groups.
+# Pages of their own, each for what one screen (or every play screen) draws: page name, and the
+# groups (see group_of) or whole picture names that go on it. A screen then decodes only the few
+# small pages it shows, which keeps both its first frame and the memory it holds small.
 OWN_PAGES = [
     ("atlas-loading", ("bird", "boy", "cloud", "girl", "loading", "loding", "tree")),
+    # The train, the buttons and the title box: every play screen and the home screen show them.
+    ("atlas-train", ("trainview", "character", "setting", "Correct_shape_Name_box.png")),
+    ("atlas-home", ("language", "multi")),
+    ("atlas-makepair", ("makepair",)),
+    ("atlas-jigsaw", ("complete",)),
+    ("atlas-board", ("board",)),
+    ("atlas-level", ("level", "rate", "rateus", "popup", "cancel")),
 ]
 # Sizes tried for an own page, smallest first; the first that holds every picture is taken.
 OWN_PAGE_SIZES = [(512, 512), (1024, 512), (1024, 1024), (2048, 1024), (2048, 2048)]
@@ -191,7 +200,8 @@ def main():
             pictures[name] = (w, h)
     named_pages = []  # (page file, page)
     for own_name, own_groups in OWN_PAGES:
-        members = [(n, w, h) for n, (w, h) in sorted(pictures.items()) if group_of(n) in own_groups]
+        members = [(n, w, h) for n, (w, h) in sorted(pictures.items())
+                   if group_of(n) in own_groups or n in own_groups]
         for n, _, _ in members:
             del pictures[n]
         own = pack_own(members)
