@@ -30,11 +30,11 @@ OWN_PAGES = [
     ("atlas-loading", ("bird", "boy", "cloud", "girl", "loading", "loding", "tree")),
     # The train, the buttons and the title box: every play screen and the home screen show them.
     ("atlas-train", ("trainview", "character", "setting", "Correct_shape_Name_box.png")),
-    ("atlas-home", ("language", "multi")),
+    ("atlas-home", ("language", "multi", "popup")),
     ("atlas-makepair", ("makepair",)),
     ("atlas-jigsaw", ("complete",)),
     ("atlas-board", ("board",)),
-    ("atlas-level", ("level", "rate", "rateus", "popup", "cancel")),
+    ("atlas-level", ("level", "rate", "rateus", "cancel")),
 ]
 # Sizes tried for an own page, smallest first; the first that holds every picture is taken.
 OWN_PAGE_SIZES = [(512, 512), (1024, 512), (1024, 1024), (2048, 1024), (2048, 2048)]
