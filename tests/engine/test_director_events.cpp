@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -48,9 +49,10 @@ class Frame : public ::testing::Test {
 protected:
     void SetUp() override {
         Director::getInstance()->reset();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("bw-director-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(dir_);
+        // A folder of its own: tests run in parallel processes.
+        std::string pattern = (std::filesystem::temp_directory_path() / "bw-director-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
         // A 100 x 100 picture header is all a menu item needs for its size.
         std::ofstream png(dir_ / "button.png", std::ios::binary);
         const uint8_t header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -39,10 +40,10 @@ void writePngHeader(const std::filesystem::path& path, uint32_t w, uint32_t h) {
 class SceneGraph : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("bw-scene-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(dir_);
+        // A folder of its own: tests run in parallel processes.
+        std::string pattern = (std::filesystem::temp_directory_path() / "bw-scene-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
         writePngHeader(dir_ / "wide.png", 200, 100);
         writePngHeader(dir_ / "tall.png", 30, 60);
         oldRoot_ = FileUtils::getInstance()->getResourceRoot();
