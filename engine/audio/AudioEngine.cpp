@@ -34,7 +34,9 @@ AudioEngine::AudioEngine() : backend_(std::make_unique<RecordingAudioBackend>())
 void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     // The old backend goes first, so a sound device is closed before a new one opens.
     backend_.reset();
-    backend_ = backend ? std::move(backend) : std::make_unique<RecordingAudioBackend>();
+    // Without a device the game keeps the state a listener would hear, not a list of every
+    // sound it asked for (tests that read the list install their own recording backend).
+    backend_ = backend ? std::move(backend) : std::make_unique<RecordingAudioBackend>(false);
     backend_->adoptVolumes(musicVolume_, effectsVolume_);
 }
 

@@ -54,7 +54,8 @@ public:
     /// The shared engine; until a backend is set it records (RecordingAudioBackend).
     static AudioEngine* getInstance();
 
-    /// Installs the backend (nullptr: a fresh recording backend). It takes over the volumes.
+    /// Installs the backend (nullptr: a fresh recording backend that keeps the state, not the
+    /// list of requests). It takes over the volumes.
     /// Set nullptr before shutting SDL down so the device is closed while SDL still runs.
     void setBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend* getBackend() const { return backend_.get(); }

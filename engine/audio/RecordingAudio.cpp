@@ -11,8 +11,12 @@ AudioCall simple(const char* op, float value = 0) {
 }
 }  // namespace
 
+void RecordingAudioBackend::record(const AudioCall& call) {
+    if (keepRequests_) calls.push_back(call);
+}
+
 void RecordingAudioBackend::playMusic(const AudioCall& call) {
-    calls.push_back(call);
+    record(call);
     musicFile = call.file;
     musicLoop = call.loop;
     musicPlaying = !call.path.empty();
@@ -20,38 +24,38 @@ void RecordingAudioBackend::playMusic(const AudioCall& call) {
 }
 
 void RecordingAudioBackend::pauseMusic() {
-    calls.push_back(simple("pauseMusic"));
+    record(simple("pauseMusic"));
     if (musicPlaying) musicPaused = true;
 }
 
 void RecordingAudioBackend::resumeMusic() {
-    calls.push_back(simple("resumeMusic"));
+    record(simple("resumeMusic"));
     musicPaused = false;
 }
 
 void RecordingAudioBackend::stopMusic() {
-    calls.push_back(simple("stopMusic"));
+    record(simple("stopMusic"));
     musicFile.clear();
     musicPlaying = musicPaused = false;
 }
 
 void RecordingAudioBackend::setMusicVolume(float volume) {
-    calls.push_back(simple("musicVolume", volume));
+    record(simple("musicVolume", volume));
     musicVolume = volume;
 }
 
 unsigned RecordingAudioBackend::playEffect(const AudioCall& call) {
-    calls.push_back(call);
+    record(call);
     if (call.path.empty()) return 0;
     return ++effectsStarted;
 }
 
 void RecordingAudioBackend::stopAllEffects() {
-    calls.push_back(simple("stopAllEffects"));
+    record(simple("stopAllEffects"));
 }
 
 void RecordingAudioBackend::setEffectsVolume(float volume) {
-    calls.push_back(simple("effectsVolume", volume));
+    record(simple("effectsVolume", volume));
     effectsVolume = volume;
 }
 

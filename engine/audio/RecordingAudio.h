@@ -11,7 +11,12 @@ namespace bw {
 
 class RecordingAudioBackend : public AudioBackend {
 public:
-    /// Every request in order (volumes adopted at installation are not requests).
+    /// `keepRequests` false keeps only the state, not the list of requests: the game's own
+    /// stand-in for a missing sound device plays for hours and must not grow with every sound.
+    explicit RecordingAudioBackend(bool keepRequests = true) : keepRequests_(keepRequests) {}
+
+    /// Every request in order (volumes adopted at installation are not requests); empty when
+    /// requests are not kept.
     std::vector<AudioCall> calls;
 
     std::string musicFile;  ///< name of the last music asked for ("" after stop)
@@ -39,6 +44,10 @@ public:
     std::vector<AudioCall> callsOf(const std::string& op) const;
     /// Forgets the requests (the state stays).
     void clear() { calls.clear(); }
+
+private:
+    void record(const AudioCall& call);
+    bool keepRequests_;
 };
 
 }  // namespace bw

@@ -198,5 +198,19 @@ TEST_F(AudioTest, WithoutADeviceTheEngineRecordsAndSaysSoOnce) {
     EXPECT_EQ(lines, std::vector<std::string>{"no audio device: sound is recorded, not played"});
 }
 
+// Without a sound device the game may play for hours: its stand-in keeps what a listener would
+// hear, not every request.
+TEST_F(AudioTest, StandInForAMissingDeviceDoesNotGrowWithEverySound) {
+    audio_->setBackend(nullptr);
+    auto* standIn = dynamic_cast<RecordingAudioBackend*>(audio_->getBackend());
+    ASSERT_NE(standIn, nullptr);
+    audio_->playBackgroundMusic("Kidtune.mp3", true);
+    for (int i = 0; i < 1000; ++i) audio_->playEffect("Tap.mp3");
+    audio_->setEffectsVolume(0.25f);
+    EXPECT_TRUE(standIn->calls.empty());
+    EXPECT_EQ(standIn->musicFile, "Kidtune.mp3");
+    EXPECT_FLOAT_EQ(standIn->effectsVolume, 0.25f);
+}
+
 }  // namespace
 }  // namespace bw
