@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "ParseNumber.h"
+
 namespace {
 double hostScale = 1.0;
 }
@@ -13,16 +15,6 @@ void setDesktopHostScale(double scale) { hostScale = scale; }
 
 namespace bw {
 namespace {
-
-bool parseDouble(const std::string& text, double& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(text.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
-    out = v;
-    return true;
-}
 
 bool parseInt(const std::string& text, long long lo, long long hi, long long& out) {
     if (text.empty()) return false;
@@ -89,7 +81,7 @@ bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
             if (value.empty()) return bad("expected a folder");
             out.resources = value;
         } else if (option == "--host-scale") {
-            if (!parseDouble(value, out.hostScale) || out.hostScale <= 0)
+            if (!parseFiniteNumber(value, out.hostScale) || out.hostScale <= 0)
                 return bad("expected a positive number");
         } else if (option == "--window") {
             size_t x = value.find('x');
@@ -108,7 +100,7 @@ bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
             if (value.empty()) return bad("expected a file or -");
             out.traceFile = value;
         } else if (option == "--until") {
-            if (!parseDouble(value, out.until) || out.until < 0)
+            if (!parseFiniteNumber(value, out.until) || out.until < 0)
                 return bad("expected game seconds, 0 or more");
         } else if (option == "--start") {
             if (value.empty()) return bad("expected a screen class");

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "ParseNumber.h"
+
 namespace bw {
 namespace {
 
@@ -25,14 +27,7 @@ const VerbRow kVerbs[] = {
     {"dump", ScriptEvent::Verb::Dump, 0},         {"screenshot", ScriptEvent::Verb::Screenshot, 0},
 };
 
-bool number(const std::string& word, double& out) {
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(word.c_str(), &end);
-    if (word.empty() || *end != '\0' || errno != 0 || !std::isfinite(v)) return false;
-    out = v;
-    return true;
-}
+bool number(const std::string& word, double& out) { return bw::parseFiniteNumber(word, out); }
 
 std::string trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r");

@@ -15,6 +15,7 @@
 
 #include "Globals.h"
 #include "storage/KeyValueStore.h"
+#include "platform/TempFolder.h"
 
 namespace {
 
@@ -25,12 +26,7 @@ struct AutoplayRun {
     std::vector<std::string> sceneLines;
 };
 
-std::string tempFolder() {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/bw-e2e-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    return mkdtemp(buffer.data()) ? buffer.data() : "";
-}
+std::string tempFolder() { return bw::makeTempFolder("bw-e2e"); }
 
 std::string field(const std::string& line, const std::string& name) {
     std::string key = "\"" + name + "\":\"";

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gfx/sdl/SdlOffscreen.h"
+#include "platform/TempFolder.h"
 
 namespace {
 
@@ -38,10 +39,7 @@ ProgramRun runProgram(const std::string& args, bool mergeStderr = false) {
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/bw-prog-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        dir_ = mkdtemp(buffer.data());
+        dir_ = bw::makeTempFolder("bw-prog");
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
     std::string write(const std::string& name, const std::string& text) {

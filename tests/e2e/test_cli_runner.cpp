@@ -15,17 +15,13 @@
 #include "audio/AudioEngine.h"
 #include "core/Director.h"
 #include "storage/KeyValueStore.h"
+#include "platform/TempFolder.h"
 
 using namespace bw;
 
 namespace {
 
-std::string tempFolder() {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/bw-cli-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    return mkdtemp(buffer.data()) ? buffer.data() : "";
-}
+std::string tempFolder() { return bw::makeTempFolder("bw-cli"); }
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;

@@ -23,17 +23,13 @@
 #include "GameHarness.h"
 #include "Globals.h"
 #include "storage/KeyValueStore.h"
+#include "platform/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string tempFolder(const char* name) {
-    std::string pattern = fs::temp_directory_path().string() + "/" + name + "-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    return mkdtemp(buffer.data()) ? buffer.data() : "";
-}
+std::string tempFolder(const char* name) { return bw::makeTempFolder(name); }
 
 // What the writer stores for toy n: exact in a float, different for every toy.
 std::string toyImage(int n) {

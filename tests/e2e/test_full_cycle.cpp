@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Level.h"
+#include "platform/TempFolder.h"
 
 namespace {
 
@@ -77,12 +78,7 @@ std::vector<std::string> roadOfTheRoutingTable(int levels) {
     return road;
 }
 
-std::string tempFolder() {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/bw-cycle-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    return mkdtemp(buffer.data()) ? buffer.data() : "";
-}
+std::string tempFolder() { return bw::makeTempFolder("bw-cycle"); }
 
 }  // namespace
 

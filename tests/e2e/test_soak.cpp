@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "platform/TempFolder.h"
 
 namespace {
 
@@ -27,12 +28,7 @@ struct AutoplayRun {
     std::string trace;
 };
 
-std::string tempFolder() {
-    std::string pattern = fs::temp_directory_path().string() + "/bw-soak-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    return mkdtemp(buffer.data()) ? buffer.data() : "";
-}
+std::string tempFolder() { return bw::makeTempFolder("bw-soak"); }
 
 // Runs tools/autoplay with `args` and reads its own resource use (not that of other children).
 AutoplayRun autoplay(std::vector<std::string> args) {

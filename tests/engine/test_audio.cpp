@@ -17,6 +17,7 @@
 #include "audio/sdl/SdlMixerAudio.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
+#include "platform/TempFolder.h"
 
 namespace bw {
 namespace {
@@ -47,9 +48,8 @@ void writeWav(const std::string& path, int samples) {
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/bw_audio_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        dir_ = bw::makeTempFolder("bw_audio");
+        ASSERT_FALSE(dir_.empty());
         ::mkdir((dir_ + "/sounds").c_str(), 0700);
         writeWav(dir_ + "/sounds/Tap.wav", 2205);
         writeWav(dir_ + "/Kidtune.wav", 22050);

@@ -18,6 +18,7 @@
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
 #include "gfx/Texture2D.h"
+#include "platform/TempFolder.h"
 
 using namespace bw;
 
@@ -50,9 +51,8 @@ protected:
     void SetUp() override {
         Director::getInstance()->reset();
         // A folder of its own: tests run in parallel processes.
-        std::string pattern = (std::filesystem::temp_directory_path() / "bw-director-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = bw::makeTempFolder("bw-director");
+        ASSERT_FALSE(dir_.empty());
         // A 100 x 100 picture header is all a menu item needs for its size.
         std::ofstream png(dir_ / "button.png", std::ios::binary);
         const uint8_t header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13,

@@ -11,6 +11,7 @@
 
 #include "base/Log.h"
 #include "platform/FileUtils.h"
+#include "platform/TempFolder.h"
 
 namespace bw {
 namespace {
@@ -18,9 +19,8 @@ namespace {
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/bw_files_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        dir_ = bw::makeTempFolder("bw_files");
+        ASSERT_FALSE(dir_.empty());
         root_ = dir_ + "/Resources";
         for (const char* sub : {"", "/images", "/sounds", "/fonts"})
             ::mkdir((root_ + sub).c_str(), 0700);

@@ -17,6 +17,7 @@
 #include "scene/Layer.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
+#include "platform/TempFolder.h"
 
 using namespace bw;
 
@@ -41,9 +42,8 @@ class SceneGraph : public ::testing::Test {
 protected:
     void SetUp() override {
         // A folder of its own: tests run in parallel processes.
-        std::string pattern = (std::filesystem::temp_directory_path() / "bw-scene-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = bw::makeTempFolder("bw-scene");
+        ASSERT_FALSE(dir_.empty());
         writePngHeader(dir_ / "wide.png", 200, 100);
         writePngHeader(dir_ / "tall.png", 30, 60);
         oldRoot_ = FileUtils::getInstance()->getResourceRoot();

@@ -15,6 +15,7 @@
 
 #include "base/Log.h"
 #include "storage/KeyValueStore.h"
+#include "platform/TempFolder.h"
 
 namespace bw {
 namespace {
@@ -37,9 +38,8 @@ bool exists(const std::string& path) {
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/bw_store_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        dir_ = bw::makeTempFolder("bw_store");
+        ASSERT_FALSE(dir_.empty());
         file_ = dir_ + "/store.sqlite";
         sink_ = addLogSink([this](const LogLine& line) {
             if (line.channel == LogChannel::Platform && line.tag == "store")

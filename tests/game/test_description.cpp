@@ -16,6 +16,7 @@
 #include "platform/FileUtils.h"
 #include "scene/Label.h"
 #include "scene/Menu.h"
+#include "platform/TempFolder.h"
 
 namespace {
 
@@ -24,11 +25,8 @@ namespace {
 class DescriptionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bw-desc-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        ASSERT_NE(mkdtemp(buffer.data()), nullptr);
-        folder_ = buffer.data();
+        folder_ = bw::makeTempFolder("bw-desc");
+        ASSERT_FALSE(folder_.empty());
     }
     void TearDown() override {
         bw::FileUtils::getInstance()->setResourceRoot(BW_SOURCE_DIR "/Resources");

@@ -19,6 +19,7 @@
 #include "core/Transition.h"
 #include "platform/FileUtils.h"
 #include "storage/KeyValueStore.h"
+#include "platform/TempFolder.h"
 
 // --- Recording host ---------------------------------------------------------------------------
 
@@ -81,14 +82,6 @@ std::vector<std::string> RecordingHostBridge::calledMethods() const {
 // --- Harness ----------------------------------------------------------------------------------
 
 namespace {
-std::string makeTempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/bw-game-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) return {};
-    return buffer.data();
-}
 
 std::string screenClassOf(bw::Scene* scene) {
     if (auto* transition = dynamic_cast<bw::TransitionScene*>(scene))
@@ -120,7 +113,7 @@ GameHarness::GameHarness(uint64_t seed) {
     host_ = host.get();
     bw::setHostBridge(std::move(host));
 
-    dataFolder_ = makeTempFolder();
+    dataFolder_ = bw::makeTempFolder("bw-game");
     bw::KeyValueStore::getInstance()->open(dataFolder_);
     bw::FileUtils::getInstance()->setResourceRoot(BW_SOURCE_DIR "/Resources");
     bw::FileUtils::getInstance()->setWritablePath(dataFolder_);

@@ -9,6 +9,8 @@
 #include <iostream>
 
 #include "DesktopRunner.h"
+#include "ParseNumber.h"
+#include "platform/TempFolder.h"
 #include "ScreenRegistry.h"
 #include "StandIn.h"
 #include "Trace.h"
@@ -24,19 +26,6 @@ constexpr double kStep = 1.0 / 60;
 // still counts as new.
 constexpr const char* kSeenMark = "autoplay:seen";
 
-bool parseNumber(const char* text, double& out) {
-    char* end = nullptr;
-    out = std::strtod(text, &end);
-    return end && end != text && *end == '\0';
-}
-
-std::string makeTempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/bw-autoplay-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    return mkdtemp(buffer.data()) ? std::string(buffer.data()) : std::string();
-}
 }  // namespace
 
 // --- Options and summary ----------------------------------------------------------------------
@@ -56,7 +45,7 @@ bool parseAutoplayOptions(int argc, char** argv, AutoplayOptions& out, std::stri
         double number = 0;
         if (arg == "--levels" || arg == "--seed" || arg == "--hand-over-limit") {
             if (!value(v)) return false;
-            if (!parseNumber(v, number) || number < 0) {
+            if (!bw::parseFiniteNumber(v, number) || number < 0) {
                 error = arg + " needs a number, not " + v;
                 return false;
             }
@@ -104,7 +93,7 @@ Autoplay::~Autoplay() {
 AutoplaySummary Autoplay::run() {
     const auto wallStart = std::chrono::steady_clock::now();
     std::string dataDir = options_.dataDir;
-    if (dataDir.empty()) dataDir = tempDataDir_ = makeTempFolder();
+    if (dataDir.empty()) dataDir = tempDataDir_ = bw::makeTempFolder("bw-autoplay");
 
     bw::DesktopOptions desktop;
     desktop.headless = true;

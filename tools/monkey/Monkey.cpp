@@ -10,6 +10,8 @@
 #include <iostream>
 
 #include "DesktopRunner.h"
+#include "ParseNumber.h"
+#include "platform/TempFolder.h"
 #include "ScreenRegistry.h"
 #include "Trace.h"
 #include "core/Director.h"
@@ -38,19 +40,6 @@ constexpr double kDisabledItemWeight = 0.5;
 constexpr double kSpriteWeight = 1;
 constexpr double kBackdropWeight = 0.15;
 
-bool parseNumber(const char* text, double& out) {
-    char* end = nullptr;
-    out = std::strtod(text, &end);
-    return end && end != text && *end == '\0';
-}
-
-std::string makeTempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/bw-monkey-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    return mkdtemp(buffer.data()) ? std::string(buffer.data()) : std::string();
-}
 
 bw::Scene* sceneBeingPlayed() {
     bw::Scene* scene = bw::Director::getInstance()->getRunningScene();
@@ -90,7 +79,7 @@ bool parseMonkeyOptions(int argc, char** argv, MonkeyOptions& out, std::string& 
         const char* v = argv[++i];
         double number = 0;
         if (arg == "--events" || arg == "--seed" || arg == "--launch-share") {
-            if (!parseNumber(v, number) || number < 0) {
+            if (!bw::parseFiniteNumber(v, number) || number < 0) {
                 error = arg + " needs a number, not " + v;
                 return false;
             }
@@ -162,7 +151,7 @@ bool Monkey::launch() {
 
 MonkeySummary Monkey::run() {
     const auto wallStart = std::chrono::steady_clock::now();
-    dataDir_ = options_.dataDir.empty() ? (tempDataDir_ = makeTempFolder()) : options_.dataDir;
+    dataDir_ = options_.dataDir.empty() ? (tempDataDir_ = bw::makeTempFolder("bw-monkey")) : options_.dataDir;
     if (!options_.traceFile.empty() && options_.traceFile != "-") {
         traceFile_ = std::make_unique<std::ofstream>(options_.traceFile);
         if (!*traceFile_) fail("cannot write the trace file " + options_.traceFile);

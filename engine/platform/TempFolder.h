@@ -1,0 +1,12 @@
+#pragma once
+// A fresh, private folder under the system's temporary folder ($TMPDIR or /tmp), for the data
+// of throw-away runs (tools, tests).
+
+#include <string>
+
+namespace bw {
+
+/// Makes a new folder named `prefix` plus a unique suffix; its path, or "" when it cannot.
+std::string makeTempFolder(const std::string& prefix);
+
+}  // namespace bw
