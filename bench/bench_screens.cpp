@@ -11,7 +11,7 @@
 #include <string>
 
 #include "DesktopRunner.h"
-#include "ScreenRegistry.h"
+#include "frame/ScreenRegistry.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
 #include "gfx/RenderQueue.h"

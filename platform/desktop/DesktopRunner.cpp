@@ -13,7 +13,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "DemoApp.h"
 #include "DesktopHost.h"
 #include "SdlInput.h"
 #include "Trace.h"
@@ -31,19 +30,15 @@
 #include "scene/Scene.h"
 #include "storage/KeyValueStore.h"
 
-#if defined(BW_HAVE_GAME) && __has_include("AppEntry.h")
-#include "AppEntry.h"
-#include "DirectStart.h"
-#include "ScreenRegistry.h"
-#define BW_GAME_LINKED 1
-#endif
+#include "app/AppEntry.h"
+#include "app/DirectStart.h"
+#include "frame/ScreenRegistry.h"
 
 namespace bw {
 namespace {
 
 // A stall of the machine never moves the game more than this in one frame.
 const double kMaxFrameSeconds = 0.25;
-const char* const kDemoScreen = "Demo";
 
 bool isFolder(const std::string& path) {
     struct stat st {};
@@ -56,11 +51,7 @@ std::string withSlash(std::string dir) {
 }
 
 std::vector<std::string> screenNames() {
-#ifdef BW_GAME_LINKED
     return registeredScreens();
-#else
-    return {kDemoScreen};
-#endif
 }
 
 // When the program's own code began, for the first-frame figure: static initialisation runs
@@ -174,11 +165,7 @@ bool DesktopRunner::launch(std::string& error) {
         AudioEngine::getInstance()->useDeviceOrRecording();
 
     // The application, its surface attributes, then the view and the window.
-#ifdef BW_GAME_LINKED
     bramblewick_app_init(nullptr);
-#else
-    if (!Application::getInstance()) new DemoApp();  // one for the process, like the game's
-#endif
     Application* app = Application::getInstance();
     if (!app) {
         error = "no application to run";
@@ -238,12 +225,8 @@ bool DesktopRunner::launch(std::string& error) {
 
     if (!options_.start.empty()) {
         Scene* first = director->getRunningScene();
-#ifdef BW_GAME_LINKED
         prepareToOpenDirectly(options_.start);
         Scene* start = createScreenScene(options_.start);
-#else
-        Scene* start = createDemoScene(0);
-#endif
         if (!start) {
             error = "the screen " + options_.start + " did not build";
             return false;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Globals.h"
+#include "app/Globals.h"
 #include "storage/KeyValueStore.h"
 #include "platform/TempFolder.h"
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "GameHarness.h"
-#include "Globals.h"
+#include "app/Globals.h"
 #include "storage/KeyValueStore.h"
 #include "platform/TempFolder.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Level.h"
+#include "menus/Level.h"
 #include "platform/TempFolder.h"
 
 namespace {

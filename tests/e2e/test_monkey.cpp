@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "ScreenRegistry.h"
+#include "frame/ScreenRegistry.h"
 
 namespace {
 

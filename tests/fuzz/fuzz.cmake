@@ -50,8 +50,8 @@ endif()
 if(BW_HAVE_LIBFUZZER AND TARGET bw_game)
     add_executable(fuzz_text
         ${CMAKE_CURRENT_LIST_DIR}/fuzz_text.cpp
-        ${CMAKE_SOURCE_DIR}/Classes/Subtitles.cpp
-        ${CMAKE_SOURCE_DIR}/Classes/Description_Screen.cpp)
+        ${CMAKE_SOURCE_DIR}/Classes/menus/Subtitles.cpp
+        ${CMAKE_SOURCE_DIR}/Classes/menus/Description_Screen.cpp)
     target_include_directories(fuzz_text PRIVATE ${CMAKE_SOURCE_DIR}/Classes
                                ${CMAKE_SOURCE_DIR}/engine ${RAPIDJSON_INCLUDE_DIR})
     target_compile_definitions(fuzz_text PRIVATE BW_LIBFUZZER=1)

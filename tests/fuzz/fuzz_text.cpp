@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Description_Screen.h"
-#include "Subtitles.h"
+#include "menus/Description_Screen.h"
+#include "menus/Subtitles.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <limits>
 
-#include "AdmobHelper.h"
+#include "app/AdmobHelper.h"
 #include "GameHarness.h"
-#include "Globals.h"
+#include "app/Globals.h"
 
 namespace {
 

@@ -59,7 +59,7 @@ std::vector<uint8_t> readAsset(const std::string& name) {
 std::set<std::string> namesInGameCode() {
     std::set<std::string> names;
     const std::regex literal("\"([^\"\\n]+\\.(png|mp3|wav|plist|ttf|json))\"");
-    for (const auto& file : std::filesystem::directory_iterator(std::string(BW_SOURCE_DIR) + "/Classes")) {
+    for (const auto& file : std::filesystem::recursive_directory_iterator(std::string(BW_SOURCE_DIR) + "/Classes")) {
         if (file.path().extension() != ".cpp" && file.path().extension() != ".h") continue;
         // Comment lines may name pictures loosely ("Engine_N.png"): only code counts.
         std::ifstream in(file.path());

@@ -7,10 +7,10 @@
 #include <set>
 #include <string>
 
-#include "Bigger_smaller.h"
+#include "minigames/Bigger_smaller.h"
 #include "GameHarness.h"
-#include "Globals.h"
-#include "Train_view.h"
+#include "app/Globals.h"
+#include "train/Train_view.h"
 #include "scene/Label.h"
 #include "storage/KeyValueStore.h"
 

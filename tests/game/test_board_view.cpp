@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "Board_view.h"
+#include "minigames/Board_view.h"
 #include "GameHarness.h"
-#include "Globals.h"
-#include "Train_view.h"
+#include "app/Globals.h"
+#include "train/Train_view.h"
 #include "core/Director.h"
 #include "storage/KeyValueStore.h"
 

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "GameHarness.h"
-#include "ScreenFrame.h"
+#include "frame/ScreenFrame.h"
 #include "scene/ParticleSystem.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "Complete_Pattern.h"
+#include "minigames/Complete_Pattern.h"
 #include "GameHarness.h"
-#include "Globals.h"
-#include "Level.h"
+#include "app/Globals.h"
+#include "menus/Level.h"
 #include "scene/Sprite.h"
 
 TEST(CompletePattern, FiveCloudsAndPiecesOnOnePointAndThreeDifferentToys) {

@@ -8,10 +8,10 @@
 #include <string>
 #include <utility>
 
-#include "Count_toys.h"
+#include "minigames/Count_toys.h"
 #include "GameHarness.h"
-#include "Globals.h"
-#include "Train_view.h"
+#include "app/Globals.h"
+#include "train/Train_view.h"
 #include "scene/Label.h"
 #include "storage/KeyValueStore.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Description_Screen.h"
+#include "menus/Description_Screen.h"
 #include "GameHarness.h"
 #include "platform/FileUtils.h"
 #include "scene/Label.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "DirectStart.h"
-#include "Globals.h"
+#include "app/DirectStart.h"
+#include "app/Globals.h"
 
 TEST(DirectStart, MiniGamesFindAColouredTrainAndADriver) {
     resetGlobals();

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "GameHarness.h"
-#include "Globals.h"
-#include "Jigsaw_puzzle.h"
-#include "Train_view.h"
+#include "app/Globals.h"
+#include "minigames/Jigsaw_puzzle.h"
+#include "train/Train_view.h"
 #include "core/Director.h"
 #include "scene/Label.h"
 #include "storage/KeyValueStore.h"

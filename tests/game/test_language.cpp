@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "DeviceLanguage.h"
+#include "app/DeviceLanguage.h"
 #include "GameHarness.h"
-#include "Globals.h"
-#include "LanguageSelection.h"
-#include "Main_Screen.h"
+#include "app/Globals.h"
+#include "menus/LanguageSelection.h"
+#include "menus/Main_Screen.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "storage/KeyValueStore.h"

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "GameHarness.h"
-#include "Globals.h"
-#include "Level.h"
-#include "StandIn.h"
+#include "app/Globals.h"
+#include "menus/Level.h"
+#include "frame/StandIn.h"
 #include "storage/KeyValueStore.h"
 
 namespace {

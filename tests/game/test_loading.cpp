@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "GameHarness.h"
-#include "Loading_Screen.h"
+#include "menus/Loading_Screen.h"
 #include "scene/Sprite.h"
 
 namespace {

@@ -6,11 +6,11 @@
 
 #include <set>
 
-#include "Baby_setting_panel.h"
-#include "DeviceLanguage.h"
+#include "menus/Baby_setting_panel.h"
+#include "app/DeviceLanguage.h"
 #include "GameHarness.h"
-#include "Globals.h"
-#include "Main_Screen.h"
+#include "app/Globals.h"
+#include "menus/Main_Screen.h"
 #include "scene/Layer.h"
 #include "scene/Sprite.h"
 

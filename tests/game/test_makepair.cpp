@@ -7,9 +7,9 @@
 #include <string>
 
 #include "GameHarness.h"
-#include "Globals.h"
-#include "Make_Pair.h"
-#include "Train_view.h"
+#include "app/Globals.h"
+#include "minigames/Make_Pair.h"
+#include "train/Train_view.h"
 #include "storage/KeyValueStore.h"
 
 namespace {

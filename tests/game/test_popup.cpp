@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "GameHarness.h"
-#include "Globals.h"
-#include "HelloWorld.h"
-#include "Level_Screen.h"
-#include "Rate_Us_Popup_screen.h"
+#include "app/Globals.h"
+#include "menus/HelloWorld.h"
+#include "menus/Level_Screen.h"
+#include "menus/Rate_Us_Popup_screen.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "storage/KeyValueStore.h"

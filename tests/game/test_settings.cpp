@@ -5,11 +5,11 @@
 
 #include <cmath>
 
-#include "Baby_setting_panel.h"
+#include "menus/Baby_setting_panel.h"
 #include "GameHarness.h"
-#include "Globals.h"
-#include "ScreenRegistry.h"
-#include "Setting_Playarea.h"
+#include "app/Globals.h"
+#include "frame/ScreenRegistry.h"
+#include "menus/Setting_Playarea.h"
 #include "audio/AudioEngine.h"
 #include "scene/Menu.h"
 

@@ -4,16 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "GameHarness.h"
-#include "Globals.h"
-#include "ScreenFrame.h"
+#include "app/Globals.h"
+#include "frame/ScreenFrame.h"
 #include "action/Action.h"
 #include "scene/Sprite.h"
 #include "storage/KeyValueStore.h"
 
-#if __has_include("Train_view.h")
-#include "Train_view.h"
-#define BW_TEST_TRAIN_VIEW 1
-#endif
+#include "train/Train_view.h"
 
 namespace {
 
@@ -78,7 +75,6 @@ TEST(LoadingTheTrain, WagonsCountOneToFourThenStartAgain) {
     EXPECT_EQ(wagons, (std::vector<int>{1, 2, 3, 4, 1, 2}));
 }
 
-#ifdef BW_TEST_TRAIN_VIEW
 struct Load {
     int trainToyBefore;
     int wagon;
@@ -122,6 +118,5 @@ TEST(LoadingTheTrain, StoresShowsAndHandsOver) {
         EXPECT_EQ(game.scenes().back().transition, "");
     }
 }
-#endif
 
 }  // namespace

@@ -8,11 +8,11 @@
 #include <limits>
 
 #include "GameHarness.h"
-#include "Globals.h"
-#include "ScreenFrame.h"
-#include "Count_toys.h"
-#include "Make_Pair.h"
-#include "ScreenRegistry.h"
+#include "app/Globals.h"
+#include "frame/ScreenFrame.h"
+#include "minigames/Count_toys.h"
+#include "minigames/Make_Pair.h"
+#include "frame/ScreenRegistry.h"
 #include "core/Director.h"
 #include "scene/Menu.h"
 #include "scene/Scene.h"

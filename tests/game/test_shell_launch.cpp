@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "AppDelegate.h"
-#include "AppEntry.h"
+#include "app/AppDelegate.h"
+#include "app/AppEntry.h"
 #include "GameHarness.h"
-#include "Globals.h"
+#include "app/Globals.h"
 #include "core/Application.h"
 #include "core/Director.h"
 #include "core/GLView.h"

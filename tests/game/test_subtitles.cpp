@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "GameHarness.h"
-#include "Subtitles.h"
+#include "menus/Subtitles.h"
 #include "core/Director.h"
 #include "core/Scheduler.h"
 

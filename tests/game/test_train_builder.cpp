@@ -6,9 +6,9 @@
 #include <string>
 
 #include "GameHarness.h"
-#include "Globals.h"
-#include "ScreenFrame.h"
-#include "TrainBuilder.h"
+#include "app/Globals.h"
+#include "frame/ScreenFrame.h"
+#include "train/TrainBuilder.h"
 #include "scene/Scene.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "GameHarness.h"
-#include "Globals.h"
-#include "Train_view.h"
+#include "app/Globals.h"
+#include "train/Train_view.h"
 #include "scene/Menu.h"
 #include "storage/KeyValueStore.h"
 

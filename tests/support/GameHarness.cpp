@@ -8,10 +8,10 @@
 #include <map>
 #include <memory>
 
-#include "AppEntry.h"
+#include "app/AppEntry.h"
 #include "DesktopHost.h"
-#include "Globals.h"
-#include "ScreenRegistry.h"
+#include "app/Globals.h"
+#include "frame/ScreenRegistry.h"
 #include "audio/AudioEngine.h"
 #include "base/Random.h"
 #include "core/Application.h"

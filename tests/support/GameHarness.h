@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "ScreenFrame.h"
+#include "frame/ScreenFrame.h"
 #include "audio/RecordingAudio.h"
 #include "base/Log.h"
 #include "base/Types.h"

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "Autoplay.h"
-#include "Bigger_smaller.h"
-#include "Board_view.h"
-#include "Count_toys.h"
-#include "Globals.h"
-#include "Level_Screen.h"
-#include "Main_Screen.h"
-#include "Make_Pair.h"
-#include "Train_view.h"
+#include "minigames/Bigger_smaller.h"
+#include "minigames/Board_view.h"
+#include "minigames/Count_toys.h"
+#include "app/Globals.h"
+#include "menus/Level_Screen.h"
+#include "menus/Main_Screen.h"
+#include "minigames/Make_Pair.h"
+#include "train/Train_view.h"
 #include "play_games2.h"
 #include "scene/Sprite.h"
 

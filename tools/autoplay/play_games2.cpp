@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "Jigsaw_puzzle.h"
-#include "TouchItemGame.h"
+#include "minigames/Jigsaw_puzzle.h"
+#include "minigames/TouchItemGame.h"
 #include "scene/Sprite.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "DesktopRunner.h"
 #include "ParseNumber.h"
 #include "platform/TempFolder.h"
-#include "ScreenRegistry.h"
+#include "frame/ScreenRegistry.h"
 #include "Trace.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "AppEntry.h"
+#include "app/AppEntry.h"
 #include "base/Log.h"
 #include "platform/HostBridge.h"
 #include "platform/jni/JniHostBridge.h"

@@ -1,0 +1,139 @@
+#include "app/Globals.h"
+
+#include <cstdio>
+
+#include "app/AdmobHelper.h"
+#include "storage/KeyValueStore.h"
+
+// --- Progression ------------------------------------------------------------------------------
+int level_stack = 1;
+int level_no = 1;
+
+// --- Sound and host -------------------------------------------------------------------------
+bool is_music_on = true;
+float scale_view = 1.0f;
+const char* AppActivityClassName = "org/bramblewick/game/AppActivity";
+
+// --- The train ------------------------------------------------------------------------------
+int Character_no = 0;
+bool is_trainview_complete = false;
+int wagon_set_no[500] = {};
+int train_toy = 0;
+Train_view* train_biggerSmaller = nullptr;
+Train_view* train_count_toys = nullptr;
+Train_view* train_maikePair = nullptr;
+Train_view* Train_board = nullptr;
+Train_view* train_correct_color = nullptr;
+Train_view* train_correct_shape = nullptr;
+Train_view* train_jigsaw_puzzle = nullptr;
+Train_view* train_startwith_latter = nullptr;
+
+// --- Games and menus ------------------------------------------------------------------------
+int pattern_no_makepair = 0;
+int _no_of_toy_Board = 0;
+int LanguageID = 0;
+int get_rateus_item = 0;
+int setting_panel_open_mode = 0;
+Baby_setting_panel* Mainscreen_setting = nullptr;
+bw::RenderTexture* tex = nullptr;
+int temp = 0;
+bw::KeyValueStore* set_language = nullptr;
+bw::KeyValueStore* chack_lock = nullptr;
+
+void resetGlobals() {
+    level_stack = 1;
+    level_no = 1;
+    is_music_on = true;
+    scale_view = 1.0f;
+    AdmobHelper::isAdShowing = true;
+    // AppActivityClassName is a setting of the program, not game state: it stays as set.
+
+    Character_no = 0;
+    is_trainview_complete = false;
+    for (int& colour : wagon_set_no) colour = 0;
+    train_toy = 0;
+    train_biggerSmaller = nullptr;
+    train_count_toys = nullptr;
+    train_maikePair = nullptr;
+    Train_board = nullptr;
+    train_correct_color = nullptr;
+    train_correct_shape = nullptr;
+    train_jigsaw_puzzle = nullptr;
+    train_startwith_latter = nullptr;
+
+    pattern_no_makepair = 0;
+    _no_of_toy_Board = 0;
+    LanguageID = 0;
+    get_rateus_item = 0;
+    setting_panel_open_mode = 0;
+    Mainscreen_setting = nullptr;
+    tex = nullptr;
+    temp = 0;
+    set_language = nullptr;
+    chack_lock = nullptr;
+}
+
+int restoreBoardCount() {
+    // The board's toys are stored one key per toy from 1 upwards; the count itself is not, so
+    // it is the length of the unbroken run of set keys. Without this the board would start
+    // empty after a restart and the next toy would overwrite the first stored one.
+    bw::KeyValueStore* store = bw::KeyValueStore::getInstance();
+    int count = 0;
+    while (!store->getStringForKey(stored_key::image_toy_onBoard(count + 1).c_str()).empty())
+        ++count;
+    _no_of_toy_Board = count;
+    return count;
+}
+
+namespace stored_key {
+namespace {
+std::string withNumber(const char* pattern, int n) {
+    char key[64];
+    std::snprintf(key, sizeof key, pattern, n);
+    return key;
+}
+}  // namespace
+
+std::string image_toy_no(int wagon) {
+    return withNumber("image_toy_no[%d]", wagon);
+}
+std::string image_toy_onBoard(int n) {
+    return withNumber("image_toy_onBoard[%d]", n);
+}
+std::string toy_onBoard_X(int n) {
+    return withNumber("toy_onBoard_X[%d]", n);
+}
+std::string toy_onBoard_Y(int n) {
+    return withNumber("toy_onBoard_Y[%d]", n);
+}
+}  // namespace stored_key
+
+void storeInt(const std::string& key, int value) {
+    bw::KeyValueStore* store = bw::KeyValueStore::getInstance();
+    store->setIntegerForKey(key.c_str(), value);
+    store->flush();
+}
+
+void storeFloat(const std::string& key, float value) {
+    bw::KeyValueStore* store = bw::KeyValueStore::getInstance();
+    store->setFloatForKey(key.c_str(), value);
+    store->flush();
+}
+
+void storeString(const std::string& key, const std::string& value) {
+    bw::KeyValueStore* store = bw::KeyValueStore::getInstance();
+    store->setStringForKey(key.c_str(), value);
+    store->flush();
+}
+
+void storeDelete(const std::string& key) {
+    bw::KeyValueStore* store = bw::KeyValueStore::getInstance();
+    store->deleteValueForKey(key.c_str());
+    store->flush();
+}
+
+void storeBoardToy(int n, const std::string& picture, float x, float y) {
+    storeFloat(stored_key::toy_onBoard_X(n), x);
+    storeFloat(stored_key::toy_onBoard_Y(n), y);
+    storeString(stored_key::image_toy_onBoard(n), picture);
+}

@@ -1,0 +1,90 @@
+// The helpers of a right answer: the success bounce of the touched item, and loading the won
+// toy into the next wagon of the train that stands in front of every mini-game.
+
+#include "app/Globals.h"
+#include "frame/ScreenFrame.h"
+#include "train/Train_view.h"
+#include "action/CompositeActions.h"
+#include "action/InstantActions.h"
+#include "action/IntervalActions.h"
+#include "base/Log.h"
+#include "core/Director.h"
+#include "scene/Sprite.h"
+
+namespace {
+constexpr float kHopSeconds = 0.5f;
+constexpr float kBounceTurn = 360;    // degrees, clockwise
+constexpr float kBounceScale = 0.8f;  // times the average scale
+constexpr float kHop = 10;            // canvas points
+constexpr int kSettleJumps = 3;
+constexpr float kShrinkSeconds = 0.8f;
+
+constexpr float kHandOverDelay = 1.0f;
+constexpr float kTrainLeaveSeconds = 5.0f;
+const bw::Vec2 kTrainGone(-1100, 0);  // where the train layer drives to (absolute position)
+constexpr int kWagons = 4;
+}  // namespace
+
+bw::FiniteTimeAction* ScreenFrame::successBounce(bool shrinkAway, bool withInputBack) {
+    bw::Size size = bw::Director::getInstance()->getWinSize();
+    float average = (size.width / 1024 + size.height / 768) / 2;
+    float hop = kHop * size.height / 768;
+
+    bw::FiniteTimeAction* bounce = bw::Sequence::create(
+        bw::Spawn::create(bw::RotateBy::create(kHopSeconds, kBounceTurn),
+                          bw::ScaleTo::create(kHopSeconds, kBounceScale * average),
+                          bw::JumpBy::create(kHopSeconds, bw::Vec2(0, hop), kHop, 1), nullptr),
+        bw::JumpBy::create(kHopSeconds, bw::Vec2(0, -hop), -kHop, kSettleJumps), nullptr);
+    if (shrinkAway)
+        bounce = bw::Sequence::create(bounce, bw::ScaleTo::create(kShrinkSeconds, 0), nullptr);
+    if (withInputBack) {
+        // Input comes back once the item has landed. The call needs nothing of the screen, so
+        // it stays safe whichever node runs the sequence.
+        bounce = bw::Sequence::create(
+            bounce, bw::CallFunc::create([] {
+                bw::Director::getInstance()->getEventDispatcher()->setEnabled(true);
+            }),
+            nullptr);
+    }
+    return bounce;
+}
+
+int ScreenFrame::advanceTrainToy() {
+    train_toy += 1;
+    if (train_toy > kWagons) train_toy = 1;
+    return train_toy;
+}
+
+void ScreenFrame::putToyInWagon(Train_view* train, int wagon, const std::string& image,
+                                bw::Sprite* picture) {
+    storeString(stored_key::image_toy_no(wagon), image);
+    if (!train || !picture || wagon < 1 || wagon > kWagons) return;
+    bw::Sprite* seat = train->wagon_toy[wagon];
+    if (!seat) return;
+    seat->setVisible(true);
+    seat->setTexture(picture->getTexture());
+}
+
+void ScreenFrame::handOver(Train_view* train, bool trainLeaves) {
+    auto goOn = bw::CallFunc::create([this] { GoTo_PlayArea(); });
+    if (!trainLeaves) {
+        runAction(bw::Sequence::create(bw::DelayTime::create(kHandOverDelay), goOn, nullptr));
+        return;
+    }
+    if (train && train->train_layer) {
+        // The train layer belongs to this screen's scene, so the screen outlives the call.
+        train->train_layer->runAction(bw::Sequence::create(
+            bw::DelayTime::create(kHandOverDelay),
+            bw::MoveTo::create(kTrainLeaveSeconds, kTrainGone), goOn, nullptr));
+        return;
+    }
+    // No train to drive away: the screen waits as long as the train would take to leave.
+    runAction(bw::Sequence::create(bw::DelayTime::create(kHandOverDelay + kTrainLeaveSeconds), goOn,
+                                   nullptr));
+}
+
+void ScreenFrame::loadTheTrain(Train_view* train, bw::Sprite* winner, const std::string& image) {
+    int wagon = advanceTrainToy();
+    handOver(train, wagon == kWagons);
+    putToyInWagon(train, wagon, image, winner);
+}

@@ -1,0 +1,182 @@
+#include "minigames/Board_view.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/AdmobHelper.h"
+#include "app/Globals.h"
+#include "minigames/MiniGameKit.h"
+#include "frame/ScreenRegistry.h"
+#include "train/Train_view.h"
+#include "action/Actions.h"
+#include "audio/AudioEngine.h"
+#include "base/Random.h"
+#include "core/Director.h"
+#include "scene/Scene.h"
+#include "storage/KeyValueStore.h"
+
+namespace {
+constexpr int kTrainZ = -1;  // the full train game waits behind everything
+constexpr int kBackZ = 0;
+constexpr int kBoardZ = 1;
+constexpr int kFrontZ = 10;
+constexpr int kDragZ = 500;
+
+const bw::Vec2 kCentre(512, 384);
+constexpr float kProbeScale = 0.5f;  // the drop probe, times the canvas scale
+
+// The fixed scenery, drawn with the canvas scale.
+struct Scenery {
+    bw::Sprite* Board_view::*member;
+    const char* image;
+    bw::Vec2 at;
+    int z;
+};
+const Scenery kScenery[] = {
+    {&Board_view::board, "Board_View_Board.png", {649.774597f, 477.011841f}, kBoardZ},
+    {&Board_view::board_stand, "Board_View_Board_stand.png", {651.771301f, 267.192444f}, kFrontZ},
+    {&Board_view::girl, "Board_view_bg_girl.png", {289.367493f, 378.010162f}, kFrontZ},
+    {&Board_view::grass, "Board_view_bg_grass.png", {549, 213}, kFrontZ},
+};
+
+constexpr int kOffered = 4;
+constexpr int kToyPictures = 21;
+constexpr float kRowLeft = 379, kRowStep = 200, kRowY = 146;
+constexpr int kTrainWagons = 4;
+
+// Far outside the canvas: where a dropped picture goes when the drop fails.
+const bw::Vec2 kParked(12313, 3113131);
+
+// The pick-up hop of an offered toy.
+constexpr float kHopSeconds = 0.5f;
+constexpr float kPickScale = 0.95f;  // times the average scale
+constexpr float kHop = 10;
+constexpr float kHandOverDelay = 1.0f;
+
+std::string toyPicture(int number) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Board_view_Toy_%d.png", number);
+    return text;
+}
+}  // namespace
+
+bool Board_view::init() {
+    if (!initFrame()) return false;
+    AdmobHelper::AppLovin_FullAd();
+    temp = 1;
+    is_trainview_complete = false;
+    const minigame::CanvasScale canvas = minigame::CanvasScale::current();
+
+    minigame::embedTrain(this, Train_board, kTrainZ);
+
+    for (int wagon = 1; wagon <= kTrainWagons; ++wagon)
+        storeDelete(stored_key::image_toy_no(wagon));
+    train_toy = 0;
+    no_of_toys = kOffered;
+
+    for (const Scenery& piece : kScenery)
+        this->*piece.member =
+            minigame::addSprite(this, piece.image, piece.at, piece.z, canvas.x, canvas.y);
+
+    // Every toy the child has placed so far, at its drop point.
+    bw::KeyValueStore* store = bw::KeyValueStore::getInstance();
+    board_toy.assign(1, nullptr);
+    for (int n = 1; n <= _no_of_toy_Board; ++n) {
+        const std::string image = store->getStringForKey(stored_key::image_toy_onBoard(n).c_str());
+        const bw::Vec2 at(store->getFloatForKey(stored_key::toy_onBoard_X(n).c_str()),
+                          store->getFloatForKey(stored_key::toy_onBoard_Y(n).c_str()));
+        bw::Sprite* toy = minigame::addSprite(this, image, bw::Vec2(), kBoardZ, canvas.x, canvas.y);
+        toy->setPosition(at);  // stored as it was dropped, already on the canvas
+        board_toy.push_back(toy);
+    }
+
+    bg_sprite = minigame::addSprite(this, "Board_view_bg.png", kCentre, kBackZ, canvas.x, canvas.y);
+    rate_sprite = minigame::addHiddenSprite(this, "Setting_Rate-Us.png", kBackZ, kProbeScale);
+    drag_image = minigame::addHiddenSprite(this, "TrainView_Color_Wagon_5.png", kDragZ);
+    addLevelButton();
+
+    for (int i = 1; i <= no_of_toys; ++i) {
+        // Two offered toys may show the same picture.
+        toy_number[i] = static_cast<int>(bw::arc4random() % kToyPictures) + 1;
+        new_toy[i] = minigame::addSprite(this, toyPicture(toy_number[i]), kCentre, kFrontZ,
+                                         canvas.x, canvas.y);
+    }
+    const std::vector<int> order = minigame::shuffledOrder(no_of_toys);
+    for (int j = 0; j < no_of_toys; ++j)
+        new_toy[order[j]]->setPosition(canvas.x * (kRowLeft + kRowStep * j), canvas.y * kRowY);
+
+    addTouchListener();
+    enableKeyInput();
+    startVerticalFit();
+    return true;
+}
+
+bool Board_view::onTouchBegan(bw::Touch* touch, bw::Event*) {
+    const bw::Vec2 p = touchPoint(touch);
+    const minigame::CanvasScale canvas = minigame::CanvasScale::current();
+    const float hop = kHop * canvas.y;
+    // No early exit: with toys overlapping under the finger the highest index is picked.
+    for (int i = 1; i <= no_of_toys; ++i) {
+        bw::Sprite* toy = new_toy[i];
+        if (!toy->getBoundingBox().containsPoint(p)) continue;
+        bw::AudioEngine::getInstance()->playEffect("Tap.mp3");
+        toy->runAction(bw::Sequence::create(
+            bw::Spawn::create(bw::ScaleTo::create(kHopSeconds, kPickScale * canvas.average),
+                              bw::JumpBy::create(kHopSeconds, bw::Vec2(0, hop), kHop, 1), nullptr),
+            bw::JumpBy::create(kHopSeconds, bw::Vec2(0, -hop), -kHop, 3), nullptr));
+        selected_toy = i;
+        drag_image->setVisible(true);
+        drag_image->setTexture(toy->getTexture());
+        drag_image->setPosition(p);
+        dragging = true;
+    }
+    return true;
+}
+
+void Board_view::onTouchMoved(bw::Touch* touch, bw::Event*) {
+    const bw::Vec2 p = touchPoint(touch);
+    if (!dragging) return;
+    drag_image->setPosition(p);
+    rate_sprite->setPosition(p);
+}
+
+void Board_view::onTouchEnded(bw::Touch* touch, bw::Event*) {
+    const bw::Vec2 p = touchPoint(touch);
+    if (dragging) {
+        // The probe only moves with the finger, so a tap without a move tests it where it last
+        // stood; the end point in the row (Y 146) keeps such a tap from placing anything.
+        const bool placed = rate_sprite->getBoundingBox().intersectsRect(board->getBoundingBox()) &&
+                            p.y > kLowestDropY;
+        if (placed) {
+            placeToy();
+        } else {
+            dragging = false;
+            drag_image->setPosition(kParked);
+            drag_image->setVisible(false);
+        }
+    }
+    logPositionLineAndAdvance("board_toy", canvasPoint(touch));
+}
+
+void Board_view::placeToy() {
+    celebration_x = rate_sprite->getPositionX();
+    celebration_y = rate_sprite->getPositionY();
+    partice(1);
+    set_touch_disable();  // stays off: the scene is replaced 1 s later
+
+    _no_of_toy_Board += 1;
+    const int n = _no_of_toy_Board;
+    storeBoardToy(n, toyPicture(toy_number[selected_toy]), drag_image->getPositionX(),
+                  drag_image->getPositionY());
+
+    drag_image->setLocalZOrder(kDragZ);
+    dragging = false;
+    runAction(bw::Sequence::create(bw::DelayTime::create(kHandOverDelay),
+                                   bw::CallFunc::create([this] { GoTo_PlayArea(); }), nullptr));
+}
+
+void Board_view::GoTo_PlayArea() {
+    bw::Director::getInstance()->replaceScene(Train_view::createScene());
+}
+
+BW_REGISTER_SCREEN(Board_view);

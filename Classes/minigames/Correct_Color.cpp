@@ -1,0 +1,46 @@
+#include "minigames/Correct_Color.h"
+
+#include "app/Globals.h"
+#include "frame/ScreenRegistry.h"
+
+namespace {
+
+// Picture i answers prompt i.
+const char* const kPrompts[] = {
+    "",
+    "Touch The Blue Pencil",
+    "Touch The Blue Shoes",
+    "Touch The Green Pencil",
+    "Touch The Orange Pencil",
+    "Touch The Pink Shoes",
+    "Touch The Purple Shoes",
+    "Touch The Red Shoes",
+    "Touch The Yellow Pencil",
+};
+
+// An upper row of five, then the left part of a lower row.
+const bw::Vec2 kSlots[] = {
+    {109.663132f, 545.734253f}, {292.362579f, 537.747375f}, {479.05545f, 533.753967f},
+    {663.751587f, 529.760498f}, {878.398499f, 531.757263f}, {106.668076f, 351.054504f},
+    {298.352722f, 339.074188f}, {482.050537f, 346.062714f},
+};
+
+const TouchItemRules kRules = {
+    "Touch_color_bg.png",
+    "Correct_Color_%d.png",
+    nullptr,
+    "Touch The Pink rose",
+    kPrompts,
+    kSlots,
+    8,
+    true,
+    // Dips and hops, then grows back to full size.
+    {0, 0.95f, bw::Vec2(0, 10), 10, 1, true},
+    &train_correct_color,
+};
+
+}  // namespace
+
+Correct_Color::Correct_Color() : TouchItemGame("Correct_Color", kRules) {}
+
+BW_REGISTER_SCREEN(Correct_Color);

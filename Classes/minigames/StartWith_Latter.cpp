@@ -1,0 +1,43 @@
+#include "minigames/StartWith_Latter.h"
+
+#include "app/Globals.h"
+#include "frame/ScreenRegistry.h"
+
+namespace {
+
+// Toy i's name starts with the letter of prompt i.
+const char* const kPrompts[] = {
+    "",
+    "Start With Latter C",
+    "Start With Latter F",
+    "Start With Latter H",
+    "Start With Latter P",
+    "Start With Latter R",
+    "Start With Latter S",
+    "Start With Latter T",
+};
+
+// Boxes 200 points apart from x 200; after the fifth, 150 lower from x 100.
+const bw::Vec2 kSlots[] = {
+    {200, 500}, {400, 500}, {600, 500}, {800, 500}, {1000, 500}, {100, 350}, {300, 350},
+};
+
+const TouchItemRules kRules = {
+    "Start_With_Letter_view_bg.png",
+    "Start_with_latter_Toy_%d.png",
+    "Count_toys_Toy_box.png",
+    "Start With Latter ",
+    kPrompts,
+    kSlots,
+    7,
+    false,
+    // Spins, shrinks and shakes sideways in three small jumps, and stays small.
+    {360, 0.8f, bw::Vec2(10, 0), -10, 3, false},
+    &train_startwith_latter,
+};
+
+}  // namespace
+
+StartWith_Latter::StartWith_Latter() : TouchItemGame("StartWith_Latter", kRules) {}
+
+BW_REGISTER_SCREEN(StartWith_Latter);

@@ -1,2 +1,0 @@
-// Keeps the desktop library non-empty while its folder fills up.
-namespace bw_desktop_anchor {}
