@@ -68,6 +68,7 @@ bool Board_view::init() {
     const minigame::CanvasScale canvas = minigame::CanvasScale::current();
 
     minigame::embedTrain(this, Train_board, kTrainZ);
+    Train_board->setHiddenBehind(true);
 
     for (int wagon = 1; wagon <= kTrainWagons; ++wagon)
         storeDelete(stored_key::image_toy_no(wagon));

@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Globals.h"
-#include "frame/ScreenRegistry.h"
 #include "action/Actions.h"
+#include "app/Globals.h"
 #include "audio/AudioEngine.h"
 #include "core/Director.h"
+#include "frame/ScreenRegistry.h"
 #include "scene/Layer.h"
+#include "scene/Menu.h"
 #include "scene/Sprite.h"
 
 namespace {
@@ -128,10 +129,16 @@ void Train_view::create_character(float) {
     TrainBuilder::create_character(*this);
 }
 
+void Train_view::setHiddenBehind(bool hidden) {
+    hidden_behind = hidden;
+    if (level_menu) level_menu->setEnabled(!hidden);
+}
+
 // --- Touch ------------------------------------------------------------------------------------
 
 bool Train_view::onTouchBegan(bw::Touch* touch, bw::Event*) {
     bw::Vec2 p = touchPoint(touch);
+    if (hidden_behind) return false;
     // The finished train (and a won game) ignores every touch.
     if (is_trainview_complete) return true;
 
@@ -173,6 +180,11 @@ void Train_view::onTouchEnded(bw::Touch* touch, bw::Event*) {
     dragging = false;
     drag_image->setVisible(false);
     drag_image->setPosition(kDragImageAway);
+}
+
+void Train_view::onKeyReleased(bw::KeyCode code, bw::Event* event) {
+    if (hidden_behind) return;
+    ScreenFrame::onKeyReleased(code, event);
 }
 
 void Train_view::colourWagon(int n) {

@@ -2,7 +2,8 @@
 // The train game that opens every level: the child drags small coloured wagons onto the four
 // white wagons of the train; the full train drives off and the level progression takes over.
 // Built while is_trainview_complete is true, the same layer is the finished train (colours and
-// toys, touches ignored) that every mini-game shows in front of its play field.
+// toys, touches ignored) that every mini-game shows in front of its play field. The board keeps
+// a whole train game hidden behind it, asleep until the board hands over to a new one.
 
 #include "frame/ScreenFrame.h"
 #include "train/TrainBuilder.h"
@@ -26,9 +27,15 @@ public:
     /// Builds the driver from Character_no on loco_sprite. The argument is not used.
     void create_character(float);
 
+    /// A train hidden behind another screen takes no touch, and its level button and back key
+    /// do nothing: the child cannot colour wagons it does not see.
+    void setHiddenBehind(bool hidden);
+    bool isHiddenBehind() const { return hidden_behind; }
+
     bool onTouchBegan(bw::Touch* touch, bw::Event* event) override;
     void onTouchMoved(bw::Touch* touch, bw::Event* event) override;
     void onTouchEnded(bw::Touch* touch, bw::Event* event) override;
+    void onKeyReleased(bw::KeyCode code, bw::Event* event) override;
 
     /// Background (game mode only).
     bw::Sprite* bg_sprite = nullptr;
@@ -46,6 +53,8 @@ public:
     bool wagon_free[500] = {};
     /// Wagons coloured so far, 0..4.
     int coloured_count = 0;
+    /// Hidden behind another screen (setHiddenBehind).
+    bool hidden_behind = false;
 
 private:
     void addColourChoices();

@@ -4,19 +4,27 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
-#include "minigames/Board_view.h"
 #include "GameHarness.h"
 #include "app/Globals.h"
-#include "train/Train_view.h"
 #include "core/Director.h"
+#include "minigames/Board_view.h"
 #include "storage/KeyValueStore.h"
+#include "train/Train_view.h"
 
 namespace {
 
 bw::KeyValueStore* store() {
     return bw::KeyValueStore::getInstance();
+}
+
+// The middle of `node` on the canvas.
+bw::Vec2 centreOf(const bw::Node* node) {
+    const bw::Rect box = node->getBoundingBoxOnCanvas();
+    return {box.getMidX(), box.getMidY()};
 }
 
 class BoardView : public ::testing::Test {
@@ -174,4 +182,45 @@ TEST_F(BoardView, TheBoardHasNoLimit) {
     placeToy(screen, 1, {600, 500});
     EXPECT_EQ(_no_of_toy_Board, stored + 1);
     EXPECT_FLOAT_EQ(store()->getFloatForKey("toy_onBoard_X[1201]"), 600);
+}
+
+TEST_F(BoardView, TheTrainGameBehindTheBoardSleepsUntilTheHandOver) {
+    Board_view* screen = visit();
+    game.frames(2);
+    const int coloursBefore[] = {wagon_set_no[1], wagon_set_no[2], wagon_set_no[3],
+                                 wagon_set_no[4]};
+    // The child drags from where the hidden train's colours lie onto its hidden wagons.
+    for (int n = 1; n <= 4; ++n) {
+        const bw::Vec2 from = centreOf(Train_board->small_wagon[n + 4]);
+        const bw::Vec2 to = centreOf(Train_board->wagon_target[n]);
+        game.drag(from.x, from.y, to.x, to.y, 0.3);
+        game.advance(1.1);
+    }
+    game.advance(6.5);
+    ASSERT_EQ(game.screenClass(), "Board_view");
+    EXPECT_EQ(Train_board->coloured_count, 0);
+    EXPECT_FALSE(is_trainview_complete);
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(wagon_set_no[n], coloursBefore[n - 1]) << n;
+    const std::vector<std::string> effects = game.audio().effectFiles();
+    EXPECT_EQ(std::count(effects.begin(), effects.end(), "spa_glitter.mp3"), 0);
+    EXPECT_EQ(_no_of_toy_Board, 0);
+
+    // The back key is the board's alone: one advertisement, one fade to the level screen.
+    game.host().clear();
+    game.clearLog();
+    game.back();
+    EXPECT_EQ(game.countLog("You pressed back button"), 1);
+    EXPECT_EQ(game.host().callCount("showFullAd"), 1);
+
+    // The train game the board hands over to plays as ever.
+    screen = visit();
+    placeToy(screen, 1, {700, 500});
+    ASSERT_TRUE(game.waitForScreen("Train_view", 1.5));
+    Train_view* train = game.screen<Train_view>();
+    EXPECT_FALSE(train->isHiddenBehind());
+    const bw::Vec2 from = train->small_wagon[3]->getPosition();
+    const bw::Vec2 to = centreOf(train->wagon_target[1]);
+    game.drag(from.x, from.y, to.x, to.y, 0.3);
+    EXPECT_EQ(train->coloured_count, 1);
+    EXPECT_EQ(wagon_set_no[1], 3);
 }
