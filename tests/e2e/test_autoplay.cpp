@@ -56,10 +56,6 @@ AutoplayRun autoplay(const std::string& folder, const std::string& args) {
     return run;
 }
 
-bool isMiniGame(const std::string& name) {
-    return name != "Level" && name != "Train_view" && name != "Level_Screen";
-}
-
 // The road from the first train through levels 1 to 3, as the routing table lays it out: each
 // level's train, then Level before every game, the board last, then the next train.
 const std::vector<std::string> kRoad = {
@@ -93,13 +89,7 @@ TEST_F(Autoplay, PlaysLevelsOneToThreeAlongTheRoutingTable) {
     ASSERT_NE(first, run.scenes.begin());
     EXPECT_EQ(*(first - 1), "Level_Screen");
     std::vector<std::string> road(first, run.scenes.end());
-    ASSERT_EQ(road.size(), kRoad.size());
-    for (size_t i = 0; i < road.size(); ++i) {
-        SCOPED_TRACE(i);
-        // A stand-in may take the place of a game that is not in the build yet.
-        if (road[i] == "StandIn" && isMiniGame(kRoad[i])) continue;
-        EXPECT_EQ(road[i], kRoad[i]);
-    }
+    EXPECT_EQ(road, kRoad);
 
     // Three boards, three toys kept in the store.
     bw::KeyValueStore store;

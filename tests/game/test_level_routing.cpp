@@ -8,7 +8,7 @@
 #include "GameHarness.h"
 #include "app/Globals.h"
 #include "menus/Level.h"
-#include "frame/StandIn.h"
+
 #include "storage/KeyValueStore.h"
 
 namespace {
@@ -126,47 +126,5 @@ TEST_P(LevelRoutingUnknown, StaysOnItsBackgroundAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(NotInTheTable, LevelRoutingUnknown,
                          ::testing::Values(UnknownPair{2, 3}, UnknownPair{6, 5}, UnknownPair{9, 1},
                                            UnknownPair{0, 0}, UnknownPair{1, 6}));
-
-// The stand-in is no longer on the game's road (every screen is in the build); the autoplay
-// tool still knows it, so it keeps behaving like the screen it stands for.
-TEST(LevelRoutingStandIn, AGameNotInTheBuildHandsOverAfterOneSecond) {
-    GameHarness game(3);
-    game.launch();
-    game.runScene([] { return StandIn::createSceneFor("Some_Future_Game"); });
-    game.frames(1);
-    EXPECT_EQ(game.screenClass(), "StandIn");
-    game.advance(1.1);
-    EXPECT_EQ(game.screenClass(), "Level");
-}
-
-}  // namespace
-
-namespace {
-
-TEST(LevelRoutingStandIn, ForTheBoardItEmptiesTheTrainAndStartsANewOne) {
-    GameHarness game(3);
-    game.launch();
-    is_trainview_complete = true;
-    train_toy = 4;
-    storeString(stored_key::image_toy_no(2), "Toy_Count_2.png");
-    game.runScene([] { return StandIn::createSceneFor("Board_view"); });
-    ASSERT_TRUE(game.waitForScreen("Train_view", 1.2));
-    EXPECT_FALSE(is_trainview_complete);
-    EXPECT_EQ(train_toy, 0);
-    EXPECT_EQ(
-        bw::KeyValueStore::getInstance()->getStringForKey(stored_key::image_toy_no(2).c_str()), "");
-}
-
-TEST(LevelRoutingStandIn, ForTheHomeScreenItWaitsForATapAndBacksOutLikeIt) {
-    GameHarness game(3);
-    game.launch();
-    game.runScene([] { return StandIn::createSceneFor("Main_Screen"); });
-    game.advance(2);
-    EXPECT_EQ(game.screenClass(), "StandIn");
-    game.back();
-    EXPECT_EQ(game.host().callCount("extiDialog"), 1);
-    game.tap(512, 384);
-    EXPECT_EQ(game.screenClass(), "Level_Screen");
-}
 
 }  // namespace

@@ -10,13 +10,13 @@
 
 #include "DesktopRunner.h"
 #include "ParseNumber.h"
-#include "platform/TempFolder.h"
-#include "frame/ScreenRegistry.h"
-#include "frame/StandIn.h"
 #include "Trace.h"
+#include "frame/ScreenRegistry.h"
+
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
 #include "core/Transition.h"
+#include "platform/TempFolder.h"
 #include "scene/Layer.h"
 #include "scene/Scene.h"
 
@@ -155,12 +155,11 @@ void Autoplay::noteScene() {
         scene_ = running;
         previousClass_ = sceneClass_;
         bw::Layer* screen = currentScreen();
-        sceneClass_ = screen ? classOf(screen) : running->getScreenClass();
+        sceneClass_ = screen ? screen->getDescription() : running->getScreenClass();
         sceneSince_ = gameTime();
         summary_.scenesEntered += 1;
-        // A level ends when its board (or what stands in for it) starts the next train.
-        bool fromBoard = previousClass_ == "Board_view" || previousClass_ == "StandIn:Board_view";
-        if (fromBoard && (sceneClass_ == "Train_view" || sceneClass_ == "StandIn:Train_view"))
+        // A level ends when its board starts the next train.
+        if (previousClass_ == "Board_view" && sceneClass_ == "Train_view")
             summary_.levelsCompleted += 1;
         return;
     }
@@ -237,11 +236,6 @@ bw::Layer* Autoplay::currentScreen() {
         scene = transition->getInScene();
     if (!scene || scene->getChildren().empty()) return nullptr;
     return dynamic_cast<bw::Layer*>(scene->getChildren().front());
-}
-
-std::string Autoplay::classOf(bw::Layer* screen) {
-    if (auto* standIn = dynamic_cast<StandIn*>(screen)) return "StandIn:" + standIn->standsInFor();
-    return screen->getDescription();
 }
 
 // --- Trace ------------------------------------------------------------------------------------

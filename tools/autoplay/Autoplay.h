@@ -2,7 +2,7 @@
 // The game playing itself, headless and in-process: the desktop runner launches it in fixed
 // steps of 1/60 s, and a player per screen class reads the running screen's own state (its
 // targets, positions and opacities) and touches or drags like a finger. Screens without a
-// player are waited for (the stand-in and the level progression hand over by themselves).
+// player are waited for (the loading screen and the level progression hand over by themselves).
 //
 // Teaching it a game: write `bool playMy_Game(Autoplay& play, bw::Layer* screen)` in
 // Players.cpp and add {"My_Game", playMy_Game} to the table there. A player makes at most one
@@ -76,8 +76,6 @@ public:
     double gameTime() const;
     /// The screen layer of the running scene (a transition's incoming one), or nullptr.
     static bw::Layer* currentScreen();
-    /// The class a screen counts as: its own, or "StandIn:<class>" for a stand-in.
-    static std::string classOf(bw::Layer* screen);
 
 private:
     void frame();

@@ -102,7 +102,7 @@ bool playBoard_view(Autoplay& play, bw::Layer* layer) {
     return true;
 }
 
-// Screens that are only waited for (the loading screen, the level progression, stand-ins)
+// Screens that are only waited for (the loading screen, the level progression)
 // have no entry.
 struct Entry {
     const char* screenClass;
