@@ -1,14 +1,13 @@
-// What the back key does on each screen: one row per screen class.
-
-#include <cstring>
+#include "frame/BackKeyTable.h"
 
 #include "app/AdmobHelper.h"
-#include "frame/ScreenFrame.h"
+#include "frame/Navigation.h"
+
 #include "base/Log.h"
 
 namespace {
 
-using Change = ScreenFrame::SceneChange;
+using Change = SceneChange;
 
 enum class BackAction {
     GoTo,         ///< log, full-screen ads, then the target screen
@@ -59,7 +58,7 @@ const BackKeyRow* rowFor(const std::string& className) {
 
 }  // namespace
 
-bool ScreenFrame::handleBackKey(const std::string& className) {
+bool handleBackKey(const std::string& className) {
     const BackKeyRow* row = rowFor(className);
     if (!row) return false;
     switch (row->action) {

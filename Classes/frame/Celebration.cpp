@@ -1,7 +1,5 @@
-// The celebration of a right answer: a sparkle, one of four particle effects and a word of
-// praise at (celebration_x, celebration_y).
+#include "frame/Celebration.h"
 
-#include "frame/ScreenFrame.h"
 #include "audio/AudioEngine.h"
 #include "base/Random.h"
 #include "core/Director.h"
@@ -26,21 +24,22 @@ void playOnce(const char* file) {
 }
 }  // namespace
 
-void ScreenFrame::partice(float) {
+bw::ParticleSystem* celebrate(bw::Node* screen, bw::Vec2 at) {
     // A praise word still playing from an earlier celebration is cut off; the music goes on.
     bw::AudioEngine::getInstance()->stopAllEffects();
     playOnce(kSparkle);
 
     uint32_t r = bw::arc4random() % 5 + 1;
-    celebration_effect = bw::ParticleSystem::create(kEffects[r]);
-    if (celebration_effect) {
+    bw::ParticleSystem* effect = bw::ParticleSystem::create(kEffects[r]);
+    if (effect) {
         bw::Size size = bw::Director::getInstance()->getWinSize();
-        celebration_effect->setScaleX(size.width / 1024);
-        celebration_effect->setScaleY(size.height / 768);
-        celebration_effect->setPosition(bw::Vec2(celebration_x, celebration_y));
-        addChild(celebration_effect, kEffectZ);
+        effect->setScaleX(size.width / 1024);
+        effect->setScaleY(size.height / 768);
+        effect->setPosition(at);
+        screen->addChild(effect, kEffectZ);
     }
 
     uint32_t k = bw::arc4random() % 7 + 1;
     playOnce(kPraise[k]);
+    return effect;
 }

@@ -1,15 +1,14 @@
 #include "frame/ScreenFrame.h"
 
-#include "app/AdmobHelper.h"
 #include "app/Globals.h"
-#include "frame/ScreenRegistry.h"
-#include "action/CompositeActions.h"
-#include "action/InstantActions.h"
-#include "action/IntervalActions.h"
+#include "frame/BackKeyTable.h"
+#include "frame/Celebration.h"
+#include "frame/Navigation.h"
+#include "frame/VerticalFit.h"
+
 #include "audio/AudioEngine.h"
 #include "base/Log.h"
 #include "core/Director.h"
-#include "core/Transition.h"
 #include "scene/Menu.h"
 #include "scene/Scene.h"
 
@@ -17,13 +16,9 @@ namespace {
 constexpr float kDesignWidth = 1024;
 constexpr float kDesignHeight = 768;
 
-// Keys of the frame's scheduled callbacks.
-constexpr const char* kDelayKey = "delay_5_second";
-constexpr const char* kPollKey = "getscale_method";
-constexpr const char* kViewScaleKey = "view_scale";
+// Key of the frame's scheduled callback.
 constexpr const char* kKeypadKey = "set_keypad_enable";
 
-constexpr float kViewScaleSeconds = 1.0f;
 constexpr float kKeyInputDelay = 1.0f;
 
 // The level button of the mini-games, top left.
@@ -129,35 +124,26 @@ bw::Vec2 ScreenFrame::touchPoint(bw::Touch* touch) const {
     return convertToNodeSpace(canvasPoint(touch));
 }
 
-// --- Vertical fit -----------------------------------------------------------------------------
+// --- Vertical fit and celebration -------------------------------------------------------------
 
 void ScreenFrame::startVerticalFit() {
-    scheduleOnce([this](float dt) { delay_5_second(dt); }, 0, kDelayKey);
+    vertical_fit::start(this);
 }
 
 void ScreenFrame::delay_5_second(float) {
-    schedule([this](float dt) { getscale_method(dt); }, kPollKey);
+    vertical_fit::startPolling(this);
 }
 
 void ScreenFrame::getscale_method(float) {
-    if (scale_view == 1.0f) {
-        AdmobHelper::getScale_View();
-        bw::log("continues call= %f", scale_view);
-        return;
-    }
-    unschedule(kPollKey);
-    bw::log("not zero call= %f", scale_view);
-    schedule([this](float dt) { view_scale(dt); }, kViewScaleKey);
+    vertical_fit::poll(this);
 }
 
 void ScreenFrame::view_scale(float) {
-    if (getScaleY() != 1.0f) return;
-    bw::Size size = winSize();
-    runAction(bw::Sequence::create(bw::ScaleTo::create(kViewScaleSeconds, size.width / kDesignWidth,
-                                                       size.height / kDesignHeight * scale_view),
-                                   nullptr));
-    unschedule(kViewScaleKey);
-    bw::log("zorvan_VIEW_SCALE= %f", scale_view);
+    vertical_fit::scaleToHost(this);
+}
+
+void ScreenFrame::partice(float) {
+    celebration_effect = celebrate(this, bw::Vec2(celebration_x, celebration_y));
 }
 
 // --- Level button and navigation --------------------------------------------------------------
@@ -178,30 +164,6 @@ void ScreenFrame::level_clicked(bw::Ref*) {
 
 void ScreenFrame::GoTo_PlayArea() {
     replaceWithScreen("Level");
-}
-
-bool ScreenFrame::replaceWithScreen(const std::string& className, SceneChange change,
-                                    float seconds) {
-    bw::Scene* scene = createScreenScene(className);
-    if (!scene) {
-        bw::log("screen %s is not in this build; staying here", className.c_str());
-        return false;
-    }
-    switch (change) {
-        case SceneChange::None:
-            break;
-        case SceneChange::Fade:
-            scene = bw::TransitionFade::create(seconds, scene);
-            break;
-        case SceneChange::RadialCW:
-            scene = bw::TransitionRadialCW::create(seconds, scene);
-            break;
-        case SceneChange::TiledFadeTR:
-            scene = bw::TransitionTiledFadeTR::create(seconds, scene);
-            break;
-    }
-    bw::Director::getInstance()->replaceScene(scene);
-    return true;
 }
 
 bool ScreenFrame::checkInList(std::vector<int>& list, int value) {

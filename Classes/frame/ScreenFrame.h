@@ -1,9 +1,13 @@
 #pragma once
 // The frame every screen is built on: the layer and scene factories, the top-centre anchor,
-// the vertical fit to the host's scale, touch and key input, the back-key table, the level
-// button, the input switch, the hand-over to the level progression, the celebration and the
-// helpers of a right answer (the success bounce and loading the train). A screen derives from
-// ScreenFrame, names itself, and calls in its build the pieces it has, in its own order.
+// touch and key input, the input switch, the level button, the hand-over to the level
+// progression, and the members every screen carries by name (the vertical fit's steps, the
+// back key, the celebration). A screen derives from ScreenFrame, names itself, and calls in its
+// build the pieces it has, in its own order.
+//
+// The pieces live in small modules of their own: changing screens (Navigation.h), the back-key
+// table (BackKeyTable.h), the celebration (Celebration.h), the vertical fit (VerticalFit.h), and
+// the helpers of a right answer in a mini-game (TrainLoading.h).
 
 #include <new>
 #include <string>
@@ -15,17 +19,11 @@
 #include "scene/Layer.h"
 
 namespace bw {
-class Action;
-class FiniteTimeAction;
 class Menu;
 class MenuItemImage;
-class Node;
 class ParticleSystem;
 class Scene;
-class Sprite;
 }  // namespace bw
-
-class Train_view;
 
 class ScreenFrame : public bw::Layer {
 public:
@@ -51,11 +49,10 @@ public:
     static bw::Scene* wrapInScene(bw::Layer* layer);
 
     // --- Frame operations ---------------------------------------------------------------------
-    /// Starts polling the host's scale every frame (scheduled once with delay 0 by the build).
+    /// The steps of the vertical fit (VerticalFit.h): start polling the host's scale every
+    /// frame; poll it until it differs from 1.0; scale the layer to it over 1 s.
     void delay_5_second(float);
-    /// Polls the host until it supplies a scale other than 1.0, then starts view_scale.
     void getscale_method(float);
-    /// Scales the layer to the host's vertical scale over 1 s (top edge fixed).
     void view_scale(float);
     /// The level button: "Tap.mp3", then the level screen through a radial wipe of 1 s.
     void level_clicked(bw::Ref* sender);
@@ -67,19 +64,8 @@ public:
     virtual void GoTo_PlayArea();
     /// True when `value` is in `list` (scanned from the first element).
     static bool checkInList(std::vector<int>& list, int value);
-
-    /// How a screen change looks: at once, or through a transition of the given seconds.
-    enum class SceneChange { None, Fade, RadialCW, TiledFadeTR };
-    /// Replaces the running scene with a new scene of the registered screen `className`
-    /// (through the transition, if any, of `seconds`). A screen that is not in this build is
-    /// logged and nothing changes; returns whether the replacement was asked for.
-    static bool replaceWithScreen(const std::string& className,
-                                  SceneChange change = SceneChange::None, float seconds = 0);
-    /// What the back key does on a screen of class `className` (the back-key table); false
-    /// (and nothing done) for a class without a row.
-    static bool handleBackKey(const std::string& className);
-    /// The celebration at (celebration_x, celebration_y): sparkle sound, a particle effect and
-    /// a word of praise. The argument is not used.
+    /// The celebration (Celebration.h) at (celebration_x, celebration_y), kept in
+    /// celebration_effect. The argument is not used.
     void partice(float);
 
     // --- Input ----------------------------------------------------------------------------------
@@ -91,8 +77,8 @@ public:
     /// A touch the system took away before it ended (or lost when a new one began); the
     /// default does nothing.
     virtual void onTouchCancelled(bw::Touch* touch, bw::Event* event);
-    /// The back key (code 6) does what the back-key table says for this screen's class; every
-    /// other key does nothing.
+    /// The back key (code 6) does what the back-key table (BackKeyTable.h) says for this
+    /// screen's class; every other key does nothing.
     void onKeyReleased(bw::KeyCode code, bw::Event* event) override;
 
     /// The screen's class name ("Count_toys"), shown in the trace and used by the back-key table.
@@ -120,7 +106,7 @@ protected:
     void enableKeyInput();
     /// Schedules set_keypad_enable once after 1 s.
     void enableKeyInputAfter1s();
-    /// Schedules delay_5_second once with delay 0 (the vertical fit).
+    /// Starts the vertical fit: delay_5_second runs once on the next scheduler tick.
     void startVerticalFit();
     /// The level button ("Setting_Menu.png", average scale) alone in a menu at
     /// (80.303284, 687.69812), z-order 500.
@@ -143,24 +129,6 @@ protected:
     static void logPositionLine(const char* array, int index, bw::Vec2 p);
     /// The position line with `temp` as index, then temp += 1.
     static void logPositionLineAndAdvance(const char* array, bw::Vec2 p);
-
-    // --- Helpers of a right answer ------------------------------------------------------------
-    /// The success bounce: together over 0.5 s rotate by 360, scale to 0.8 x average scale and
-    /// hop 10 up; then hop 10 down in 3 jumps over 0.5 s; [then scale to 0 over 0.8 s when
-    /// `shrinkAway`]; then set_touch_enable (unless `withInputBack` is false).
-    bw::FiniteTimeAction* successBounce(bool shrinkAway = false, bool withInputBack = true);
-    /// train_toy += 1, 5 becomes 1; returns the new value.
-    static int advanceTrainToy();
-    /// Stores `image` as the toy of wagon `wagon` and shows `picture`'s texture in that
-    /// wagon's seat of `train`.
-    static void putToyInWagon(Train_view* train, int wagon, const std::string& image,
-                              bw::Sprite* picture);
-    /// The full train leaves (delay 1 s, move to (-1100, 0) over 5 s, then GoTo_PlayArea), or,
-    /// when `trainLeaves` is false, this screen hands over after a delay of 1 s.
-    void handOver(Train_view* train, bool trainLeaves);
-    /// Loading the train with a won toy: advance train_toy, hand over (the train leaves with
-    /// its fourth toy), store the picture's name and show it in the wagon.
-    void loadTheTrain(Train_view* train, bw::Sprite* winner, const std::string& image);
 
 private:
     std::string className_;

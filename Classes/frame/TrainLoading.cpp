@@ -1,9 +1,9 @@
-// The helpers of a right answer: the success bounce of the touched item, and loading the won
-// toy into the next wagon of the train that stands in front of every mini-game.
+#include "frame/TrainLoading.h"
 
 #include "app/Globals.h"
 #include "frame/ScreenFrame.h"
 #include "train/Train_view.h"
+
 #include "action/CompositeActions.h"
 #include "action/InstantActions.h"
 #include "action/IntervalActions.h"
@@ -25,7 +25,7 @@ const bw::Vec2 kTrainGone(-1100, 0);  // where the train layer drives to (absolu
 constexpr int kWagons = 4;
 }  // namespace
 
-bw::FiniteTimeAction* ScreenFrame::successBounce(bool shrinkAway, bool withInputBack) {
+bw::FiniteTimeAction* successBounce(bool shrinkAway, bool withInputBack) {
     bw::Size size = bw::Director::getInstance()->getWinSize();
     float average = (size.width / 1024 + size.height / 768) / 2;
     float hop = kHop * size.height / 768;
@@ -49,14 +49,13 @@ bw::FiniteTimeAction* ScreenFrame::successBounce(bool shrinkAway, bool withInput
     return bounce;
 }
 
-int ScreenFrame::advanceTrainToy() {
+int advanceTrainToy() {
     train_toy += 1;
     if (train_toy > kWagons) train_toy = 1;
     return train_toy;
 }
 
-void ScreenFrame::putToyInWagon(Train_view* train, int wagon, const std::string& image,
-                                bw::Sprite* picture) {
+void putToyInWagon(Train_view* train, int wagon, const std::string& image, bw::Sprite* picture) {
     storeString(stored_key::image_toy_no(wagon), image);
     if (!train || !picture || wagon < 1 || wagon > kWagons) return;
     bw::Sprite* seat = train->wagon_toy[wagon];
@@ -65,10 +64,12 @@ void ScreenFrame::putToyInWagon(Train_view* train, int wagon, const std::string&
     seat->setTexture(picture->getTexture());
 }
 
-void ScreenFrame::handOver(Train_view* train, bool trainLeaves) {
-    auto goOn = bw::CallFunc::create([this] { GoTo_PlayArea(); });
+void handOver(ScreenFrame& screen, Train_view* train, bool trainLeaves) {
+    ScreenFrame* goer = &screen;
+    auto goOn = bw::CallFunc::create([goer] { goer->GoTo_PlayArea(); });
     if (!trainLeaves) {
-        runAction(bw::Sequence::create(bw::DelayTime::create(kHandOverDelay), goOn, nullptr));
+        screen.runAction(
+            bw::Sequence::create(bw::DelayTime::create(kHandOverDelay), goOn, nullptr));
         return;
     }
     if (train && train->train_layer) {
@@ -79,12 +80,13 @@ void ScreenFrame::handOver(Train_view* train, bool trainLeaves) {
         return;
     }
     // No train to drive away: the screen waits as long as the train would take to leave.
-    runAction(bw::Sequence::create(bw::DelayTime::create(kHandOverDelay + kTrainLeaveSeconds), goOn,
-                                   nullptr));
+    screen.runAction(bw::Sequence::create(
+        bw::DelayTime::create(kHandOverDelay + kTrainLeaveSeconds), goOn, nullptr));
 }
 
-void ScreenFrame::loadTheTrain(Train_view* train, bw::Sprite* winner, const std::string& image) {
+void loadTheTrain(ScreenFrame& screen, Train_view* train, bw::Sprite* winner,
+                  const std::string& image) {
     int wagon = advanceTrainToy();
-    handOver(train, wagon == kWagons);
+    handOver(screen, train, wagon == kWagons);
     putToyInWagon(train, wagon, image, winner);
 }

@@ -2,7 +2,9 @@
 
 #include <rapidjson/document.h>
 
+#include "frame/Navigation.h"
 #include "frame/ScreenRegistry.h"
+
 #include "action/Actions.h"
 #include "core/Director.h"
 #include "platform/FileUtils.h"

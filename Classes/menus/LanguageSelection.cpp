@@ -4,7 +4,9 @@
 
 #include "app/DeviceLanguage.h"
 #include "app/Globals.h"
+#include "frame/Navigation.h"
 #include "frame/ScreenRegistry.h"
+
 #include "action/Actions.h"
 #include "audio/AudioEngine.h"
 #include "base/Log.h"

@@ -1,7 +1,9 @@
 #include "menus/Level.h"
 
 #include "app/Globals.h"
+#include "frame/Navigation.h"
 #include "frame/ScreenRegistry.h"
+
 #include "action/Actions.h"
 #include "core/Director.h"
 #include "scene/Sprite.h"

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "app/Globals.h"
-#include "menus/Rate_Us_Popup_screen.h"
+#include "frame/Navigation.h"
 #include "frame/ScreenRegistry.h"
+#include "menus/Rate_Us_Popup_screen.h"
+
 #include "action/Actions.h"
 #include "audio/AudioEngine.h"
 #include "base/Log.h"

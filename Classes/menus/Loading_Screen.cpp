@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "frame/Navigation.h"
 #include "frame/ScreenRegistry.h"
+
 #include "action/Actions.h"
 #include "core/Director.h"
 #include "scene/Sprite.h"

@@ -3,11 +3,13 @@
 #include <cstdio>
 
 #include "app/AdmobHelper.h"
-#include "menus/Baby_setting_panel.h"
 #include "app/DeviceLanguage.h"
 #include "app/Globals.h"
-#include "menus/LanguageSelection.h"
+#include "frame/Navigation.h"
 #include "frame/ScreenRegistry.h"
+#include "menus/Baby_setting_panel.h"
+#include "menus/LanguageSelection.h"
+
 #include "action/Actions.h"
 #include "audio/AudioEngine.h"
 #include "base/Log.h"

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "app/Globals.h"
-#include "minigames/MiniGameKit.h"
 #include "frame/ScreenRegistry.h"
+#include "frame/TrainLoading.h"
+#include "minigames/MiniGameKit.h"
+
 #include "action/Actions.h"
 #include "audio/AudioEngine.h"
 #include "base/Random.h"
@@ -90,7 +92,7 @@ void Bigger_smaller::rightAnswer(int i) {
     toy->runAction(successBounce());
     for (int k = 1; k <= no_of_toys; ++k)
         if (toy_image[k]->getTag() != target_toy) toy_image[k]->setOpacity(minigame::kOthers);
-    loadTheTrain(train_biggerSmaller, toy, minigame::numbered(kModes[toy_mode].toyImage, i));
+    loadTheTrain(*this, train_biggerSmaller, toy, minigame::numbered(kModes[toy_mode].toyImage, i));
 }
 
 void Bigger_smaller::wrongAnswer(int i) {

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "app/Globals.h"
-#include "minigames/MiniGameKit.h"
 #include "frame/ScreenRegistry.h"
+#include "frame/TrainLoading.h"
+#include "minigames/MiniGameKit.h"
+
 #include "action/Actions.h"
 #include "audio/AudioEngine.h"
 #include "base/Log.h"
@@ -100,7 +102,7 @@ void Count_toys::countToy(int i) {
 
     toy->runAction(successBounce());
     if (count_no == no_of_toys)
-        loadTheTrain(train_count_toys, toy, minigame::numbered("Toy_Count_%d.png", i));
+        loadTheTrain(*this, train_count_toys, toy, minigame::numbered("Toy_Count_%d.png", i));
 }
 
 void Count_toys::onTouchEnded(bw::Touch* touch, bw::Event*) {

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "app/Globals.h"
-#include "minigames/MiniGameKit.h"
 #include "frame/ScreenRegistry.h"
+#include "frame/TrainLoading.h"
+#include "minigames/MiniGameKit.h"
+
 #include "action/Actions.h"
 #include "audio/AudioEngine.h"
 #include "base/Random.h"
@@ -161,7 +163,7 @@ void Jigsaw_puzzle::placePart(int i) {
 void Jigsaw_puzzle::loadTrainWithToy() {
     const int wagon = advanceTrainToy();
     if (wagon == kLastWagon) {
-        handOver(train_jigsaw_puzzle, true);
+        handOver(*this, train_jigsaw_puzzle, true);
     } else {
         runAction(bw::Sequence::create(bw::DelayTime::create(kHandOverSeconds),
                                        bw::CallFunc::create([this] { GoTo_PlayArea(); }), nullptr));

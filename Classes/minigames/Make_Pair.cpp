@@ -4,8 +4,10 @@
 #include <string>
 
 #include "app/Globals.h"
-#include "minigames/MiniGameKit.h"
 #include "frame/ScreenRegistry.h"
+#include "frame/TrainLoading.h"
+#include "minigames/MiniGameKit.h"
+
 #include "action/Actions.h"
 #include "audio/AudioEngine.h"
 #include "base/Log.h"
@@ -136,7 +138,7 @@ void Make_Pair::rightDrop() {
     const bool everyPair = loadsEveryPair(level_stack);
     if (everyPair) {
         // The fourth wagon starts the train; the hand-over itself comes from the last pair.
-        if (advanceTrainToy() == kLastWagon) handOver(train_maikePair, true);
+        if (advanceTrainToy() == kLastWagon) handOver(*this, train_maikePair, true);
         bw::log("train_toy=%d", train_toy);
         loadPair();
     }
@@ -147,7 +149,7 @@ void Make_Pair::rightDrop() {
         advanceTrainToy();
         bw::log("train_toy=%d", train_toy);
         if (!everyPair) loadPair();
-        handOver(train_maikePair, train_toy == kLastWagon);
+        handOver(*this, train_maikePair, train_toy == kLastWagon);
     }
 
     piece->runAction(bw::MoveTo::create(kSnapSeconds, blank->getPosition()));

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "app/Globals.h"
+#include "frame/TrainLoading.h"
 #include "minigames/MiniGameKit.h"
+
 #include "action/Actions.h"
 #include "base/Random.h"
 #include "scene/Label.h"
@@ -83,7 +85,7 @@ void TouchItemGame::rightAnswer(int i) {
             if (item_sprite[k]->getTag() != target_no)
                 item_sprite[k]->setOpacity(minigame::kOthers);
     }
-    loadTheTrain(*rules_.train, item, minigame::numbered(rules_.itemImage, i));
+    loadTheTrain(*this, *rules_.train, item, minigame::numbered(rules_.itemImage, i));
 }
 
 void TouchItemGame::wrongAnswer(int i) {

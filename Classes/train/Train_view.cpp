@@ -3,11 +3,12 @@
 #include <cstdio>
 #include <string>
 
-#include "action/Actions.h"
 #include "app/Globals.h"
+#include "frame/ScreenRegistry.h"
+
+#include "action/Actions.h"
 #include "audio/AudioEngine.h"
 #include "core/Director.h"
-#include "frame/ScreenRegistry.h"
 #include "scene/Layer.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"

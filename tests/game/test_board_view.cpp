@@ -10,10 +10,11 @@
 
 #include "GameHarness.h"
 #include "app/Globals.h"
-#include "core/Director.h"
 #include "minigames/Board_view.h"
-#include "storage/KeyValueStore.h"
 #include "train/Train_view.h"
+
+#include "core/Director.h"
+#include "storage/KeyValueStore.h"
 
 namespace {
 

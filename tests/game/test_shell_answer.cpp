@@ -6,11 +6,12 @@
 #include "GameHarness.h"
 #include "app/Globals.h"
 #include "frame/ScreenFrame.h"
+#include "frame/TrainLoading.h"
+#include "train/Train_view.h"
+
 #include "action/Action.h"
 #include "scene/Sprite.h"
 #include "storage/KeyValueStore.h"
-
-#include "train/Train_view.h"
 
 namespace {
 
@@ -24,9 +25,6 @@ public:
         addChild(toy, 500);
         return true;
     }
-    using ScreenFrame::advanceTrainToy;
-    using ScreenFrame::loadTheTrain;
-    using ScreenFrame::successBounce;
     bw::Sprite* toy = nullptr;
 };
 
@@ -45,7 +43,7 @@ TEST(SuccessBounce, TurnsHopsLandsAndGivesInputBackAfterOneSecond) {
     AnswerProbe* probe = runProbe(game);
     game.frames(1);
     bw::Director::getInstance()->getEventDispatcher()->setEnabled(false);
-    probe->toy->runAction(probe->successBounce());
+    probe->toy->runAction(successBounce());
     game.advance(0.5 + GameHarness::kFrame);
     EXPECT_NEAR(probe->toy->getScale(), 0.8f, 1e-4);
     EXPECT_NEAR(probe->toy->getPositionY(), 568.0f, 1e-3);  // 10 up
@@ -62,7 +60,7 @@ TEST(SuccessBounce, ShrinkAwayAndNoInputBack) {
     AnswerProbe* probe = runProbe(game);
     game.frames(1);
     bw::Director::getInstance()->getEventDispatcher()->setEnabled(false);
-    probe->toy->runAction(probe->successBounce(true, false));
+    probe->toy->runAction(successBounce(true, false));
     game.advance(1.8 + 2 * GameHarness::kFrame);
     EXPECT_NEAR(probe->toy->getScale(), 0.0f, 1e-4);
     EXPECT_FALSE(game.inputEnabled());
@@ -71,7 +69,7 @@ TEST(SuccessBounce, ShrinkAwayAndNoInputBack) {
 TEST(LoadingTheTrain, WagonsCountOneToFourThenStartAgain) {
     train_toy = 0;
     std::vector<int> wagons;
-    for (int i = 0; i < 6; ++i) wagons.push_back(AnswerProbe::advanceTrainToy());
+    for (int i = 0; i < 6; ++i) wagons.push_back(advanceTrainToy());
     EXPECT_EQ(wagons, (std::vector<int>{1, 2, 3, 4, 1, 2}));
 }
 
@@ -95,7 +93,7 @@ TEST(LoadingTheTrain, StoresShowsAndHandsOver) {
         train_toy = load.trainToyBefore;
         size_t scenesBefore = game.scenes().size();
 
-        probe->loadTheTrain(train, probe->toy, "Toy_Count_2.png");
+        loadTheTrain(*probe, train, probe->toy, "Toy_Count_2.png");
 
         EXPECT_EQ(train_toy, load.wagon);
         EXPECT_EQ(bw::KeyValueStore::getInstance()->getStringForKey(

@@ -9,10 +9,13 @@
 
 #include "GameHarness.h"
 #include "app/Globals.h"
+#include "frame/BackKeyTable.h"
+#include "frame/Navigation.h"
 #include "frame/ScreenFrame.h"
+#include "frame/ScreenRegistry.h"
 #include "minigames/Count_toys.h"
 #include "minigames/Make_Pair.h"
-#include "frame/ScreenRegistry.h"
+
 #include "core/Director.h"
 #include "scene/Menu.h"
 #include "scene/Scene.h"
@@ -277,13 +280,12 @@ TEST(ShellBackKey, InputSwitchedOffBlocksTheBackKey) {
 }
 
 TEST(ShellBackKey, ClassWithoutRowAndMissingTargetChangeNothing) {
-    EXPECT_FALSE(ScreenFrame::handleBackKey("LanguageSelection"));
+    EXPECT_FALSE(handleBackKey("LanguageSelection"));
     GameHarness game;
     runProbe(game);
     game.frames(1);
     size_t scenesBefore = game.scenes().size();
-    EXPECT_FALSE(
-        ScreenFrame::replaceWithScreen("No_Such_Screen", ScreenFrame::SceneChange::Fade, 0.3f));
+    EXPECT_FALSE(replaceWithScreen("No_Such_Screen", SceneChange::Fade, 0.3f));
     game.frames(2);
     EXPECT_EQ(game.scenes().size(), scenesBefore);
     EXPECT_EQ(game.countLogContaining("No_Such_Screen"), 1);
