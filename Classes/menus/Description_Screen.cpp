@@ -2,10 +2,15 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
+
 #include "frame/Navigation.h"
 #include "frame/ScreenRegistry.h"
 
 #include "action/Actions.h"
+#include "base/Log.h"
 #include "core/Director.h"
 #include "platform/FileUtils.h"
 #include "scene/Label.h"
@@ -77,21 +82,66 @@ bool Description_Screen::init() {
     return true;
 }
 
+namespace {
+
+// The description text is a name and a list of lines, two levels deep; a file nested far deeper
+// is no description text, and is refused before it is parsed.
+constexpr int kMaxTextDepth = 32;
+
+// The deepest nesting of arrays and objects in `json` (brackets inside strings do not count).
+int nestingDepth(const std::string& json) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char c : json) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+bool refuse(std::string* why, const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+}
+
+}  // namespace
+
 bool Description_Screen::parseDescriptionText(const std::string& json,
-                                              std::vector<DialogueData>& entries) {
+                                              std::vector<DialogueData>& entries,
+                                              std::string* why) {
+    if (nestingDepth(json) > kMaxTextDepth)
+        return refuse(why, "nested deeper than " + std::to_string(kMaxTextDepth) + " levels");
+    // Parsed iteratively: the parser's stack is on the heap, whatever the file holds.
     rapidjson::Document document;
-    document.Parse(json.c_str());
-    if (document.HasParseError() || !document.IsObject()) return false;
+    document.Parse<rapidjson::kParseIterativeFlag>(json.c_str());
+    if (document.HasParseError())
+        return refuse(why, "not JSON (at byte " + std::to_string(document.GetErrorOffset()) + ")");
+    if (!document.IsObject()) return refuse(why, "its root is not an object");
     auto name = document.FindMember("name");
-    if (name == document.MemberEnd() || !name->value.IsString()) return false;
+    if (name == document.MemberEnd() || !name->value.IsString())
+        return refuse(why, "no \"name\" string");
     auto say = document.FindMember("say");
-    if (say == document.MemberEnd() || !say->value.IsArray()) return false;
+    if (say == document.MemberEnd() || !say->value.IsArray())
+        return refuse(why, "no \"say\" array");
 
     std::vector<DialogueData> lines;
     const std::string speaker(name->value.GetString(), name->value.GetStringLength());
     for (rapidjson::SizeType i = 0; i < say->value.Size(); ++i) {
         const rapidjson::Value& line = say->value[i];
-        if (!line.IsString()) return false;
+        if (!line.IsString())
+            return refuse(why, "line " + std::to_string(i + 1) + " of \"say\" is not a string");
         lines.emplace_back(speaker, std::string(line.GetString(), line.GetStringLength()), nullptr);
     }
     entries = std::move(lines);
@@ -99,10 +149,18 @@ bool Description_Screen::parseDescriptionText(const std::string& json,
 }
 
 bool Description_Screen::readTextFromJson() {
-    std::string bytes = bw::FileUtils::getInstance()->getStringFromFile(kTextFile);
-    if (bytes.empty()) return false;
+    // A missing or broken text leaves the labels empty; it is said once per resources folder,
+    // not at every visit.
+    static std::set<std::string> reported;
+    bw::FileUtils* files = bw::FileUtils::getInstance();
+    std::string bytes = files->getStringFromFile(kTextFile);
+    std::string why = "missing or empty";
     std::vector<DialogueData> entries;
-    if (!parseDescriptionText(bytes, entries)) return false;
+    if (bytes.empty() || !parseDescriptionText(bytes, entries, &why)) {
+        if (reported.insert(files->getResourceRoot()).second)
+            bw::platformLog(bw::LogLevel::Warn, "text", "%s: %s", kTextFile, why.c_str());
+        return false;
+    }
     subtitles.setDialogueList(entries);
     return true;
 }

@@ -34,8 +34,10 @@ public:
     bool readTextFromJson();
     /// Parses the bytes of a description text: a root object whose "name" is a string and
     /// whose "say" is an array of strings. Fills `entries` (one per line, user data null) and
-    /// returns true; false (entries untouched) for anything else.
-    static bool parseDescriptionText(const std::string& json, std::vector<DialogueData>& entries);
+    /// returns true; false (entries untouched, `why` set when given) for anything else,
+    /// including a text nested deeper than a description ever is.
+    static bool parseDescriptionText(const std::string& json, std::vector<DialogueData>& entries,
+                                     std::string* why = nullptr);
 
     /// Word-appear callback: the name and the revealed text go into the labels.
     void wordAppear(const std::string& name, const std::string& text, void* userData);

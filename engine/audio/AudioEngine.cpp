@@ -1,6 +1,7 @@
 #include "audio/AudioEngine.h"
 
 #include <cmath>
+#include <set>
 
 #include "audio/RecordingAudio.h"
 #include "audio/sdl/SdlMixerAudio.h"
@@ -60,6 +61,10 @@ AudioCall AudioEngine::fileCall(const char* op, const char* file) const {
     call.op = op;
     call.file = file ? file : "";
     if (!call.file.empty()) call.path = FileUtils::getInstance()->fullPathForFilename(call.file);
+    // A missing sound is silence, said once per file (a tap sound is asked for at every tap).
+    static std::set<std::string> missing;
+    if (!call.file.empty() && call.path.empty() && missing.insert(call.file).second)
+        platformLog(LogLevel::Warn, "audio", "sound %s not found", call.file.c_str());
     return call;
 }
 

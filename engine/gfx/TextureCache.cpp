@@ -70,10 +70,16 @@ Texture2D* TextureCache::addImage(const std::string& file) {
         return addAtlasFrame(file, path, frame->second.rect, atlasPages_[frame->second.page]);
     }
     std::string path = FileUtils::getInstance()->fullPathForFilename(file);
-    if (path.empty()) return nullptr;
+    if (path.empty()) {
+        warnOnce(file, "not found");
+        return nullptr;
+    }
     // Only the header is needed to know the size; the backend decodes the pixels on first draw.
     int w = 0, h = 0;
-    if (!pngFileSize(path, w, h)) return nullptr;
+    if (!pngFileSize(path, w, h)) {
+        warnOnce(file, "is no PNG");
+        return nullptr;
+    }
     auto* texture = new Texture2D();
     texture->name_ = file;
     texture->path_ = path;
@@ -111,6 +117,11 @@ Texture2D* TextureCache::addAtlasFrame(const std::string& name, const std::strin
     textures_[name] = texture;
     texture->release();
     return texture;
+}
+
+void TextureCache::warnOnce(const std::string& file, const char* what) {
+    if (reported_.insert(file).second)
+        platformLog(LogLevel::Warn, "textures", "picture %s %s", file.c_str(), what);
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {

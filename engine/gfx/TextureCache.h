@@ -39,6 +39,9 @@ public:
 private:
     /// Reads the atlas index of the current resources folder unless it was read already.
     void loadAtlasIndex();
+    /// One warning line per picture name for the life of the process: a screen built again
+    /// asks for its pictures again.
+    void warnOnce(const std::string& file, const char* what);
 
     std::map<std::string, RefPtr<Texture2D>> textures_;
     std::map<std::string, AtlasFrame> atlasFrames_;  // name -> frame, of atlasRoot_
@@ -48,6 +51,7 @@ private:
     // Page paths seen, never dropped: their addresses are the pages' batch keys, which must
     // stay valid while any frame lives.
     std::set<std::string> pageKeys_;
+    std::set<std::string> reported_;  // names already warned about
 };
 
 }  // namespace bw

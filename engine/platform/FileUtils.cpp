@@ -1,7 +1,6 @@
 #include "platform/FileUtils.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -13,14 +12,6 @@
 namespace bw {
 namespace {
 
-// How many folders above the executable's own folder are searched for `Resources`.
-const int kRootSearchLevels = 4;
-
-bool isDirectory(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool isRegularFile(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -31,25 +22,9 @@ std::string withSlash(std::string dir) {
     return dir;
 }
 
-std::string executableFolder() {
-    char buf[4096];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return "";
-    std::string exe(buf, static_cast<size_t>(n));
-    size_t slash = exe.rfind('/');
-    return slash == std::string::npos ? "" : exe.substr(0, slash);
-}
-
 std::string defaultResourceRoot() {
     const char* env = std::getenv("BW_RESOURCES");
     if (env && env[0]) return withSlash(env);
-    std::string dir = executableFolder();
-    for (int level = 0; level <= kRootSearchLevels && !dir.empty(); ++level) {
-        if (isDirectory(dir + "/Resources")) return dir + "/Resources/";
-        size_t slash = dir.rfind('/');
-        if (slash == std::string::npos || slash == 0) break;
-        dir.resize(slash);
-    }
     return "./Resources/";
 }
 

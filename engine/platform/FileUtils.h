@@ -21,8 +21,8 @@ public:
     /// or NUL-containing form): a name that stays inside the folder it is resolved against.
     static bool isSafeRelativeName(const std::string& name);
 
-    /// The resources folder. Default: env BW_RESOURCES, else the first `Resources` folder found
-    /// beside the executable or up to four folders above it, else `./Resources`.
+    /// The resources folder. Default: env BW_RESOURCES, else `./Resources`; a program sets the
+    /// folder it found (the desktop program: platform/desktop/ResourceFolder.h).
     void setResourceRoot(const std::string& dir);
     std::string getResourceRoot() const;
     /// Sub-folders of the root tried in order ("" is the root itself); a missing final slash is

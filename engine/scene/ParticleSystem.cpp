@@ -1,7 +1,9 @@
 #include "scene/ParticleSystem.h"
 
 #include <cmath>
+#include <set>
 
+#include "base/Log.h"
 #include "gfx/ParticleEmitter.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/TextureCache.h"
@@ -18,6 +20,13 @@ std::function<void(const std::string&, Vec2)>& startObserver() {
 std::string folderOf(const std::string& file) {
     size_t slash = file.find_last_of('/');
     return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+}
+
+// A broken effect draws nothing; it is said once per file, not at every celebration.
+void warnOnce(const std::string& file, const std::string& error) {
+    static std::set<std::string> reported;
+    if (reported.insert(file).second)
+        platformLog(LogLevel::Warn, "particles", "effect %s: %s", file.c_str(), error.c_str());
 }
 
 }  // namespace
@@ -48,6 +57,7 @@ bool ParticleSystem::initWithFile(const std::string& file) {
     std::vector<uint8_t> bytes = path.empty() ? std::vector<uint8_t>() : files->getDataFromFile(file);
     if (bytes.empty()) {
         error_ = "cannot read " + file;
+        warnOnce(file, error_);
         return true;  // an empty effect, never an error
     }
     // The list's folder relative to the resources root, so that its texture is found beside
@@ -58,6 +68,7 @@ bool ParticleSystem::initWithFile(const std::string& file) {
     ParticleConfigResult result = loadParticleConfig(bytes, folderOf(relative));
     if (!result.ok()) {
         error_ = result.error;
+        warnOnce(file, error_);
         return true;
     }
     const ParticleConfig& config = *result.config;

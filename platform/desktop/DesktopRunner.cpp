@@ -14,13 +14,17 @@
 #include <sstream>
 
 #include "DesktopHost.h"
+#include "ResourceFolder.h"
 #include "SdlInput.h"
 #include "Trace.h"
+#include "app/AppEntry.h"
+#include "app/DirectStart.h"
 #include "audio/AudioEngine.h"
 #include "base/Random.h"
 #include "core/Application.h"
 #include "core/Director.h"
 #include "core/GLView.h"
+#include "frame/ScreenRegistry.h"
 #include "gfx/sdl/SdlOffscreen.h"
 #include "gfx/sdl/SdlRenderer.h"
 #include "gfx/sdl/SdlTextRenderer.h"
@@ -29,10 +33,6 @@
 #include "scene/RenderTexture.h"
 #include "scene/Scene.h"
 #include "storage/KeyValueStore.h"
-
-#include "app/AppEntry.h"
-#include "app/DirectStart.h"
-#include "frame/ScreenRegistry.h"
 
 namespace bw {
 namespace {
@@ -100,10 +100,13 @@ bool DesktopRunner::prepare(const DesktopOptions& options, const std::string& sc
                             std::string& error) {
     options_ = options;
     step_ = 1.0 / options_.fps;
-    if (!options_.resources.empty() && !isFolder(options_.resources)) {
-        error = "cannot read the resources folder " + options_.resources;
-        return false;
-    }
+    // A folder given by hand must hold the game's assets (a bad command line); the folders
+    // beside the program are looked for at launch.
+    resourceFolder_.clear();
+    std::string given = options_.resources;
+    if (given.empty())
+        if (const char* env = std::getenv("BW_RESOURCES")) given = env;
+    if (!given.empty() && !chooseResourceFolder(given, resourceFolder_, error)) return false;
     if (!parseScript(scriptText, script_, error)) return false;
     if (!options_.start.empty()) {
         std::vector<std::string> names = screenNames();
@@ -132,7 +135,8 @@ bool DesktopRunner::launch(std::string& error) {
     Director* director = Director::getInstance();
     // Files, store, random numbers, the host's scale.
     FileUtils* files = FileUtils::getInstance();
-    if (!options_.resources.empty()) files->setResourceRoot(options_.resources);
+    if (resourceFolder_.empty() && !chooseResourceFolder("", resourceFolder_, error)) return false;
+    files->setResourceRoot(resourceFolder_);
     std::string dataDir = withSlash(options_.dataDir.empty() ? KeyValueStore::defaultDataFolder()
                                                              : options_.dataDir);
     KeyValueStore::getInstance()->open(dataDir);
@@ -148,6 +152,7 @@ bool DesktopRunner::launch(std::string& error) {
         trace_->setTime(0);
         trace_->install();
     }
+    platformLog(LogLevel::Info, "files", "the game's assets: %s", resourceFolder_.c_str());
 
     // SDL: headless needs no subsystem at all (pictures are drawn in memory).
     SDL_SetMainReady();

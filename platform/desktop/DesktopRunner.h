@@ -38,7 +38,8 @@ public:
     bool prepare(const DesktopOptions& options, const std::string& scriptText, std::string& error);
     /// Where trace lines go (without their newline); none by default.
     void setTraceOutput(std::function<void(const std::string&)> out);
-    /// Sets the engine up and launches the application; false when it did not start.
+    /// Sets the engine up and launches the application; false when it did not start (no
+    /// folder beside the program holds the game's assets, no window, ...).
     bool launch(std::string& error);
 
     /// Headless: runs one fixed step (the script's due events, then a frame); false once the
@@ -69,6 +70,7 @@ private:
     void dragFrames();
 
     DesktopOptions options_;
+    std::string resourceFolder_;  ///< the game's assets, chosen by prepare or launch
     std::vector<ScriptEvent> script_;
     size_t nextEvent_ = 0;
     double time_ = 0, step_ = 1.0 / 60, until_ = 10;

@@ -113,8 +113,13 @@ TEST_F(ProgramTest, RefusesBadCommandLinesScriptsAndFilesWithExitCodeTwo) {
         {"--headless --bogus", "unknown option --bogus"},
         {"--headless --window big", "--window big"},
         {"--headless --script " + bad, bad + ": line 4: tap takes 2 numbers"},
-        {"--headless --script " + dir_ + "/missing.txt", "cannot read the script " + dir_ + "/missing.txt"},
+        {"--headless --script " + dir_ + "/missing.txt",
+         "cannot read the script " + dir_ + "/missing.txt"},
         {"--headless --resources " + dir_ + "/nowhere", "cannot read the resources folder"},
+        {"--headless --resources " + dir_,
+         "the resources folder " + dir_ + " does not hold the game's assets"},
+        {"--headless --resources /etc",
+         "the resources folder /etc does not hold the game's assets"},
         {"--headless --trace " + dir_ + "/no/such/dir/t.jsonl", "cannot write the trace"},
         {"--headless --start Nowhere_screen", "unknown screen Nowhere_screen"},
     };
@@ -123,5 +128,38 @@ TEST_F(ProgramTest, RefusesBadCommandLinesScriptsAndFilesWithExitCodeTwo) {
         EXPECT_EQ(run.exitCode, 2) << c.args;
         EXPECT_NE(run.out.find(c.message), std::string::npos) << c.args << " said: " << run.out;
         EXPECT_EQ(run.out.find("\"ev\""), std::string::npos) << "ran anyway: " << c.args;
+    }
+}
+
+// Where the program finds the assets when it is not told: an installed program in
+// <prefix>/bin finds <prefix>/share/bramblewick, a program in its build tree finds the source's
+// Resources, from whatever folder it is started.
+TEST_F(ProgramTest, FindsTheAssetsBesideTheProgramFromAnyFolder) {
+    namespace fs = std::filesystem;
+    const std::string prefix = dir_ + "/prefix";
+    fs::create_directories(prefix + "/bin");
+    fs::create_directories(prefix + "/share");
+    fs::copy_file(BW_BINARY_DIR "/bramblewick", prefix + "/bin/bramblewick");
+    fs::create_directory_symlink(BW_SOURCE_DIR "/Resources", prefix + "/share/bramblewick");
+    struct Case {
+        std::string program, folder;
+    } cases[] = {
+        {prefix + "/bin/bramblewick", prefix + "/bin/../share/bramblewick/"},
+        {BW_BINARY_DIR "/bramblewick", BW_SOURCE_DIR "/Resources/"},
+    };
+    for (const Case& c : cases) {
+        std::string command = "cd / && env -u BW_RESOURCES " + c.program +
+                              " --headless --until 0.5 --trace - --data-dir " + dir_ + "/data";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string out;
+        char buffer[65536];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        int status = pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.program;
+        EXPECT_NE(out.find("the game's assets: " + c.folder), std::string::npos)
+            << out.substr(0, 400);
+        EXPECT_NE(out.find("\"class\":\"Loading_Screen\""), std::string::npos) << c.program;
     }
 }

@@ -129,7 +129,9 @@ private:
         if (it != fonts_.end()) return it->second;
         TTF_Font* font = TTF_OpenFont(path.c_str(), points);
         if (!font) {
-            platformLog(LogLevel::Warn, "text", "cannot open font %s: %s", path.c_str(), TTF_GetError());
+            if (broken_.insert(path).second)
+                platformLog(LogLevel::Warn, "text", "cannot open font %s: %s", path.c_str(),
+                            TTF_GetError());
             if (path != defaultFont_) font = TTF_OpenFont(defaultFont_.c_str(), points);
         }
         fonts_[key] = font;
@@ -138,7 +140,8 @@ private:
 
     std::string defaultFont_;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
-    std::set<std::string> missing_;
+    std::set<std::string> missing_;  // fonts not found, said once each
+    std::set<std::string> broken_;   // fonts that do not open, said once each
 };
 
 }  // namespace
