@@ -16,6 +16,7 @@ asset_packages=(
     python3 librsvg2-bin espeak-ng sox libsox-fmt-mp3 lame imagemagick
     fonts-noto-core fonts-noto-cjk fonts-dejavu-core
     festival festvox-us-slt-hts fonts-comic-neue optipng
+    pocketsphinx pocketsphinx-en-us ffmpeg
 )
 
 case "${1:-build}" in

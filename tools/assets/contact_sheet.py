@@ -11,7 +11,7 @@ def main():
     src, out = sys.argv[1], sys.argv[2]
     files = sorted(glob.glob(os.path.join(src, "*.png")))
     os.makedirs(os.path.dirname(out) or ".", exist_ok=True)
-    subprocess.run(["montage", "-background", "#E8E4E0", "-fill", "#3A2E2A", "-pointsize", "11",
+    subprocess.run(["montage", "-font", "DejaVu-Sans", "-background", "#E8E4E0", "-fill", "#3A2E2A", "-pointsize", "11",
                     "-label", "%f\\n%wx%h", *files, "-tile", "12x", "-geometry", "150x120+6+6",
                     "-texture", "pattern:checkerboard", out], check=True)
     print(out)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates every asset of the game into Resources/ (pictures, sounds, particle effects, fonts,
-# text) plus tools/assets/manifest.tsv and build/contact-sheet.png. Deterministic; uses all cores.
+# text) plus tools/assets/manifest.tsv and build/contact-sheet.png, then checks the speech
+# (tools/assets/speech_check.py). Deterministic; uses all cores.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -24,4 +25,6 @@ python3 "$here/manifest.py" "$res" "$here/manifest.tsv"
 # After the manifest: it lists the names the game loads; atlas pages are found through the index.
 python3 "$here/atlas.py" "$res"
 python3 "$here/contact_sheet.py" "$res/images" "$root/build/contact-sheet.png"
+# Every spoken file is heard as its own phrase and is as loud as the others.
+python3 "$here/speech_check.py" "$res/sounds" "$work/speech-check"
 du -sh "$res"

@@ -126,6 +126,7 @@ def registry():
         for i in (1, 2, 3):
             R["Complete_Toy_pattern_%d_part_%d.png" % (n, i)] = (lambda n=n, i=i: items.jigsaw_part(n, i))
     R["Pimpal.png"] = items.pimpal
+    R["Hint_Hand.png"] = ui.pointing_hand
     R["Board_View_Board.png"] = items.display_board
     R["Board_View_Board_stand.png"] = items.board_stand
     R["Board_view_bg_girl.png"] = items.board_girl

@@ -6,18 +6,14 @@ import subprocess
 import sys
 from concurrent.futures import ThreadPoolExecutor
 
-# file -> (text, duration stretch, pitch shift in cents)
-SPEECH = {"Count_%d.mp3" % n: (w + "!", 1.1, 60) for n, w in enumerate(
-    ["One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine", "Ten"], 1)}
-SPEECH.update({
-    "Fantastic!.mp3": ("Fantastic!", 1.05, 80),
-    "good.mp3": ("Good!", 1.1, 60),
-    "I like it.mp3": ("I like it!", 1.05, 60),
-    "nice.mp3": ("Nice!", 1.0, 60),
-    "nice1.mp3": ("Nice!", 1.45, 180),
-    "ohwow.mp3": ("Oh, wow!", 1.15, 100),
-    "Perfect.mp3": ("Perfect!", 1.05, 60),
-})
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import speech as table  # noqa: E402
+
+# How the voice is made a little brighter and friendlier without costing clarity: a light pitch
+# lift, no change of tempo, a gentle level evening, then every file to the same loudness.
+PITCH_CENTS = 40
+MIN_SECONDS = 0.6  # a loudness measurement needs at least one 0.4 s block
+SPARKLE_LUFS = table.TARGET_LUFS - 12
 
 
 def run(cmd, **kw):
@@ -33,22 +29,41 @@ def lame(wav, mp3, kbps, mono=True):
 
 
 def speech(args):
-    name, (text, stretch, cents), out_dir, work = args
+    name, text, out_dir, work = args
     base = os.path.join(work, name[:-4].replace(" ", "_").replace("!", ""))
     raw = base + "_raw.wav"
     scm = base + ".scm"
+    sounds = "".join('(lex.add.entry (quote ("%s" nil (((%s) 1)))))\n' % (w, fest)
+                     for w, (fest, _) in table.SOUNDS.items())
     with open(scm, "w") as fh:
-        fh.write('(voice_cmu_us_slt_arctic_hts)\n(Parameter.set (quote Duration_Stretch) %s)\n'
-                 '(utt.save.wave (SynthText "%s") "%s" (quote riff))\n' % (stretch, text, raw))
+        fh.write('(voice_cmu_us_slt_arctic_hts)\n%s(utt.save.wave (SynthText "%s") "%s" (quote riff))\n'
+                 % (sounds, text.replace('"', ''), raw))
     run(["festival", "--batch", scm])
     clean = base + ".wav"
-    # trim the silence around the word, take out rumble and hiss, even the level, normalise the peak
-    run(["sox", raw, "-r", "32000", "-c", "1", clean, "silence", "1", "0.02", "0.5%", "reverse", "silence", "1",
-         "0.02", "0.5%", "reverse", "tempo", "-s", "%.3f" % (1.0 / stretch), "pitch", str(cents), "highpass", "90", "lowpass", "11000",
-         "compand", "0.01,0.15", "-70,-70,-40,-30,-20,-14,0,-8", "0", "-90", "0.01",
-         "reverse", "fade", "q", "0.02", "reverse", "fade", "q", "0.005", "gain", "-n", "-1.5",
-         "pad", "0.03", "0.08"])
-    lame(clean, os.path.join(out_dir, name), 64)
+    # trim the silence around the words, take out rumble and hiss, lift the pitch a little,
+    # even the level gently, soft edges, a little air before and after
+    run(["sox", raw, "-r", "32000", "-c", "1", "-b", "16", clean,
+         "silence", "1", "0.02", "0.5%", "reverse", "silence", "1", "0.02", "0.5%", "reverse",
+         "pitch", str(PITCH_CENTS), "highpass", "80", "lowpass", "11000",
+         "compand", "0.005,0.12", "-60,-60,-30,-24,-12,-10,0,-6", "0", "-90", "0.005",
+         "reverse", "fade", "q", "0.02", "reverse", "fade", "q", "0.005", "gain", "-n", "-3",
+         "pad", "0.03", "0.1"])
+    seconds = float(subprocess.run(["soxi", "-D", clean], stdout=subprocess.PIPE, text=True).stdout)
+    if seconds < MIN_SECONDS:
+        padded = base + "_pad.wav"
+        run(["sox", clean, padded, "pad", "0", "%.3f" % (MIN_SECONDS - seconds)])
+        clean = padded
+    # to the target loudness; a limiter keeps the peaks under -1 dBFS, so measure again
+    level = clean
+    for step in range(3):
+        loud, _ = table.loudness(level)
+        if abs(loud - table.TARGET_LUFS) < 0.2:
+            break
+        louder = base + "_lu%d.wav" % step
+        run(["sox", level, "-b", "16", louder, "gain", "-l", "%.2f" % (table.TARGET_LUFS - loud),
+             "compand", "0,0.05", "-6,-6,0,-1", "0", "-90", "0"])
+        level = louder
+    lame(level, os.path.join(out_dir, name), 64)
     return name
 
 
@@ -62,8 +77,13 @@ def effects(out_dir, work):
         run(["sox", "-n", "-r", "44100", "-c", "1", fn, "synth", "0.35", "sine", str(fr), "sine", str(fr * 2.01),
              "remix", "1,2", "fade", "q", "0.002", "0.35", "0.33", "vol", "0.5", "pad", "%.3f" % (i * 0.055)])
         pings.append(fn)
-    run(["sox", "-m", *pings, w("glitter.wav"), "reverb", "40", "50", "60", "gain", "-n", "-3",
+    run(["sox", "-m", *pings, w("glitter_full.wav"), "reverb", "40", "50", "60", "gain", "-n", "-3",
          "fade", "q", "0.005", "-0", "0.2"])
+    # it starts together with a word of praise: kept above the voice's band and well under its
+    # loudness, so it never masks the word
+    run(["sox", w("glitter_full.wav"), w("glitter_high.wav"), "highpass", "3000", "highpass", "3000"])
+    loud, _ = table.loudness(w("glitter_high.wav"))
+    run(["sox", w("glitter_high.wav"), w("glitter.wav"), "gain", "%.2f" % (SPARKLE_LUFS - loud)])
     lame(w("glitter.wav"), os.path.join(out_dir, "spa_glitter.mp3"), 96)
     # a soft tap: a short falling wooden pop
     run(["sox", "-n", "-r", "44100", "-c", "1", w("tap.wav"), "synth", "0.09", "sine", "720-360", "sine", "1440-720",
@@ -171,7 +191,7 @@ def main():
     with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as ex:
         fut_fx = ex.submit(effects, out, work)
         fut_mu = ex.submit(music, out, work)
-        names = list(ex.map(speech, [(n, v, out, work) for n, v in sorted(SPEECH.items())]))
+        names = list(ex.map(speech, [(n, text, out, work) for n, text in table.table()]))
         fut_fx.result()
         fut_mu.result()
     print("\n".join(names + ["spa_glitter.mp3", "Tap.mp3", "PLay_button.wav", "Kidtune.mp3"]))

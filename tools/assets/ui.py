@@ -227,3 +227,24 @@ def title_picture(line, family, w=620, h=230, main=None):
     p.text(w / 2, 154 + size * 0.35, line, size, main or WHITE, family=family, ow=max(7, size * 0.11),
            extra=rtl)
     return p
+
+
+# The pointing hand of the hints: a child's hand with the index finger up. Its fingertip is at
+# HAND_TIP (pixels from the top left), where the game puts the point the hand shows.
+HAND_SIZE = (110, 150)
+HAND_TIP = (45, 8)
+
+
+def pointing_hand():
+    from svg import SKIN
+    w, h = HAND_SIZE
+    p = Pic(w, h)
+    skin = SKIN[0]
+    p.shape(rect(28, 120, 70, 26, 9)[0], SKY, bbox=(28, 120, 70, 26))           # sleeve cuff
+    p.shape(rect(22, 62, 80, 66, 24)[0], skin, bbox=(22, 62, 80, 66))           # palm
+    for cx, cy in ((66, 70), (80, 75), (92, 83)):                              # curled fingers
+        p.shape(circle(cx, cy, 12)[0], skin, sw=4, shade=False, shine=False)
+    p.shape(ellipse(24, 96, 12, 19, -25)[0], skin, bbox=(12, 77, 24, 38))       # thumb
+    p.shape(rect(32, 4, 26, 84, 13)[0], skin, bbox=(32, 4, 26, 84))             # index finger
+    p.shape(rect(37, 10, 16, 12, 6)[0], lighter(skin, 0.5), outline=False, shade=False, shine=False)  # nail
+    return p
