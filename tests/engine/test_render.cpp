@@ -160,6 +160,41 @@ TEST_F(RenderTest, FullWindowPictureDrawsInTheSoftwareRenderer) {
         EXPECT_EQ(p.atCanvas(at.x, at.y).g, 200) << at.x << "," << at.y;
 }
 
+TEST_F(RenderTest, CutUpPicturesKeepTheQueueOrder) {
+    // One picture, left half green and right half red, drawn twice in one batch: full-window
+    // first, then a tenth of its size over the middle of the green half. The big one is cut
+    // into pieces; the small one must still land on top, red on its right.
+    Texture2D* halves = TextureCache::getInstance()->getTextureForKey("halves");
+    if (!halves) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 200, 0, 255));
+        SDL_Rect right{512, 0, 512, 768};
+        SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+        std::string path = "/tmp/bw_render_" + std::to_string(getpid()) + "_halves.png";
+        IMG_SavePNG(s, path.c_str());
+        SDL_FreeSurface(s);
+        std::ifstream in(path, std::ios::binary);
+        std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::remove(path.c_str());
+        halves = TextureCache::getInstance()->addImageFromPngData("halves", png);
+    }
+    ASSERT_NE(halves, nullptr);
+    Sprite* board = Sprite::createWithTexture(halves);
+    board->setPosition(512, 384);
+    scene_->addChild(board);
+    Sprite* button = Sprite::createWithTexture(halves);
+    button->setPosition(256, 384);
+    button->setScale(0.1f);
+    scene_->addChild(button);
+    FrameStats stats;
+    PixelPicture p = draw(1024, 768, &stats);
+    EXPECT_EQ(stats.drawCalls, 1u);
+    EXPECT_TRUE(isRed(p.atCanvas(256 + 25, 384))) << "the small picture is under the big one";
+    EXPECT_EQ(p.atCanvas(256 - 25, 384).g, 200);
+    EXPECT_EQ(p.atCanvas(100, 100).g, 200);
+    EXPECT_TRUE(isRed(p.atCanvas(900, 100)));
+}
+
 TEST_F(RenderTest, LabelsAreMeasuredAndDrawnWithTrueTypeFonts) {
     std::unique_ptr<TextRenderer> ttf = createSdlTextRenderer();
     ASSERT_TRUE(ttf) << "no TrueType font on this machine";

@@ -94,24 +94,29 @@ void SdlRenderer::splitLargeTriangles(SDL_Texture* texture) {
                    Uint8((a.color.b + b.color.b) / 2), Uint8((a.color.a + b.color.a) / 2)};
         return m;
     };
+    // Triangles keep the queue's order (a later one is drawn over an earlier one); the pieces
+    // of one triangle never overlap, so their own order does not matter.
     std::vector<int> out;
-    std::vector<int> work(scratchIndices_.begin(), scratchIndices_.end());
-    while (!work.empty()) {
-        int c = work.back(); work.pop_back();
-        int b = work.back(); work.pop_back();
-        int a = work.back(); work.pop_back();
-        SDL_Vertex va = scratchVertices_[size_t(a)], vb = scratchVertices_[size_t(b)],
-                   vc = scratchVertices_[size_t(c)];
-        if (!tooLarge(va, vb, vc)) {
-            out.insert(out.end(), {a, b, c});
-            continue;
+    std::vector<int> work;
+    for (size_t t = 0; t + 2 < scratchIndices_.size(); t += 3) {
+        work.assign(scratchIndices_.begin() + long(t), scratchIndices_.begin() + long(t) + 3);
+        while (!work.empty()) {
+            int c = work.back(); work.pop_back();
+            int b = work.back(); work.pop_back();
+            int a = work.back(); work.pop_back();
+            SDL_Vertex va = scratchVertices_[size_t(a)], vb = scratchVertices_[size_t(b)],
+                       vc = scratchVertices_[size_t(c)];
+            if (!tooLarge(va, vb, vc)) {
+                out.insert(out.end(), {a, b, c});
+                continue;
+            }
+            int ab = int(scratchVertices_.size());
+            scratchVertices_.push_back(mid(va, vb));
+            scratchVertices_.push_back(mid(vb, vc));
+            scratchVertices_.push_back(mid(vc, va));
+            int bc = ab + 1, ca = ab + 2;
+            work.insert(work.end(), {a, ab, ca, ab, b, bc, ca, bc, c, ab, bc, ca});
         }
-        int ab = int(scratchVertices_.size());
-        scratchVertices_.push_back(mid(va, vb));
-        scratchVertices_.push_back(mid(vb, vc));
-        scratchVertices_.push_back(mid(vc, va));
-        int bc = ab + 1, ca = ab + 2;
-        work.insert(work.end(), {a, ab, ca, ab, b, bc, ca, bc, c, ab, bc, ca});
     }
     scratchIndices_.swap(out);
 }
