@@ -1,6 +1,6 @@
 #include "gfx/TextureCache.h"
 
-#include <cstdio>
+#include <vector>
 
 #include "base/Log.h"
 #include "platform/FileUtils.h"
@@ -16,13 +16,8 @@ namespace {
 
 // Width and height from the PNG header of the file at `path`; false when it is no PNG.
 bool pngFileSize(const std::string& path, int& w, int& h) {
-    uint8_t header[32] = {};
-    size_t got = 0;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        got = std::fread(header, 1, sizeof header, f);
-        std::fclose(f);
-    }
-    return readPngSize(header, got, w, h);
+    std::vector<uint8_t> header = FileUtils::getInstance()->getDataFromFullPath(path, 32);
+    return readPngSize(header.data(), header.size(), w, h);
 }
 
 const char kAtlasFolder[] = "atlas/";

@@ -1,21 +1,13 @@
 #include "platform/FileUtils.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "base/Log.h"
+#include "platform/FileSource.h"
 #include "storage/KeyValueStore.h"
 
 namespace bw {
 namespace {
-
-bool isRegularFile(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 std::string withSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir += '/';
@@ -36,7 +28,8 @@ FileUtils* FileUtils::getInstance() {
 }
 
 FileUtils::FileUtils()
-    : root_(defaultResourceRoot()),
+    : source_(createLocalFileSource()),
+      root_(defaultResourceRoot()),
       searchPaths_{"", "images/", "sounds/", "particles/", "fonts/"} {}
 
 bool FileUtils::isSafeRelativeName(const std::string& name) {
@@ -69,7 +62,7 @@ bool FileUtils::checkName(const std::string& name) const {
 
 void FileUtils::setResourceRoot(const std::string& dir) {
     std::lock_guard<std::mutex> lock(mutex_);
-    root_ = withSlash(dir.empty() ? "." : dir);
+    root_ = withSlash(dir);
 }
 
 std::string FileUtils::getResourceRoot() const {
@@ -97,11 +90,12 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
         root = root_;
         paths = searchPaths_;
     }
+    std::shared_ptr<FileSource> files = source();
     for (const std::string& sub : paths) {
         // A search path of our own could itself climb out; such an entry is skipped.
         if (!sub.empty() && !isSafeRelativeName(sub)) continue;
         std::string full = root + sub + name;
-        if (isRegularFile(full)) return full;
+        if (files->isFile(full)) return full;
     }
     return "";
 }
@@ -113,18 +107,31 @@ bool FileUtils::isFileExist(const std::string& name) const {
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
     std::string full = fullPathForFilename(name);
     if (full.empty()) return {};
-    std::ifstream in(full, std::ios::binary);
-    if (!in) return {};
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>());
+    return getDataFromFullPath(full);
 }
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {
-    std::string full = fullPathForFilename(name);
-    if (full.empty()) return "";
-    std::ifstream in(full, std::ios::binary);
-    if (!in) return "";
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes = getDataFromFile(name);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<uint8_t> FileUtils::getDataFromFullPath(const std::string& fullPath,
+                                                    size_t limit) const {
+    std::vector<uint8_t> bytes;
+    if (fullPath.empty() || !source()->read(fullPath, bytes, limit)) return {};
+    return bytes;
+}
+
+void FileUtils::setFileSource(std::unique_ptr<FileSource> files) {
+    std::shared_ptr<FileSource> next =
+        files ? std::shared_ptr<FileSource>(std::move(files)) : createLocalFileSource();
+    std::lock_guard<std::mutex> lock(mutex_);
+    source_ = std::move(next);
+}
+
+std::shared_ptr<FileSource> FileUtils::source() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return source_;
 }
 
 std::string FileUtils::getWritablePath() const {

@@ -2,15 +2,20 @@
 // Read access to the game's assets. Names are relative to the resources folder and are looked
 // up through a list of search paths (sub-folders of it), first match wins. A name that could
 // leave the resources folder (absolute, or with a `..` component) is refused: it finds nothing
-// and writes one platform log line (tag "files") the first time it is seen.
+// and writes one platform log line (tag "files") the first time it is seen. The bytes are read by
+// a file source (FileSource.h): the local file system unless another is installed.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace bw {
+
+class FileSource;
 
 class FileUtils {
 public:
@@ -22,7 +27,9 @@ public:
     static bool isSafeRelativeName(const std::string& name);
 
     /// The resources folder. Default: env BW_RESOURCES, else `./Resources`; a program sets the
-    /// folder it found (the desktop program: platform/desktop/ResourceFolder.h).
+    /// folder it found (the desktop program: platform/desktop/ResourceFolder.h). An empty
+    /// root hands the names to the file source as they are (relative): on Android, the APK's
+    /// assets.
     void setResourceRoot(const std::string& dir);
     std::string getResourceRoot() const;
     /// Sub-folders of the root tried in order ("" is the root itself); a missing final slash is
@@ -38,6 +45,12 @@ public:
     std::vector<uint8_t> getDataFromFile(const std::string& name) const;
     /// The whole file as text (bytes as they are); "" when missing, unreadable or refused.
     std::string getStringFromFile(const std::string& name) const;
+    /// The first `limit` bytes of a file found by fullPathForFilename (empty when unreadable).
+    std::vector<uint8_t> getDataFromFullPath(const std::string& fullPath,
+                                             size_t limit = SIZE_MAX) const;
+
+    /// Where the bytes come from; nullptr puts the local file system back.
+    void setFileSource(std::unique_ptr<FileSource> source);
 
     /// The folder the game may write to (with a final slash). Default: the store's data folder.
     std::string getWritablePath() const;
@@ -47,8 +60,10 @@ private:
     FileUtils();
     /// Logs a refused name once; true when the name is safe.
     bool checkName(const std::string& name) const;
+    std::shared_ptr<FileSource> source() const;
 
     mutable std::mutex mutex_;
+    std::shared_ptr<FileSource> source_;
     std::string root_;
     std::vector<std::string> searchPaths_;
     std::string writablePath_;

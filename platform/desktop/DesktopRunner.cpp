@@ -19,17 +19,19 @@
 #include "Trace.h"
 #include "app/AppEntry.h"
 #include "app/DirectStart.h"
+#include "frame/ScreenRegistry.h"
+
 #include "audio/AudioEngine.h"
 #include "base/Random.h"
 #include "core/Application.h"
 #include "core/Director.h"
 #include "core/GLView.h"
-#include "frame/ScreenRegistry.h"
 #include "gfx/sdl/SdlOffscreen.h"
 #include "gfx/sdl/SdlRenderer.h"
 #include "gfx/sdl/SdlTextRenderer.h"
 #include "platform/FileUtils.h"
 #include "platform/HostBridge.h"
+#include "platform/sdl/SdlFileSource.h"
 #include "scene/RenderTexture.h"
 #include "scene/Scene.h"
 #include "storage/KeyValueStore.h"
@@ -135,6 +137,7 @@ bool DesktopRunner::launch(std::string& error) {
     Director* director = Director::getInstance();
     // Files, store, random numbers, the host's scale.
     FileUtils* files = FileUtils::getInstance();
+    files->setFileSource(createSdlFileSource());  // as on the phone, where it reaches the assets
     if (resourceFolder_.empty() && !chooseResourceFolder("", resourceFolder_, error)) return false;
     files->setResourceRoot(resourceFolder_);
     std::string dataDir = withSlash(options_.dataDir.empty() ? KeyValueStore::defaultDataFolder()
@@ -411,6 +414,7 @@ void DesktopRunner::shutdown() {
     setTextRenderer(nullptr);
     setOffscreenRenderer(nullptr);
     setHostBridge(nullptr);
+    FileUtils::getInstance()->setFileSource(nullptr);
     AudioEngine::getInstance()->setBackend(nullptr);  // closes the device while SDL still runs
     KeyValueStore::getInstance()->flush();
     KeyValueStore::getInstance()->close();

@@ -1,4 +1,6 @@
-// File access: search paths under a resources folder built by the test, and refused names.
+// File access: search paths under a resources folder built by the test, and refused names, with
+// each file source (the local file system, and SDL's file reading that reaches the APK's assets
+// on Android).
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,13 +12,17 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "platform/FileSource.h"
 #include "platform/FileUtils.h"
 #include "platform/TempFolder.h"
+#include "platform/sdl/SdlFileSource.h"
 
 namespace bw {
 namespace {
 
-class FilesTest : public ::testing::Test {
+enum class Source { Local, Sdl };
+
+class FilesTest : public ::testing::TestWithParam<Source> {
 protected:
     void SetUp() override {
         dir_ = bw::makeTempFolder("bw_files");
@@ -30,6 +36,7 @@ protected:
         write(root_ + "/sounds/Tap.mp3", "tap");
         write(root_ + "/Tap.mp3", "root tap");  // the root comes first
         files_ = FileUtils::getInstance();
+        files_->setFileSource(GetParam() == Source::Sdl ? createSdlFileSource() : nullptr);
         oldRoot_ = files_->getResourceRoot();
         oldPaths_ = files_->getSearchPaths();
         files_->setResourceRoot(root_);
@@ -41,6 +48,7 @@ protected:
         removeLogSink(sink_);
         files_->setResourceRoot(oldRoot_);
         files_->setSearchPaths(oldPaths_);
+        files_->setFileSource(nullptr);
         std::string cmd = "rm -rf '" + dir_ + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
@@ -55,7 +63,7 @@ protected:
     int sink_ = 0;
 };
 
-TEST_F(FilesTest, FindsFilesThroughTheSearchPathsInOrder) {
+TEST_P(FilesTest, FindsFilesThroughTheSearchPathsInOrder) {
     EXPECT_EQ(files_->fullPathForFilename("train.png"), root_ + "/images/train.png");
     EXPECT_EQ(files_->fullPathForFilename("images/train.png"), root_ + "/images/train.png");
     EXPECT_EQ(files_->getStringFromFile("Tap.mp3"), "root tap");
@@ -74,7 +82,10 @@ TEST_F(FilesTest, FindsFilesThroughTheSearchPathsInOrder) {
     EXPECT_TRUE(lines_.empty());
 }
 
-TEST_F(FilesTest, NamesThatLeaveTheResourcesAreRefusedWithOneLineEach) {
+// A name is refused before any file source is asked, and logged once per process: one source.
+using RefusedNamesTest = FilesTest;
+
+TEST_P(RefusedNamesTest, NamesThatLeaveTheResourcesAreRefusedWithOneLineEach) {
     const std::string refused[] = {
         "/etc/passwd",        "../x", "images/../../x", "..", "images/..", "sounds\\..\\..\\x",
         root_ + "/text.json",  // absolute, even inside the root
@@ -100,13 +111,50 @@ TEST_F(FilesTest, NamesThatLeaveTheResourcesAreRefusedWithOneLineEach) {
     EXPECT_EQ(files_->getStringFromFile("./text.json"), "{\"a\": 1}");
 }
 
-TEST_F(FilesTest, WritablePathDefaultsToTheDataFolderAndCanBeSet) {
+TEST_P(FilesTest, WritablePathDefaultsToTheDataFolderAndCanBeSet) {
     EXPECT_FALSE(files_->getWritablePath().empty());
     EXPECT_EQ(files_->getWritablePath().back(), '/');
     files_->setWritablePath(dir_);
     EXPECT_EQ(files_->getWritablePath(), dir_ + "/");
     files_->setWritablePath("");
 }
+
+TEST_P(FilesTest, AnEmptyRootHandsTheNamesOnAsTheyAre) {
+    // On a phone the root is empty and SDL finds the relative names among the APK's assets;
+    // here they are found relative to the working folder.
+    char* cwd = ::getcwd(nullptr, 0);
+    ASSERT_NE(cwd, nullptr);
+    ASSERT_EQ(::chdir(root_.c_str()), 0);
+    files_->setResourceRoot("");
+    EXPECT_EQ(files_->getResourceRoot(), "");
+    EXPECT_EQ(files_->fullPathForFilename("train.png"), "images/train.png");
+    EXPECT_EQ(files_->getStringFromFile("text.json"), "{\"a\": 1}");
+    EXPECT_EQ(files_->fullPathForFilename("../Resources/text.json"), "");  // refusal stays
+    EXPECT_EQ(::chdir(cwd), 0);
+    std::free(cwd);
+}
+
+TEST_P(FilesTest, ReadsLargeFilesWholeAndTheStartOfAFile) {
+    std::string big(200 * 1024 + 7, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = char(i * 31 + i / 4096);
+    write(root_ + "/images/big.png", big);
+    EXPECT_EQ(files_->getStringFromFile("big.png"), big);
+    std::string full = files_->fullPathForFilename("big.png");
+    EXPECT_EQ(files_->getDataFromFullPath(full, 32),
+              std::vector<uint8_t>(big.begin(), big.begin() + 32));
+    write(root_ + "/empty.json", "");
+    EXPECT_TRUE(files_->isFileExist("empty.json"));
+    EXPECT_EQ(files_->getStringFromFile("empty.json"), "");
+    EXPECT_TRUE(files_->getDataFromFullPath(root_ + "/images").empty());  // a folder
+}
+
+std::string sourceName(const ::testing::TestParamInfo<Source>& info) {
+    return info.param == Source::Sdl ? "Sdl" : "Local";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, FilesTest, ::testing::Values(Source::Local, Source::Sdl),
+                         sourceName);
+INSTANTIATE_TEST_SUITE_P(Sources, RefusedNamesTest, ::testing::Values(Source::Local), sourceName);
 
 }  // namespace
 }  // namespace bw

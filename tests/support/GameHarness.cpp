@@ -8,18 +8,20 @@
 #include <map>
 #include <memory>
 
-#include "app/AppEntry.h"
 #include "DesktopHost.h"
+#include "app/AppEntry.h"
 #include "app/Globals.h"
 #include "frame/ScreenRegistry.h"
+
 #include "audio/AudioEngine.h"
 #include "base/Random.h"
 #include "core/Application.h"
 #include "core/GLView.h"
 #include "core/Transition.h"
 #include "platform/FileUtils.h"
-#include "storage/KeyValueStore.h"
 #include "platform/TempFolder.h"
+#include "platform/sdl/SdlFileSource.h"
+#include "storage/KeyValueStore.h"
 
 // --- Recording host ---------------------------------------------------------------------------
 
@@ -115,6 +117,8 @@ GameHarness::GameHarness(uint64_t seed) {
 
     dataFolder_ = bw::makeTempFolder("bw-game");
     bw::KeyValueStore::getInstance()->open(dataFolder_);
+    // The game reads its files through SDL, as on the phone.
+    bw::FileUtils::getInstance()->setFileSource(bw::createSdlFileSource());
     bw::FileUtils::getInstance()->setResourceRoot(BW_SOURCE_DIR "/Resources");
     bw::FileUtils::getInstance()->setWritablePath(dataFolder_);
 
@@ -138,6 +142,7 @@ GameHarness::~GameHarness() {
     bw::removeLogSink(sinkId_);
     bw::setLogEcho(bw::LogLevel::Debug);
     bw::KeyValueStore::getInstance()->close();
+    bw::FileUtils::getInstance()->setFileSource(nullptr);
     if (!dataFolder_.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(dataFolder_, ignored);
