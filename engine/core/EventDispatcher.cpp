@@ -63,9 +63,26 @@ size_t EventDispatcher::listenerCount(const Node* node) const {
 }
 
 void EventDispatcher::setEnabled(bool enabled) {
-    if (enabled == enabled_) return;
+    const bool before = isEnabled();
     enabled_ = enabled;
-    if (enabledObserver_) enabledObserver_(enabled);
+    notifyIfChanged(before);
+}
+
+void EventDispatcher::holdInput() {
+    const bool before = isEnabled();
+    holds_ += 1;
+    notifyIfChanged(before);
+}
+
+void EventDispatcher::releaseInput() {
+    if (holds_ == 0) return;
+    const bool before = isEnabled();
+    holds_ -= 1;
+    notifyIfChanged(before);
+}
+
+void EventDispatcher::notifyIfChanged(bool before) {
+    if (enabledObserver_ && isEnabled() != before) enabledObserver_(isEnabled());
 }
 
 namespace {
@@ -104,7 +121,7 @@ std::vector<EventListener*> EventDispatcher::listenersInDispatchOrder(EventListe
 
 void EventDispatcher::dispatchTouchBegan(Vec2 view, Vec2 canvas) {
     if (activeTouch_) dispatchTouchCancelled();
-    if (!enabled_) return;
+    if (!isEnabled()) return;
     activeTouch_ = new Touch();
     activeTouch_->id_ = nextTouchId_++;
     activeTouch_->location_ = activeTouch_->previous_ = activeTouch_->start_ = canvas;
@@ -156,12 +173,12 @@ void EventDispatcher::dispatchTouchToClaimants(int phase, Vec2 view, Vec2 canvas
 }
 
 void EventDispatcher::dispatchTouchMoved(Vec2 view, Vec2 canvas) {
-    if (!enabled_) return;
+    if (!isEnabled()) return;
     dispatchTouchToClaimants(1, view, canvas);
 }
 
 void EventDispatcher::dispatchTouchEnded(Vec2 view, Vec2 canvas) {
-    if (enabled_) dispatchTouchToClaimants(2, view, canvas);
+    if (isEnabled()) dispatchTouchToClaimants(2, view, canvas);
     claimants_.clear();
     if (activeTouch_) {
         activeTouch_->release();
@@ -170,7 +187,7 @@ void EventDispatcher::dispatchTouchEnded(Vec2 view, Vec2 canvas) {
 }
 
 void EventDispatcher::dispatchTouchCancelled() {
-    if (activeTouch_ && enabled_)
+    if (activeTouch_ && isEnabled())
         dispatchTouchToClaimants(3, activeTouch_->view_, activeTouch_->location_);
     claimants_.clear();
     if (activeTouch_) {
@@ -180,7 +197,7 @@ void EventDispatcher::dispatchTouchCancelled() {
 }
 
 void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
-    if (!enabled_) return;
+    if (!isEnabled()) return;
     std::vector<EventListener*> listeners = listenersInDispatchOrder(EventListener::Type::Keyboard);
     for (EventListener* l : listeners) l->retain();
     for (EventListener* l : listeners) {

@@ -105,10 +105,18 @@ public:
     size_t listenerCount(const Node* node) const;
     size_t listenerCount() const { return listeners_.size(); }
 
-    /// The one switch for all input.
+    /// The one switch for all input; it belongs to the screens.
     void setEnabled(bool enabled);
-    bool isEnabled() const { return enabled_; }
-    /// Observer of the switch (the trace's `input` event).
+    /// Whether input reaches the listeners: the switch is on and nothing holds input.
+    bool isEnabled() const { return enabled_ && holds_ == 0; }
+    /// Where the screens left the switch, whatever holds input meanwhile.
+    bool isSwitchedOn() const { return enabled_; }
+    /// A transition borrows input: while any hold lasts no touch or key is delivered, and the
+    /// switch is left as it is, so when the last hold ends input is as the screen wants it
+    /// (a screen that switched input off during the transition keeps it off).
+    void holdInput();
+    void releaseInput();
+    /// Observer of whether input reaches the listeners (the trace's `input` event).
     void setEnabledObserver(std::function<void(bool)> observer) { enabledObserver_ = std::move(observer); }
 
     /// Delivers a touch phase at window pixel `view` (converted to canvas points by the
@@ -123,11 +131,14 @@ public:
 private:
     std::vector<EventListener*> listenersInDispatchOrder(EventListener::Type type) const;
     void dispatchTouchToClaimants(int phase, Vec2 view, Vec2 canvas);
+    /// Tells the observer when whether input reaches the listeners differs from `before`.
+    void notifyIfChanged(bool before);
 
     std::vector<EventListener*> listeners_;
     std::vector<EventListenerTouchOneByOne*> claimants_;
     Touch* activeTouch_ = nullptr;
     bool enabled_ = true;
+    int holds_ = 0;
     uint64_t nextOrder_ = 1;
     int nextTouchId_ = 0;
     std::function<void(bool)> enabledObserver_;

@@ -12,6 +12,7 @@
 namespace bw {
 
 TransitionScene::~TransitionScene() {
+    giveInputBack();
     if (in_) in_->release();
     if (out_) out_->release();
 }
@@ -31,7 +32,8 @@ float TransitionScene::getProgress() const {
 
 void TransitionScene::start(Scene* out) {
     out_ = out;  // the director hands its reference over
-    Director::getInstance()->getEventDispatcher()->setEnabled(false);
+    Director::getInstance()->getEventDispatcher()->holdInput();
+    holdingInput_ = true;
     onEnter();
     in_->onEnter();
     schedule(
@@ -55,11 +57,18 @@ void TransitionScene::finish() {
     Scene* in = in_;
     in_ = nullptr;
     Director::getInstance()->setRunningSceneDuringTransition(in);  // takes over `in`'s reference
-    Director::getInstance()->getEventDispatcher()->setEnabled(true);
+    giveInputBack();
+}
+
+void TransitionScene::giveInputBack() {
+    if (!holdingInput_) return;
+    holdingInput_ = false;
+    Director::getInstance()->getEventDispatcher()->releaseInput();
 }
 
 void TransitionScene::abandon() {
     finished_ = true;
+    giveInputBack();
     for (Scene** scene : {&out_, &in_}) {
         if (!*scene) continue;
         if ((*scene)->isRunning()) (*scene)->onExit();

@@ -1,8 +1,9 @@
 #pragma once
 // Scene changes with a picture in between. A transition scene holds the outgoing and the
 // incoming scene: the incoming scene's timers and actions start when the transition starts;
-// input is off from the start to the end; at the end the outgoing scene is destroyed and the
-// incoming one becomes the running scene.
+// input is held off from the start to the end; at the end the outgoing scene is destroyed and
+// the incoming one becomes the running scene. The transition only borrows input and never
+// touches the screens' switch: at its end input is on unless a screen switched it off.
 //   fade:      a black layer fades in over the first half, the scenes swap at the midpoint,
 //              and it fades out over the second half;
 //   radial_cw: the incoming scene is revealed by a hand sweeping clockwise from 12 o'clock;
@@ -44,12 +45,15 @@ protected:
     /// Draws both scenes for the current progress.
     virtual void drawTransition(RenderQueue& queue, const AffineTransform& toCanvas, float t) = 0;
     void finish();
+    /// Ends the transition's hold on input (once; nothing when it holds none).
+    void giveInputBack();
 
     Scene* in_ = nullptr;
     Scene* out_ = nullptr;
     float duration_ = 0;
     double elapsed_ = 0;
     bool finished_ = false;
+    bool holdingInput_ = false;
     /// The outgoing scene's picture (radial and tiled transitions), window-sized.
     RefPtr<Texture2D> picture_;
 };

@@ -11,14 +11,15 @@
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
 #include "core/Scheduler.h"
+#include "core/Transition.h"
+#include "gfx/Texture2D.h"
 #include "gfx/TextureCache.h"
 #include "platform/FileUtils.h"
+#include "platform/TempFolder.h"
 #include "scene/Layer.h"
 #include "scene/Menu.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
-#include "gfx/Texture2D.h"
-#include "platform/TempFolder.h"
 
 using namespace bw;
 
@@ -244,6 +245,75 @@ TEST_F(Frame, SwitchedOffDispatcherDropsTouchesAndKeys) {
     Director::getInstance()->postKey(kKeyBack, false);
     frames(1);
     EXPECT_EQ(log, (std::vector<std::string>{"key"}));
+}
+
+// The transition only borrows the switch: it holds input off while it runs and, at its end,
+// input is as the incoming screen left the switch, whichever kind of transition it is.
+TEST_F(Frame, ATransitionBorrowsTheInputSwitchAndGivesTheScreensChoiceBack) {
+    using Make = TransitionScene* (*)(float, Scene*);
+    const Make kinds[] = {
+        [](float s, Scene* in) -> TransitionScene* { return TransitionFade::create(s, in); },
+        [](float s, Scene* in) -> TransitionScene* { return TransitionRadialCW::create(s, in); },
+        [](float s, Scene* in) -> TransitionScene* { return TransitionTiledFadeTR::create(s, in); },
+    };
+    // What the incoming screen does with the switch: nothing, off in its build, off while the
+    // transition runs, on while it runs.
+    enum class Screen { LeavesIt, OffInBuild, OffMeanwhile, OnMeanwhile };
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    for (Make make : kinds) {
+        for (Screen screen :
+             {Screen::LeavesIt, Screen::OffInBuild, Screen::OffMeanwhile, Screen::OnMeanwhile}) {
+            SCOPED_TRACE(static_cast<int>(screen));
+            dispatcher->setEnabled(screen != Screen::OnMeanwhile);
+            std::vector<std::string> log;
+            Scene* in = Scene::create();
+            Layer* layer = recordingLayer("in", log);
+            in->addChild(layer);
+            if (screen == Screen::OffInBuild) dispatcher->setEnabled(false);
+            if (screen == Screen::OffMeanwhile)
+                layer->scheduleOnce([dispatcher](float) { dispatcher->setEnabled(false); }, 0.1f,
+                                    "off");
+            if (screen == Screen::OnMeanwhile)
+                layer->scheduleOnce([dispatcher](float) { dispatcher->setEnabled(true); }, 0.1f,
+                                    "on");
+            TransitionScene* transition = make(0.3f, in);
+            Director::getInstance()->replaceScene(transition);
+            frames(12);  // 0.2 s: the transition holds input whatever the switch says
+            EXPECT_FALSE(dispatcher->isEnabled());
+            EXPECT_EQ(Director::getInstance()->getRunningScene(), transition);
+            frames(12);  // past its end
+            ASSERT_EQ(Director::getInstance()->getRunningScene(), in);
+            const bool on = screen == Screen::LeavesIt || screen == Screen::OnMeanwhile;
+            EXPECT_EQ(dispatcher->isEnabled(), on);
+            tap(10, 10);
+            EXPECT_EQ(log.size(), on ? 2u : 0u);
+            dispatcher->setEnabled(true);  // the screen's own switch still works
+            tap(10, 10);
+            EXPECT_EQ(log.size(), on ? 4u : 2u);
+        }
+    }
+}
+
+TEST_F(Frame, AReplacedTransitionGivesInputBack) {
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    // Replaced by another transition: input comes back at the end of the second one.
+    Director::getInstance()->replaceScene(TransitionFade::create(1.0f, Scene::create()));
+    frames(6);
+    Scene* last = Scene::create();
+    Director::getInstance()->replaceScene(TransitionRadialCW::create(0.2f, last));
+    frames(6);
+    EXPECT_FALSE(dispatcher->isEnabled());
+    frames(12);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), last);
+    EXPECT_TRUE(dispatcher->isEnabled());
+    // Replaced by a plain scene: input is on at once.
+    Director::getInstance()->replaceScene(TransitionFade::create(1.0f, Scene::create()));
+    frames(6);
+    EXPECT_FALSE(dispatcher->isEnabled());
+    Director::getInstance()->replaceScene(Scene::create());
+    frames(1);
+    EXPECT_TRUE(dispatcher->isEnabled());
+    EXPECT_TRUE(dispatcher->isSwitchedOn());
 }
 
 TEST_F(Frame, BackKeyReachesChildLayerFirstThenItsParent) {

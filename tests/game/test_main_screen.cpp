@@ -4,13 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
-#include "menus/Baby_setting_panel.h"
-#include "app/DeviceLanguage.h"
 #include "GameHarness.h"
+#include "app/DeviceLanguage.h"
 #include "app/Globals.h"
+#include "menus/Baby_setting_panel.h"
+#include "menus/Description_Screen.h"
+#include "menus/Level_Screen.h"
 #include "menus/Main_Screen.h"
+
 #include "scene/Layer.h"
 #include "scene/Sprite.h"
 
@@ -98,6 +105,58 @@ TEST_F(MainScreenTest, TouchesAndKeysInTheFirstSecondDoNothing) {
     ASSERT_TRUE(game.waitForScreen("Level_Screen", 2));
     EXPECT_EQ(game.scenes().back().transition, "radial_cw");
     EXPECT_FLOAT_EQ(game.scenes().back().duration, 1.0f);
+}
+
+// However the home screen is reached, its first second is its own: a transition that ends
+// sooner must not switch input back on under it.
+TEST(MainScreenArrival, TheFirstSecondHoldsAfterEveryKindOfArrival) {
+    struct Arrival {
+        const char* from;
+        double settle;  // seconds until the screen it comes from takes input
+        std::function<void(GameHarness&)> leave;
+        const char* transition;
+    };
+    const Arrival arrivals[] = {
+        {"Loading_Screen", 0, [](GameHarness& game) { game.advance(9.9); }, ""},
+        {"Level_Screen", 0.1, [](GameHarness& game) { game.back(); }, "fade"},
+        {"Level_Screen", 0.1,
+         [](GameHarness& game) { game.screen<Level_Screen>()->home_clicked(nullptr); },
+         "radial_cw"},
+        {"Description_Screen", 1.1,
+         [](GameHarness& game) { game.screen<Description_Screen>()->home_clicked(nullptr); },
+         "fade_tr"},
+    };
+    for (const Arrival& arrival : arrivals) {
+        SCOPED_TRACE(arrival.transition);
+        GameHarness game(5);
+        ASSERT_TRUE(game.startScreen(arrival.from));
+        game.advance(arrival.settle);
+        arrival.leave(game);
+        while (game.screenClass() != "Main_Screen") game.frames(1);
+        const double built = game.gameTime();
+        EXPECT_EQ(game.scenes().back().transition, arrival.transition);
+        game.host().clear();
+
+        // Play button and back key, again and again through the first second.
+        while (game.gameTime() - built < 0.9) {
+            game.tap(kPlayX, kPlayY);
+            game.back();
+            game.advance(0.05);
+        }
+        // (the settings panel fans out with its own tap sound at half a second)
+        const auto played = [&game](const std::string& file) {
+            const std::vector<std::string> effects = game.audio().effectFiles();
+            return std::count(effects.begin(), effects.end(), file);
+        };
+        EXPECT_EQ(played("PLay_button.wav"), 0);
+        EXPECT_EQ(game.host().callCount("extiDialog"), 0);
+        EXPECT_EQ(game.screenClass(), "Main_Screen");
+
+        game.advance(1.05 - (game.gameTime() - built));
+        game.tap(kPlayX, kPlayY);
+        EXPECT_EQ(played("PLay_button.wav"), 1);
+        EXPECT_TRUE(game.waitForScreen("Level_Screen", 2));
+    }
 }
 
 TEST_F(MainScreenTest, SpinningPlayButtonAnswersWithinItsTurnedBox) {
