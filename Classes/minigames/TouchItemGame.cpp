@@ -21,6 +21,7 @@ const bw::Vec2 kCentre(512, 384);
 constexpr float kWobbleSeconds = 0.5f;
 constexpr float kWobbleHopHeight = 10;
 constexpr int kWobbleHops = 1;
+constexpr int kWobbleTag = 1;  // the action tag of a wrong item's wobble
 }  // namespace
 
 bool TouchItemGame::init() {
@@ -89,8 +90,14 @@ void TouchItemGame::rightAnswer(int i) {
 }
 
 void TouchItemGame::wrongAnswer(int i) {
-    const minigame::CanvasScale canvas = minigame::CanvasScale::current();
     const ItemWobble& w = rules_.wobble;
+    bw::Sprite* item = item_sprite[i];
+    // Wobbles that only dip and hop may run alongside each other and still settle in the slot
+    // at the rest scale; two spins begun apart would leave the item tilted for good. So an
+    // item that is still wobbling with a spin lets a new wrong touch pass.
+    if (w.spin != 0 && item->getActionByTag(kWobbleTag)) return;
+
+    const minigame::CanvasScale canvas = minigame::CanvasScale::current();
     const bw::Vec2 hop(w.hop.x * canvas.x, w.hop.y * canvas.y);
 
     std::vector<bw::FiniteTimeAction*> out;
@@ -101,7 +108,9 @@ void TouchItemGame::wrongAnswer(int i) {
         bw::Spawn::create(out),
         bw::JumpBy::create(kWobbleSeconds, -hop, w.backHeight, w.backJumps)};
     if (w.scaleBack) wobble.push_back(bw::ScaleTo::create(kWobbleSeconds, canvas.average));
-    item_sprite[i]->runAction(bw::Sequence::create(wobble));
+    bw::Action* run = bw::Sequence::create(wobble);
+    run->setTag(kWobbleTag);
+    item->runAction(run);
 }
 
 void TouchItemGame::onTouchEnded(bw::Touch* touch, bw::Event*) {

@@ -21,6 +21,7 @@ class Train_view;
 /// How a wrongly touched item wobbles: together over 0.5 s spin by `spin` degrees, scale to
 /// `scale` x average scale and hop by `hop` (height 10, one jump); then hop back by -`hop` over
 /// 0.5 s with `backHeight` and `backJumps`; then, when `scaleBack`, scale to 1 over 0.5 s.
+/// A wobble with a spin plays whole: a wrong touch while it runs starts no second one.
 struct ItemWobble {
     float spin;  ///< degrees, clockwise; 0 = no spin
     float scale;

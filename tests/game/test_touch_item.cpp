@@ -291,6 +291,34 @@ TEST(TouchItem, AWrongItemWobblesAgainEachTimeAndSettlesAtTheGamesScale) {
     }
 }
 
+// However quickly a child taps a wrong item again, it comes to rest upright, at its game's
+// rest scale and in its slot: wobbles never add up to a tilted toy.
+TEST(TouchItem, QuickWrongTouchesLeaveTheItemUprightAtItsRestScale) {
+    const std::vector<double> rhythms[] = {{0.3}, {0.1, 0.1, 0.1}, {0.45, 0.45}, {0.7, 0.2}};
+    for (const GameCase& c : kGames) {
+        for (const std::vector<double>& gaps : rhythms) {
+            SCOPED_TRACE(std::string(c.screen) + " first gap " + std::to_string(gaps.front()));
+            auto game = start(c, 9);
+            TouchItemGame* screen = screenOf(*game);
+            bw::Sprite* item = screen->item_sprite[screen->target_no == 1 ? 2 : 1];
+            const bw::Vec2 home = item->getPosition();
+            tapItem(*game, screen, item->getTag());
+            for (double gap : gaps) {
+                game->advance(gap);
+                tapItem(*game, screen, item->getTag());
+            }
+            game->advance(3);
+            EXPECT_EQ(item->getNumberOfRunningActions(), 0u);
+            EXPECT_NEAR(std::remainder(item->getRotation(), 360.0f), 0, 1e-3);
+            EXPECT_NEAR(item->getScaleX(), c.wrongEndScale, 1e-4);
+            EXPECT_NEAR(item->getScaleY(), c.wrongEndScale, 1e-4);
+            EXPECT_NEAR(item->getPositionX(), home.x, 1e-3);
+            EXPECT_NEAR(item->getPositionY(), home.y, 1e-3);
+            EXPECT_EQ(item->getOpacity(), 255);
+        }
+    }
+}
+
 TEST(TouchItem, TheRightItemLoadsItsOwnPictureAndFreezesTheQuestion) {
     for (const GameCase& c : kGames) {
         for (uint64_t seed : {2, 13, 31}) {
