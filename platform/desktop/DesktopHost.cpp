@@ -4,33 +4,39 @@
 
 #include <memory>
 
+#include "ParentalGate.h"
+
 #include "base/Log.h"
 #include "core/Director.h"
 #include "platform/DesktopHostBridge.h"
 
 namespace {
 
-/// A host method that only says what a phone would do.
+/// A host method that only says what a phone would do. A gated one leaves the game or shows an
+/// advertisement, so a grown-up answers the parental gate first (ParentalGate.h).
 struct PhoneStandIn {
     const char* method;
     const char* onPhone;
+    bool gated;
 };
 
 constexpr PhoneStandIn kPhoneStandIns[] = {
-    {"rateUs", "would open the store page of the game to rate it"},
-    {"shareApp", "would open the share sheet with a link to the game"},
-    {"moreGames", "would open the more-games page"},
-    {"showAd", "would show the banner advertisement"},
-    {"hideAd", "would hide the banner advertisement"},
-    {"showFullAd", "would show a full-screen advertisement"},
-    {"Prealod_fullad", "would preload a full-screen advertisement"},
-    {"AppLovin_FullAd", "would show a full-screen advertisement"},
-    {"displayVideoAds", "would show a video advertisement"},
-    {"showChartboost_FULLAD", "would show a full-screen advertisement"},
-    {"showChartboost_MOREAPP", "would show the more-apps page"},
-    {"showChartboost_VIDEOADD", "would show a rewarded video"},
-    {"Adcolony_V4V_Video", "would show a rewarded video"},
-    {"APPNEXT_VIDEO_AD", "would show a video advertisement"},
+    {"rateUs", "would open the store page of the game to rate it", true},
+    {"shareApp", "would open the share sheet with a link to the game", true},
+    {"shareTwitter", "would open the share sheet with a link to the game", true},
+    {"shareFb", "would open the share sheet with a link to the game", true},
+    {"moreGames", "would open the more-games page", true},
+    {"showAd", "would show the banner advertisement", false},
+    {"hideAd", "would hide the banner advertisement", false},
+    {"showFullAd", "would show a full-screen advertisement", true},
+    {"Prealod_fullad", "would preload a full-screen advertisement", false},
+    {"AppLovin_FullAd", "would show a full-screen advertisement", true},
+    {"displayVideoAds", "would show a video advertisement", true},
+    {"showChartboost_FULLAD", "would show a full-screen advertisement", true},
+    {"showChartboost_MOREAPP", "would show the more-apps page", true},
+    {"showChartboost_VIDEOADD", "would show a rewarded video", true},
+    {"Adcolony_V4V_Video", "would show a rewarded video", true},
+    {"APPNEXT_VIDEO_AD", "would show a video advertisement", true},
 };
 
 /// Host methods with nothing to show on the desktop: they return at once.
@@ -41,8 +47,6 @@ constexpr const char* kSilentStandIns[] = {
     "playphone_submitscore",
     "viewBoard",
     "showLeaderBoard",
-    "shareTwitter",
-    "shareFb",
     "isSignedIn",
     "gameServicesSignIn",
     "gameServicesSignOut",
@@ -97,10 +101,10 @@ void addDesktopHostMethods(bw::DesktopHostBridge& bridge, SDL_Window* window,
     });
 
     for (const PhoneStandIn& standIn : kPhoneStandIns) {
-        const char* method = standIn.method;
-        const char* onPhone = standIn.onPhone;
-        bridge.addVoid(method, "()V", [method, onPhone] {
-            bw::platformLog(bw::LogLevel::Info, "host", "%s: a phone %s", method, onPhone);
+        bridge.addVoid(standIn.method, "()V", [standIn, window] {
+            if (standIn.gated && !bw::passParentalGate(window, standIn.method)) return;
+            bw::platformLog(bw::LogLevel::Info, "host", "%s: a phone %s", standIn.method,
+                            standIn.onPhone);
         });
     }
     for (const char* method : kSilentStandIns) bridge.addVoid(method, "()V", [] {});

@@ -2,7 +2,9 @@
 // The host activity on the desktop: native stand-ins for the static methods the game calls
 // through the host bridge. The scale answers the `--host-scale` option; the exit dialog asks
 // in a message box when there is a window; ads, rating, sharing and the more-games page only
-// log what a phone would do; everything else returns at once.
+// log what a phone would do, those that leave the game or show an advertisement after the
+// parental gate (ParentalGate.h: refused at once without a window); everything else returns at
+// once.
 
 #include <functional>
 
