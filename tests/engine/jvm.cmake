@@ -1,5 +1,8 @@
-# The host bridge against a real JVM: the Java stand-in for the host activity is compiled with
-# javac, and a test program of its own starts a JVM through the invocation interface.
+# The host bridge against a real JVM, in a test program of its own that starts one JVM through
+# the invocation interface: the bridge against a Java stand-in (tests/jvm/org/bramblewick/test),
+# and the real Android host activity (platform/android/src/main/java) compiled against minimal
+# stand-ins of the Android and SDL classes it uses (tests/jvm/standins), driven by the game's
+# own host calls (tests/jvm/test_app_activity.cpp).
 
 # The JVM test needs jni.h and libjvm, so it stays out of the engine test program.
 get_target_property(_bw_engine_test_sources engine_tests SOURCES)
@@ -9,19 +12,26 @@ set_property(TARGET engine_tests PROPERTY SOURCES ${_bw_engine_test_sources})
 find_package(Java COMPONENTS Development QUIET)
 if(TARGET bw_jni AND Java_JAVAC_EXECUTABLE)
     set(_bw_jvm_classes ${CMAKE_CURRENT_BINARY_DIR}/jvm_classes)
-    set(_bw_jvm_source ${CMAKE_CURRENT_LIST_DIR}/../jvm/org/bramblewick/test/BridgeHost.java)
-    set(_bw_jvm_class ${_bw_jvm_classes}/org/bramblewick/test/BridgeHost.class)
-    # --release keeps the class loadable by an older JVM than the javac found.
-    add_custom_command(OUTPUT ${_bw_jvm_class}
+    set(_bw_jvm_stamp ${CMAKE_CURRENT_BINARY_DIR}/jvm_classes.stamp)
+    file(GLOB_RECURSE _bw_jvm_sources CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_LIST_DIR}/../jvm/*.java
+         ${CMAKE_SOURCE_DIR}/platform/android/src/main/java/org/bramblewick/*.java)
+    # --release keeps the classes loadable by an older JVM than the javac found.
+    add_custom_command(OUTPUT ${_bw_jvm_stamp}
+        COMMAND ${CMAKE_COMMAND} -E rm -rf ${_bw_jvm_classes}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${_bw_jvm_classes}
-        COMMAND ${Java_JAVAC_EXECUTABLE} --release 11 -d ${_bw_jvm_classes} ${_bw_jvm_source}
-        DEPENDS ${_bw_jvm_source}
-        COMMENT "Compiling the Java stand-in of the host activity")
-    add_custom_target(bw_jvm_classes DEPENDS ${_bw_jvm_class})
+        COMMAND ${Java_JAVAC_EXECUTABLE} --release 11 -Xlint:all -Werror -d ${_bw_jvm_classes}
+                ${_bw_jvm_sources}
+        COMMAND ${CMAKE_COMMAND} -E touch ${_bw_jvm_stamp}
+        DEPENDS ${_bw_jvm_sources}
+        COMMENT "Compiling the host activity and its Java stand-ins")
+    add_custom_target(bw_jvm_classes DEPENDS ${_bw_jvm_stamp})
 
-    add_executable(engine_jni_tests ${CMAKE_CURRENT_LIST_DIR}/test_host_jni.cpp)
+    add_executable(engine_jni_tests ${CMAKE_CURRENT_LIST_DIR}/test_host_jni.cpp
+                   ${CMAKE_CURRENT_LIST_DIR}/../jvm/test_app_activity.cpp)
     add_dependencies(engine_jni_tests bw_jvm_classes)
-    target_include_directories(engine_jni_tests PRIVATE ${JNI_INCLUDE_DIRS})
+    target_include_directories(engine_jni_tests PRIVATE ${JNI_INCLUDE_DIRS}
+                               ${CMAKE_CURRENT_LIST_DIR}/../jvm)
     target_link_libraries(engine_jni_tests PRIVATE bw_jni ${JNI_LIBRARIES} bw_test_support
                           GTest::gtest_main)
     target_compile_definitions(engine_jni_tests PRIVATE BW_JVM_CLASS_DIR="${_bw_jvm_classes}")
@@ -31,7 +41,7 @@ if(TARGET bw_jni AND Java_JAVAC_EXECUTABLE)
     # would report: the test runs in the optimised build only.
     add_test(NAME engine_jni_tests COMMAND engine_jni_tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(engine_jni_tests PROPERTIES
-        LABELS "engine;release-only" ENVIRONMENT "${BW_TEST_ENV}")
+        LABELS "engine;game;release-only" ENVIRONMENT "${BW_TEST_ENV}")
 else()
     message(STATUS "Host bridge JVM test skipped: no JDK found (set JAVA_HOME to a JDK)")
 endif()

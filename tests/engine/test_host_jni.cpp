@@ -1,6 +1,5 @@
 // The JNI host bridge against a real JVM running the Java stand-in of the host activity
-// (tests/jvm). One JVM per process, started on first use with -Xcheck:jni, whose warnings
-// (local references beyond capacity, calls with an exception pending) the tests watch for.
+// (tests/jvm), in the test process's one JVM (TestJvm.h).
 
 #include <gtest/gtest.h>
 #include <jni.h>
@@ -13,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "TestJvm.h"
+
 #include "base/Log.h"
 #include "platform/HostBridge.h"
 #include "platform/jni/JniHostBridge.h"
@@ -21,28 +22,6 @@ namespace bw {
 namespace {
 
 const char* const kHost = "org/bramblewick/test/BridgeHost";
-
-JavaVM* g_vm = nullptr;
-
-JNIEnv* jvmEnv() {
-    if (!g_vm) {
-        std::string classPath = std::string("-Djava.class.path=") + BW_JVM_CLASS_DIR;
-        JavaVMOption options[2];
-        options[0].optionString = const_cast<char*>(classPath.c_str());
-        options[1].optionString = const_cast<char*>("-Xcheck:jni");
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = 2;
-        args.options = options;
-        args.ignoreUnrecognized = JNI_FALSE;
-        JNIEnv* env = nullptr;
-        if (JNI_CreateJavaVM(&g_vm, reinterpret_cast<void**>(&env), &args) != JNI_OK)
-            return nullptr;
-    }
-    JNIEnv* env = nullptr;
-    g_vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_8);
-    return env;
-}
 
 // Reads and writes the stand-in's static fields, deleting every reference it makes.
 struct Host {
@@ -92,9 +71,9 @@ std::string jvmOutputDuring(F body) {
 class JniHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        env_ = jvmEnv();
+        env_ = testJvmEnv();
         ASSERT_NE(env_, nullptr) << "the JVM did not start";
-        setHostBridge(std::make_unique<JniHostBridge>(g_vm));
+        setHostBridge(std::make_unique<JniHostBridge>(testJavaVM()));
         sink_ = addLogSink([this](const LogLine& l) {
             if (l.channel == LogChannel::Platform && l.tag == "host") errors_.push_back(l.text);
         });

@@ -1,0 +1,416 @@
+// The real host activity (platform/android/src/main/java) in a JVM, on stand-ins of the Android
+// and SDL classes it uses (tests/jvm/standins), reached by the game's own AdmobHelper through
+// the JNI host bridge: every operation the game calls finds its method with the signature the
+// game asks for, and does on the stand-ins what it does on a phone (intents, dialogs, the
+// parental gate, at most one full-screen ad per 30 s, the scale from the display).
+
+#include <gtest/gtest.h>
+#include <jni.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "GateCases.h"
+#include "TestJvm.h"
+#include "app/AdmobHelper.h"
+#include "app/Globals.h"
+
+#include "base/Log.h"
+#include "platform/HostBridge.h"
+#include "platform/jni/JniHostBridge.h"
+
+namespace bw {
+namespace {
+
+// ActivityProbe (tests/jvm/org/bramblewick/game) through plain JNI; every reference is deleted.
+class Probe {
+    // Looks up one of the probe's static methods and runs `body` with it.
+    template <class F>
+    auto with(const char* name, const char* signature, F body) {
+        jclass cls = env_->FindClass("org/bramblewick/game/ActivityProbe");
+        EXPECT_NE(cls, nullptr) << "the probe class is not on the class path";
+        jmethodID method = cls ? env_->GetStaticMethodID(cls, name, signature) : nullptr;
+        EXPECT_NE(method, nullptr) << name << signature;
+        using Result = decltype(body(cls, method));
+        Result result{};
+        if (method) result = body(cls, method);
+        if (env_->ExceptionCheck()) {
+            env_->ExceptionDescribe();
+            env_->ExceptionClear();
+            ADD_FAILURE() << name << " threw";
+        }
+        if (cls) env_->DeleteLocalRef(cls);
+        return result;
+    }
+    // A string result, once the call is known not to have thrown (left for `with` to report).
+    std::string toString(jobject result) {
+        auto str = static_cast<jstring>(result);
+        if (env_->ExceptionCheck() || !str) return "";
+        const char* chars = env_->GetStringUTFChars(str, nullptr);
+        std::string out = chars ? chars : "";
+        if (chars) env_->ReleaseStringUTFChars(str, chars);
+        env_->DeleteLocalRef(str);
+        return out;
+    }
+
+public:
+    explicit Probe(JNIEnv* env) : env_(env) {}
+
+    void call(const char* name) {
+        with(name, "()V", [&](jclass c, jmethodID m) {
+            env_->CallStaticVoidMethod(c, m);
+            return 0;
+        });
+    }
+    bool flag(const char* name) {
+        return with(name, "()Z", [&](jclass c, jmethodID m) {
+            return env_->CallStaticBooleanMethod(c, m) == JNI_TRUE;
+        });
+    }
+    int count(const char* name) {
+        return with(name, "()I",
+                    [&](jclass c, jmethodID m) { return int(env_->CallStaticIntMethod(c, m)); });
+    }
+    std::string text(const char* name) {
+        return with(name, "()Ljava/lang/String;", [&](jclass c, jmethodID m) {
+            return toString(env_->CallStaticObjectMethod(c, m));
+        });
+    }
+    bool withText(const char* name, const std::string& argument) {
+        return with(name, "(Ljava/lang/String;)Z", [&](jclass c, jmethodID m) {
+            jstring arg = env_->NewStringUTF(argument.c_str());
+            bool result = env_->CallStaticBooleanMethod(c, m, arg) == JNI_TRUE;
+            env_->DeleteLocalRef(arg);
+            return result;
+        });
+    }
+    void advanceClock(long long ms) {
+        with("advanceClock", "(J)V", [&](jclass c, jmethodID m) {
+            env_->CallStaticVoidMethod(c, m, jlong(ms));
+            return 0;
+        });
+    }
+    void setDisplay(int height, int banner) {
+        with("setDisplay", "(II)V", [&](jclass c, jmethodID m) {
+            env_->CallStaticVoidMethod(c, m, jint(height), jint(banner));
+            return 0;
+        });
+    }
+    void setApps(bool store, bool any) {
+        with("setApps", "(ZZ)V", [&](jclass c, jmethodID m) {
+            env_->CallStaticVoidMethod(c, m, jboolean(store), jboolean(any));
+            return 0;
+        });
+    }
+    std::string gateQuestion(int first, int second) {
+        return with("gateQuestion", "(II)Ljava/lang/String;", [&](jclass c, jmethodID m) {
+            return toString(env_->CallStaticObjectMethod(c, m, jint(first), jint(second)));
+        });
+    }
+    bool gateAccepts(int first, int second, const std::string& typed) {
+        return with("gateAccepts", "(IILjava/lang/String;)Z", [&](jclass c, jmethodID m) {
+            jstring arg = env_->NewStringUTF(typed.c_str());
+            bool result =
+                env_->CallStaticBooleanMethod(c, m, jint(first), jint(second), arg) == JNI_TRUE;
+            env_->DeleteLocalRef(arg);
+            return result;
+        });
+    }
+    std::vector<std::string> libraries() {
+        return with("libraries", "()[Ljava/lang/String;", [&](jclass c, jmethodID m) {
+            auto array = static_cast<jobjectArray>(env_->CallStaticObjectMethod(c, m));
+            std::vector<std::string> names;
+            if (env_->ExceptionCheck()) return names;
+            for (jsize i = 0; array && i < env_->GetArrayLength(array); ++i)
+                names.push_back(toString(env_->GetObjectArrayElement(array, i)));
+            if (array) env_->DeleteLocalRef(array);
+            return names;
+        });
+    }
+
+private:
+    JNIEnv* env_;
+};
+
+const char* const kGateTitle = "For grown-ups: What is ";
+const char* const kShare =
+    "android.intent.action.CHOOSER INTENT=[android.intent.action.SEND type=text/plain "
+    "TEXT=[Bramblewick: https://play.google.com/store/apps/details?id=org.bramblewick.game]] "
+    "TITLE=[Share Bramblewick]\n";
+
+class AppActivityTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        env_ = testJvmEnv();
+        ASSERT_NE(env_, nullptr) << "the JVM did not start";
+        setHostBridge(std::make_unique<JniHostBridge>(testJavaVM()));
+        setHostObserver([this](const HostMethod& m) { lookups_.push_back(m); });
+        sink_ = addLogSink([this](const LogLine& l) {
+            if (l.channel == LogChannel::Platform && l.tag == "host") errors_.push_back(l.text);
+        });
+        probe_.call("start");
+    }
+    void TearDown() override {
+        probe_.call("stop");
+        removeLogSink(sink_);
+        setHostObserver(nullptr);
+        setHostBridge(nullptr);
+        scale_view = 1.0f;
+        EXPECT_TRUE(errors_.empty()) << errors_.front();
+    }
+    bool gateShowing() { return probe_.text("dialog").rfind(kGateTitle, 0) == 0; }
+
+    JNIEnv* env_ = nullptr;
+    Probe probe_{testJvmEnv()};
+    std::vector<HostMethod> lookups_;
+    std::vector<std::string> errors_;
+    int sink_ = 0;
+};
+
+TEST_F(AppActivityTest, EveryOperationOfTheGameFindsItsMethodAndReturnsAtOnce) {
+    const std::vector<std::function<void()>> operations = {
+        AdmobHelper::isDataConnection,
+        AdmobHelper::getScale_View,
+        AdmobHelper::hideAd,
+        AdmobHelper::showAd,
+        AdmobHelper::showAdFullScreen,
+        AdmobHelper::Prealod_fullad,
+        AdmobHelper::shareApp,
+        AdmobHelper::rateUs,
+        AdmobHelper::moreGames,
+        AdmobHelper::game_desc,
+        AdmobHelper::playphone_showLederBoard,
+        AdmobHelper::playphone_submitscore,
+        AdmobHelper::exitDialog,
+        AdmobHelper::SHOW_CHARTBOOST_FULLSCREEN,
+        AdmobHelper::SHOW_SHARTBOOST_MOREAPP,
+        AdmobHelper::SHOW_SHARTBOOST_VIDEO_ADD,
+        AdmobHelper::SHOW_SHARTBOOST_REWARDED_VIDEO,
+        AdmobHelper::SHOW_ADCOLONY_REWARDED_VIDEO,
+        AdmobHelper::APPNEXT_VIDEO_AD,
+        AdmobHelper::AppLovin_FullAd,
+        AdmobHelper::LeaderBoard,
+        AdmobHelper::showVideo,
+        AdmobHelper::viewBoard,
+        AdmobHelper::shareTwitter,
+        AdmobHelper::ShareFb,
+        [] { AdmobHelper::isSignedIn(); },
+        AdmobHelper::signIn,
+        AdmobHelper::signOut,
+        [] { AdmobHelper::submitScore(1234567890123L); },
+        [] { AdmobHelper::unlockAchievement("first"); },
+        [] { AdmobHelper::incrementAchievement("steps", 3); },
+        AdmobHelper::showAchievements,
+        AdmobHelper::showLeaderboards,
+        [] { AdmobHelper::showLeaderboard("board"); },
+    };
+    ASSERT_EQ(operations.size() + 1, 35u);  // and isAdShowing, which is no call
+    for (const auto& operation : operations) operation();
+
+    std::set<std::pair<std::string, std::string>> methods;
+    for (const HostMethod& m : lookups_) {
+        EXPECT_TRUE(m.found) << m.name << m.signature;
+        EXPECT_EQ(m.className, "org/bramblewick/game/AppActivity");
+        methods.insert({m.name, m.signature});
+    }
+    EXPECT_EQ(lookups_.size(), operations.size());
+    EXPECT_EQ(methods.size(), 32u);  // some operations share a host method
+    EXPECT_TRUE(methods.count({"getScaleLevel", "()F"}));
+    EXPECT_TRUE(methods.count({"Submit_Score", "(J)V"}));
+    // Nothing was shown on the game's thread: everything waits for the UI thread.
+    EXPECT_EQ(probe_.count("dialogs"), 0);
+    EXPECT_GT(probe_.count("runUi"), 0);
+    EXPECT_EQ(probe_.text("intents"), "");  // rating, sharing and the rest wait for the gate
+    EXPECT_FALSE(env_->ExceptionCheck());
+    EXPECT_EQ(probe_.libraries(), (std::vector<std::string>{"SDL2", "bramblewick"}));
+}
+
+TEST_F(AppActivityTest, PagesOutsideTheGameOpenOnlyAfterAGrownUpsAnswer) {
+    const struct {
+        void (*operation)();
+        const char* intent;
+    } pages[] = {
+        {AdmobHelper::rateUs,
+         "android.intent.action.VIEW market://details?id=org.bramblewick.game\n"},
+        {AdmobHelper::moreGames, "android.intent.action.VIEW market://search?q=pub:Bramblewick\n"},
+        {AdmobHelper::shareApp, kShare},
+        {AdmobHelper::ShareFb, kShare},
+        {AdmobHelper::shareTwitter, kShare},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.intent);
+        probe_.call("start");
+        page.operation();
+        probe_.count("runUi");
+        ASSERT_TRUE(gateShowing()) << probe_.text("dialog");
+        ASSERT_TRUE(probe_.flag("solveGate"));
+        EXPECT_EQ(probe_.text("intents"), page.intent);
+
+        // A wrong answer, an empty one or Cancel open nothing.
+        for (const char* typed : {"99", ""}) {
+            page.operation();
+            probe_.count("runUi");
+            ASSERT_TRUE(probe_.withText("answer", typed));
+        }
+        page.operation();
+        probe_.count("runUi");
+        ASSERT_TRUE(probe_.withText("press", "Cancel"));
+        EXPECT_EQ(probe_.count("dialogs"), 0);
+        EXPECT_EQ(probe_.text("intents"), page.intent);
+    }
+    EXPECT_NE(probe_.text("log").find("parental gate: wrong answer"), std::string::npos);
+}
+
+TEST_F(AppActivityTest, WithoutAStoreAppTheStoresWebPageOpensAndWithoutAnyAppNothingBreaks) {
+    probe_.setApps(false, true);
+    AdmobHelper::rateUs();
+    probe_.count("runUi");
+    ASSERT_TRUE(probe_.flag("solveGate"));
+    EXPECT_EQ(probe_.text("intents"),
+              "android.intent.action.VIEW "
+              "https://play.google.com/store/apps/details?id=org.bramblewick.game\n");
+
+    probe_.setApps(false, false);
+    for (auto operation : {AdmobHelper::rateUs, AdmobHelper::shareApp}) {
+        operation();
+        probe_.count("runUi");
+        ASSERT_TRUE(probe_.flag("solveGate"));
+    }
+    std::string log = probe_.text("log");
+    EXPECT_NE(log.find("no app opens the store page"), std::string::npos) << log;
+    EXPECT_NE(log.find("no app to share with"), std::string::npos) << log;
+}
+
+TEST_F(AppActivityTest, AtMostOneFullScreenAdRequestIsHonouredPer30Seconds) {
+    for (int i = 0; i < 5; ++i) AdmobHelper::showAdFullScreen();
+    AdmobHelper::AppLovin_FullAd();
+    AdmobHelper::SHOW_CHARTBOOST_FULLSCREEN();
+    probe_.count("runUi");
+    EXPECT_EQ(probe_.count("dialogs"), 1);
+    ASSERT_TRUE(probe_.flag("solveGate"));
+    EXPECT_EQ(probe_.text("ads"), "full screen\n");
+
+    probe_.advanceClock(29'999);
+    AdmobHelper::showAdFullScreen();
+    AdmobHelper::AppLovin_FullAd();
+    probe_.count("runUi");
+    EXPECT_EQ(probe_.count("dialogs"), 0);
+
+    probe_.advanceClock(1);  // 30 s after the honoured one
+    AdmobHelper::AppLovin_FullAd();
+    probe_.count("runUi");
+    ASSERT_TRUE(gateShowing());
+    ASSERT_TRUE(probe_.flag("solveGate"));
+    EXPECT_EQ(probe_.text("ads"), "full screen\nfull screen\n");
+}
+
+TEST_F(AppActivityTest, VideosAndTheMoreAppsPageAskTheGateTheBannerDoesNot) {
+    const std::pair<void (*)(), const char*> gated[] = {
+        {AdmobHelper::showVideo, "video\n"},
+        {AdmobHelper::SHOW_SHARTBOOST_REWARDED_VIDEO, "video\n"},
+        {AdmobHelper::SHOW_ADCOLONY_REWARDED_VIDEO, "video\n"},
+        {AdmobHelper::APPNEXT_VIDEO_AD, "video\n"},
+        {AdmobHelper::SHOW_SHARTBOOST_MOREAPP, "more apps\n"},
+        {AdmobHelper::SHOW_SHARTBOOST_VIDEO_ADD, "more apps\n"},  // the more-apps method
+    };
+    for (const auto& [operation, shown] : gated) {
+        SCOPED_TRACE(shown);
+        probe_.call("start");
+        operation();
+        probe_.count("runUi");
+        ASSERT_TRUE(gateShowing());
+        EXPECT_EQ(probe_.text("ads"), "");
+        ASSERT_TRUE(probe_.withText("press", "Cancel"));
+        EXPECT_EQ(probe_.text("ads"), "");
+        operation();
+        probe_.count("runUi");
+        ASSERT_TRUE(probe_.flag("solveGate"));
+        EXPECT_EQ(probe_.text("ads"), shown);
+    }
+    probe_.call("start");
+    AdmobHelper::showAd();
+    AdmobHelper::hideAd();
+    AdmobHelper::Prealod_fullad();
+    probe_.count("runUi");
+    EXPECT_EQ(probe_.count("dialogs"), 0);
+    EXPECT_EQ(probe_.text("ads"), "banner\nhide banner\npreload\n");
+    EXPECT_FALSE(AdmobHelper::isAdShowing);
+    AdmobHelper::showAd();
+    EXPECT_TRUE(AdmobHelper::isAdShowing);
+}
+
+TEST_F(AppActivityTest, OneGateAtATime) {
+    AdmobHelper::rateUs();
+    AdmobHelper::rateUs();
+    AdmobHelper::shareApp();
+    probe_.count("runUi");
+    EXPECT_EQ(probe_.count("dialogs"), 1);
+    ASSERT_TRUE(probe_.withText("press", "Cancel"));
+    AdmobHelper::shareApp();
+    probe_.count("runUi");
+    EXPECT_EQ(probe_.count("dialogs"), 1);
+    ASSERT_TRUE(probe_.flag("solveGate"));
+    EXPECT_EQ(probe_.text("intents"), kShare);
+}
+
+TEST_F(AppActivityTest, TheScaleLeavesTheBannersBandFreeAndIsOneWithoutBanner) {
+    probe_.setDisplay(900, 90);
+    AdmobHelper::getScale_View();
+    EXPECT_FLOAT_EQ(scale_view, 0.9f);
+
+    const struct { int height, banner; } full[] = {{900, 0}, {900, 900}, {900, -5}, {0, 0}};
+    for (const auto& display : full) {
+        probe_.setDisplay(display.height, display.banner);
+        scale_view = 0.5f;
+        AdmobHelper::getScale_View();
+        EXPECT_EQ(scale_view, 1.0f) << display.height << " " << display.banner;
+    }
+    probe_.call("stop");  // no activity on the screen: no band to leave
+    probe_.setDisplay(900, 90);
+    AdmobHelper::getScale_View();
+    EXPECT_EQ(scale_view, 1.0f);
+    probe_.call("start");
+}
+
+TEST_F(AppActivityTest, TheExitDialogAsksAndOnlyYesLeaves) {
+    AdmobHelper::exitDialog();
+    probe_.count("runUi");
+    EXPECT_EQ(probe_.text("dialog"), "Bramblewick: Leave the game?");
+    ASSERT_TRUE(probe_.withText("press", "No"));
+    EXPECT_FALSE(probe_.flag("finishing"));
+    AdmobHelper::exitDialog();
+    probe_.count("runUi");
+    ASSERT_TRUE(probe_.withText("press", "Yes"));
+    EXPECT_TRUE(probe_.flag("finishing"));
+    // A leaving activity shows nothing more.
+    AdmobHelper::rateUs();
+    probe_.count("runUi");
+    EXPECT_EQ(probe_.count("dialogs"), 0);
+}
+
+TEST_F(AppActivityTest, BackReachesTheGameAndTheSoundFocusFollowsTheScreen) {
+    probe_.call("back");
+    EXPECT_EQ(probe_.text("keys"), "down 4\nup 4\n");  // KEYCODE_BACK, SDL's AC_BACK
+    EXPECT_FALSE(probe_.flag("finishing"));
+    EXPECT_TRUE(probe_.flag("audioFocus"));
+    probe_.call("pause");
+    EXPECT_FALSE(probe_.flag("audioFocus"));
+    probe_.call("resume");
+    EXPECT_TRUE(probe_.flag("audioFocus"));
+}
+
+TEST_F(AppActivityTest, TheGateAgreesWithTheSharedCases) {
+    std::vector<GateCase> cases = readGateCases();
+    ASSERT_GE(cases.size(), 10u);
+    for (const GateCase& c : cases) {
+        SCOPED_TRACE(c.question + " typed \"" + c.typed + "\"");
+        EXPECT_EQ(probe_.gateQuestion(c.first, c.second), c.question);
+        EXPECT_EQ(probe_.gateAccepts(c.first, c.second, c.typed), c.accepted);
+    }
+}
+
+}  // namespace
+}  // namespace bw
