@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "app/GameAssets.h"
+
 #include "platform/FileUtils.h"
 
 namespace bw {

@@ -175,8 +175,9 @@ void findButtons(const rapidjson::Value& node, const std::vector<std::string>& p
         for (const std::string& prefix : prefixes)
             if (image.rfind(prefix, 0) == 0) {
                 const rapidjson::Value& box = node["bbox"];
-                out.push_back({image, {box[0].GetDouble(), box[1].GetDouble(),
-                                       box[2].GetDouble(), box[3].GetDouble()}});
+                out.push_back({image,
+                               {box[0].GetDouble(), box[1].GetDouble(), box[2].GetDouble(),
+                                box[3].GetDouble()}});
             }
     }
     for (const rapidjson::Value& child : node["children"].GetArray())
@@ -190,8 +191,8 @@ void findButtons(const rapidjson::Value& node, const std::vector<std::string>& p
 TEST_F(ProgramTest, LanguageChooserScreenshotShowsTheButtonsOverTheBoard) {
     std::string shot = dir_ + "/languages.png";
     std::string script = write("s.txt", "2.5 dump\n2.5 screenshot " + shot + "\n");
-    ProgramRun run = runProgram("--headless --start LanguageSelection --seed 1 --data-dir " +
-                                dir_ + "/data --script " + script + " --trace -");
+    ProgramRun run = runProgram("--headless --start LanguageSelection --seed 1 --data-dir " + dir_ +
+                                "/data --script " + script + " --trace -");
     ASSERT_EQ(run.exitCode, 0);
     size_t at = run.out.find("{\"t\":2.5,\"ev\":\"dump\"");
     ASSERT_NE(at, std::string::npos);
@@ -206,7 +207,8 @@ TEST_F(ProgramTest, LanguageChooserScreenshotShowsTheButtonsOverTheBoard) {
     ASSERT_TRUE(bw::loadPicturePng(shot, screen));
     for (const auto& [image, box] : buttons) {
         bw::PixelPicture picture;
-        ASSERT_TRUE(bw::loadPicturePng(BW_SOURCE_DIR "/Resources/images/" + image, picture)) << image;
+        ASSERT_TRUE(bw::loadPicturePng(BW_SOURCE_DIR "/Resources/images/" + image, picture))
+            << image;
         // Where the button's own picture is opaque, the screenshot shows the button's colour.
         int opaque = 0, matching = 0;
         for (int i = 1; i < 20; ++i)
@@ -214,8 +216,8 @@ TEST_F(ProgramTest, LanguageChooserScreenshotShowsTheButtonsOverTheBoard) {
                 double u = i / 20.0, v = j / 20.0;  // v from the top
                 bw::Color4B own = picture.at(int(u * picture.width), int(v * picture.height));
                 if (own.a < 250) continue;
-                bw::Color4B seen = screen.atCanvas(float(box[0] + u * box[2]),
-                                                   float(box[1] + (1 - v) * box[3]));
+                bw::Color4B seen =
+                    screen.atCanvas(float(box[0] + u * box[2]), float(box[1] + (1 - v) * box[3]));
                 ++opaque;
                 auto near = [](int a, int b) { return std::abs(a - b) <= 48; };
                 if (near(own.r, seen.r) && near(own.g, seen.g) && near(own.b, seen.b)) ++matching;

@@ -174,7 +174,8 @@ TEST_F(RenderTest, CutUpPicturesKeepTheQueueOrder) {
         IMG_SavePNG(s, path.c_str());
         SDL_FreeSurface(s);
         std::ifstream in(path, std::ios::binary);
-        std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
         std::remove(path.c_str());
         halves = TextureCache::getInstance()->addImageFromPngData("halves", png);
     }

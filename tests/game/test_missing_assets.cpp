@@ -10,10 +10,11 @@
 #include <string>
 
 #include "GameHarness.h"
+#include "menus/Description_Screen.h"
+
 #include "audio/AudioEngine.h"
 #include "gfx/TextRenderer.h"
 #include "gfx/sdl/SdlTextRenderer.h"
-#include "menus/Description_Screen.h"
 #include "platform/FileUtils.h"
 #include "platform/TempFolder.h"
 #include "scene/Label.h"

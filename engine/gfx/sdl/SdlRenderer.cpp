@@ -101,9 +101,12 @@ void SdlRenderer::splitLargeTriangles(SDL_Texture* texture) {
     for (size_t t = 0; t + 2 < scratchIndices_.size(); t += 3) {
         work.assign(scratchIndices_.begin() + long(t), scratchIndices_.begin() + long(t) + 3);
         while (!work.empty()) {
-            int c = work.back(); work.pop_back();
-            int b = work.back(); work.pop_back();
-            int a = work.back(); work.pop_back();
+            int c = work.back();
+            work.pop_back();
+            int b = work.back();
+            work.pop_back();
+            int a = work.back();
+            work.pop_back();
             SDL_Vertex va = scratchVertices_[size_t(a)], vb = scratchVertices_[size_t(b)],
                        vc = scratchVertices_[size_t(c)];
             if (!tooLarge(va, vb, vc)) {
