@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything twice (optimised, and with the address and
-# undefined-behaviour sanitizers), runs every test in both builds, and runs the libFuzzer
-# targets for a bounded number of inputs in a clang build.
+# Installs what is missing, builds everything twice (optimised with GCC, and with clang's address
+# and undefined-behaviour sanitizers, which also builds the libFuzzer targets), runs every test in
+# both builds, and runs each fuzzer for a bounded number of inputs in the sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh build
@@ -23,18 +23,16 @@ build() {   # build DIR "targets..." [cmake options...]; the build log is shown 
 }
 
 build build ""
-build build-asan "" -DBW_SANITIZE=ON -DBW_BUILD_BENCH=OFF
+# clang's undefined-behaviour checks reach further than GCC's (an offset added to a null pointer,
+# for one), and its libFuzzer targets share the sanitizer build instead of a third one. A
+# sanitizer folder configured with another compiler is started afresh.
+if [ -f build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' build-asan/CMakeCache.txt; then
+    rm -rf build-asan
+fi
+build build-asan "" -DBW_SANITIZE=ON -DBW_BUILD_BENCH=OFF -DBW_BUILD_FUZZ=ON \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
 echo "== tests (optimised build)"
 ctest --test-dir build -j "$jobs" --output-on-failure --timeout 600 -LE sanitizer-only
-echo "== tests (sanitizer build)"
+echo "== tests and bounded libFuzzer runs (clang sanitizer build)"
 ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 900 -LE release-only
-
-# The coverage-guided fuzzers need clang's libFuzzer; the corpus replays above run everywhere.
-if command -v clang++ >/dev/null 2>&1; then
-    fuzzers="fuzz_plist fuzz_text fuzz_script fuzz_store"
-    build build-fuzz "$fuzzers" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        -DBW_BUILD_BENCH=OFF
-    echo "== bounded libFuzzer runs (clang build)"
-    ctest --test-dir build-fuzz -j "$jobs" --output-on-failure --timeout 600 -R '^fuzz_.*_short$'
-fi

@@ -1,8 +1,7 @@
 #include "menus/Description_Screen.h"
 
-#include <rapidjson/document.h>
+#include <rapidjson/reader.h>
 
-#include <algorithm>
 #include <set>
 #include <string>
 
@@ -85,65 +84,111 @@ bool Description_Screen::init() {
 namespace {
 
 // The description text is a name and a list of lines, two levels deep; a file nested far deeper
-// is no description text, and is refused before it is parsed.
+// is no description text and is refused as soon as the parser reaches that depth.
 constexpr int kMaxTextDepth = 32;
 
-// The deepest nesting of arrays and objects in `json` (brackets inside strings do not count).
-int nestingDepth(const std::string& json) {
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char c : json) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
+// Reads the parser's events into a speaker and lines: the root object's first "name" member
+// (a string) and its first "say" member (an array of strings); other members, whatever they
+// hold, are skipped. Returning false stops the parser at once.
+//
+// Events instead of a document tree, on a copy parsed in place: the parser then keeps nothing
+// on a stack of its own (its strings stay in the copy, nesting is bounded by the depth limit
+// here), which also keeps it clear of rapidjson's internal stack, whose first push adds an
+// offset to a null pointer.
+class DescriptionReader
+    : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, DescriptionReader> {
+public:
+    std::string why;
+    std::string speaker;
+    std::vector<std::string> lines;
+    bool hasName = false, hasSay = false;
 
-bool refuse(std::string* why, const std::string& reason) {
-    if (why) *why = reason;
-    return false;
-}
+    bool Default() { return value("a number or literal"); }
+    bool String(const char* text, rapidjson::SizeType length, bool) {
+        if (expect_ == Expect::Name) {
+            speaker.assign(text, length);
+            hasName = true;
+            expect_ = Expect::Nothing;
+            return true;
+        }
+        if (expect_ == Expect::Line) {
+            lines.emplace_back(text, length);
+            return true;  // the next element is a line again
+        }
+        return value("a string");
+    }
+    bool Key(const char* text, rapidjson::SizeType length, bool) {
+        if (depth_ == 1) {
+            std::string key(text, length);
+            if (key == "name" && !hasName) expect_ = Expect::Name;
+            if (key == "say" && !hasSay) expect_ = Expect::Say;
+        }
+        return true;
+    }
+    bool StartObject() { return open(false); }
+    bool EndObject(rapidjson::SizeType) { return close(); }
+    bool StartArray() { return open(true); }
+    bool EndArray(rapidjson::SizeType) { return close(); }
+
+private:
+    enum class Expect { Nothing, Name, Say, Line };
+
+    // A value other than a line: right unless "name", "say" or a line of "say" wanted another.
+    bool value(const char* what) {
+        if (expect_ == Expect::Name)
+            return refuse(std::string("\"name\" is ") + what + ", not a string");
+        if (expect_ == Expect::Say)
+            return refuse(std::string("\"say\" is ") + what + ", not an array");
+        if (expect_ == Expect::Line) return refuse(std::string("a line of \"say\" is ") + what);
+        if (depth_ == 0) return refuse("its root is not an object");
+        return true;
+    }
+    bool open(bool array) {
+        if (depth_ == 0 && array) return refuse("its root is not an object");
+        if (++depth_ > kMaxTextDepth)
+            return refuse("nested deeper than " + std::to_string(kMaxTextDepth) + " levels");
+        if (expect_ == Expect::Say && array) {
+            hasSay = true;
+            expect_ = Expect::Line;
+            return true;
+        }
+        return value(array ? "an array" : "an object");
+    }
+    bool close() {
+        if (expect_ == Expect::Line) expect_ = Expect::Nothing;  // the end of "say"
+        --depth_;
+        return true;
+    }
+    bool refuse(const std::string& reason) {
+        why = reason;
+        return false;
+    }
+
+    int depth_ = 0;
+    Expect expect_ = Expect::Nothing;
+};
 
 }  // namespace
 
 bool Description_Screen::parseDescriptionText(const std::string& json,
                                               std::vector<DialogueData>& entries,
                                               std::string* why) {
-    if (nestingDepth(json) > kMaxTextDepth)
-        return refuse(why, "nested deeper than " + std::to_string(kMaxTextDepth) + " levels");
-    // Parsed iteratively: the parser's stack is on the heap, whatever the file holds.
-    rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(json.c_str());
-    if (document.HasParseError())
-        return refuse(why, "not JSON (at byte " + std::to_string(document.GetErrorOffset()) + ")");
-    if (!document.IsObject()) return refuse(why, "its root is not an object");
-    auto name = document.FindMember("name");
-    if (name == document.MemberEnd() || !name->value.IsString())
-        return refuse(why, "no \"name\" string");
-    auto say = document.FindMember("say");
-    if (say == document.MemberEnd() || !say->value.IsArray())
-        return refuse(why, "no \"say\" array");
-
-    std::vector<DialogueData> lines;
-    const std::string speaker(name->value.GetString(), name->value.GetStringLength());
-    for (rapidjson::SizeType i = 0; i < say->value.Size(); ++i) {
-        const rapidjson::Value& line = say->value[i];
-        if (!line.IsString())
-            return refuse(why, "line " + std::to_string(i + 1) + " of \"say\" is not a string");
-        lines.emplace_back(speaker, std::string(line.GetString(), line.GetStringLength()), nullptr);
+    std::string copy = json;  // parsed in place; ends at the first NUL, as a C string would
+    rapidjson::InsituStringStream stream(&copy[0]);
+    rapidjson::Reader parser;
+    DescriptionReader reader;
+    parser.Parse<rapidjson::kParseInsituFlag>(stream, reader);
+    std::string reason = reader.why;
+    if (reason.empty() && parser.HasParseError())
+        reason = "not JSON (at byte " + std::to_string(parser.GetErrorOffset()) + ")";
+    if (reason.empty() && !reader.hasName) reason = "no \"name\" string";
+    if (reason.empty() && !reader.hasSay) reason = "no \"say\" array";
+    if (!reason.empty()) {
+        if (why) *why = reason;
+        return false;
     }
+    std::vector<DialogueData> lines;
+    for (const std::string& line : reader.lines) lines.emplace_back(reader.speaker, line, nullptr);
     entries = std::move(lines);
     return true;
 }

@@ -80,7 +80,6 @@ private:
     friend class EventDispatcher;
     EventListenerTouchOneByOne() : EventListener(Type::Touch) {}
     bool swallow_ = false;
-    bool claimed_ = false;
 };
 
 class EventListenerKeyboard : public EventListener {

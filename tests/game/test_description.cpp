@@ -148,3 +148,27 @@ TEST_F(DescriptionTest, HomeButtonSlidesInAndLeadsHomeThroughATiledFade) {
 }
 
 }  // namespace
+
+TEST_F(DescriptionTest, DeeplyNestedTextIsRefusedWithOneLineAndEmptyLabels) {
+    // A million levels once overflowed the parser's stack; now the file is refused when it
+    // passes the depth limit, and a legitimately nested extra member still reads.
+    auto nested = [](int depth) {
+        return R"({"name": "Kit", "say": ["hi"], "extra": )" + std::string(size_t(depth), '[') +
+               std::string(size_t(depth), ']') + "}";
+    };
+    std::vector<DialogueData> entries;
+    std::string why;
+    EXPECT_TRUE(Description_Screen::parseDescriptionText(nested(30), entries, &why)) << why;
+    EXPECT_FALSE(Description_Screen::parseDescriptionText(nested(40), entries, &why));
+    EXPECT_EQ(why, "nested deeper than 32 levels");
+
+    const std::string bomb = nested(1000000);
+    Description_Screen* screen = start(bomb.c_str());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->subtitles.isRunning());
+    game.advance(1.5);
+    EXPECT_EQ(screen->name_label->getString(), "");
+    EXPECT_EQ(game.countLogContaining("text.json: nested deeper than 32 levels"), 1);
+    game.back();
+    EXPECT_TRUE(game.waitForScreen("Level_Screen", 0.1));
+}

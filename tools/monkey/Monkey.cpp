@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr double kStep = 1.0 / 60;
-
 // How the monkey spends its events (cumulative shares of a draw in [0, 1)).
 constexpr double kTapTarget = 0.60;  // a button, an item, a toy of the screen
 constexpr double kTapAnywhere = 0.70;
