@@ -4,6 +4,7 @@
 
 #include "app/DeviceLanguage.h"
 #include "app/Globals.h"
+#include "frame/ModalBackdrop.h"
 #include "frame/Navigation.h"
 #include "frame/ScreenRegistry.h"
 
@@ -50,6 +51,7 @@ bool LanguageSelection::init() {
     bg_menu = bw::Menu::create(bg_item, nullptr);
     bg_menu->setPosition(bw::Vec2(win_size.width / 2, win_size.height / 2));
     addChild(bg_menu);
+    modal_backdrop::guardWholeCanvas(bg_item);  // also where a vertical fit shrinks it
 
     // The board slides in from the left to the middle.
     bw::Size inside = bg_item->getContentSize();

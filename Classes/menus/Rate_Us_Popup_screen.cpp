@@ -2,7 +2,9 @@
 
 #include "app/AdmobHelper.h"
 #include "app/Globals.h"
+#include "frame/ModalBackdrop.h"
 #include "frame/ScreenRegistry.h"
+
 #include "action/Actions.h"
 #include "audio/AudioEngine.h"
 #include "core/Director.h"
@@ -61,6 +63,8 @@ bool Rate_Us_Popup_screen::init() {
     bg_menu = bw::Menu::create(bg_item, nullptr);
     bg_menu->setPosition(onGrid(kBoardAt));
     addChild(bg_menu);
+    // Modal: no touch reaches the level screen, also where a vertical fit shrinks the backdrop.
+    modal_backdrop::guardWholeCanvas(bg_item);
 
     popup_sprite = bw::Sprite::create("rate_popup.png");
     popup_sprite->setPosition(onGrid(kBoardAt));

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include "app/DeviceLanguage.h"
+#include <vector>
+
 #include "GameHarness.h"
+#include "app/DeviceLanguage.h"
 #include "app/Globals.h"
+#include "menus/Baby_setting_panel.h"
 #include "menus/LanguageSelection.h"
 #include "menus/Main_Screen.h"
+
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "storage/KeyValueStore.h"
@@ -107,6 +111,61 @@ TEST_F(LanguageTest, CloseParksTheChooserAndLeavesTheStoreUnchanged) {
     // The home screen answers again.
     game.tap(512, 360);
     EXPECT_TRUE(game.waitForScreen("Level_Screen", 2));
+}
+
+// With the host's vertical fit the chooser is scaled twice (with the home screen and on its
+// own), so its backdrop no longer reaches the canvas's edges; it must still keep every touch
+// off the home screen beneath, the bands outside its picture included.
+TEST_F(LanguageTest, UnderTheVerticalFitTheBackdropStillTakesTheWholeCanvas) {
+    game.host().scale = 0.9f;
+    ASSERT_TRUE(game.startScreen("Main_Screen"));
+    game.advance(1.5);
+    Main_Screen* home = game.screen<Main_Screen>();
+    home->MultiLang_clicked(nullptr);
+    LanguageSelection* chooser = nullptr;
+    for (bw::Node* child : home->getChildren())
+        if (auto* c = dynamic_cast<LanguageSelection*>(child)) chooser = c;
+    ASSERT_NE(chooser, nullptr);
+    game.advance(2.5);
+    ASSERT_NEAR(chooser->getScaleY(), 0.9f, 1e-4);
+    const bw::Rect backdrop = chooser->bg_item->getBoundingBoxOnCanvas();
+    EXPECT_GT(backdrop.getMinY(), 100);  // the band the backdrop leaves at the bottom
+    EXPECT_LT(backdrop.getMaxY(), 740);  // and at the top
+    ASSERT_TRUE(Mainscreen_setting->is_open);
+
+    // Every point of the canvas but the chooser's own buttons, the (940, 743) too.
+    std::vector<bw::Rect> buttons = {chooser->close_item->getBoundingBoxOnCanvas()};
+    for (int i = 0; i < LanguageSelection::kLanguages; ++i)
+        buttons.push_back(chooser->lang_item[i]->getBoundingBoxOnCanvas());
+    auto onAButton = [&buttons](bw::Vec2 p) {
+        for (const bw::Rect& b : buttons)
+            if (bw::Rect(b.getMinX() - 12, b.getMinY() - 12, b.size.width + 24, b.size.height + 24)
+                    .containsPoint(p))
+                return true;
+        return false;
+    };
+    std::vector<bw::Vec2> points = {{940, 743}};
+    for (float y = 2; y < 768; y += 46)
+        for (float x = 2; x < 1024; x += 62) points.push_back({x, y});
+    int tapped = 0;
+    game.clearLog();
+    game.audio().clear();
+    game.host().clear();
+    for (bw::Vec2 p : points) {
+        if (onAButton(p)) continue;
+        game.tap(p.x, p.y);
+        ++tapped;
+        // Neither the home screen's own listener nor its settings panel heard it.
+        ASSERT_EQ(game.countLogContaining("x= "), 0) << p.x << ", " << p.y;
+        ASSERT_TRUE(Mainscreen_setting->is_open) << p.x << ", " << p.y;
+    }
+    EXPECT_GT(tapped, 200);
+    EXPECT_EQ(taps(), tapped);  // each one answered by the backdrop
+    EXPECT_TRUE(game.host().calledMethods().empty());
+    EXPECT_EQ(storedLanguage(), 0);
+    game.advance(1.5);
+    EXPECT_EQ(game.screenClass(), "Main_Screen");
+    EXPECT_EQ(game.scenes().size(), 2u);
 }
 
 }  // namespace
