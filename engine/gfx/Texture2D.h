@@ -60,4 +60,13 @@ private:
 /// Reads width and height from a PNG header; false when the bytes are not a PNG.
 bool readPngSize(const uint8_t* data, size_t size, int& width, int& height);
 
+/// The most pixels a picture may have to be decoded: 4096 x 4096, 64 MiB of decoded colour.
+/// The game's largest picture (an atlas page) has about 4.2 million; a small file can declare
+/// far more (a 16384 x 16384 header decodes to a gibibyte), so the header is checked first.
+constexpr long long kMaxPicturePixels = 4096LL * 4096;
+/// True when a width x height picture is within kMaxPicturePixels.
+inline bool withinPixelBudget(int width, int height) {
+    return width > 0 && height > 0 && (long long)width * height <= kMaxPicturePixels;
+}
+
 }  // namespace bw

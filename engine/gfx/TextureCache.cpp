@@ -1,5 +1,6 @@
 #include "gfx/TextureCache.h"
 
+#include <string>
 #include <vector>
 
 #include "base/Log.h"
@@ -22,6 +23,11 @@ bool pngFileSize(const std::string& path, int& w, int& h) {
 
 const char kAtlasFolder[] = "atlas/";
 
+std::string tooLarge(int w, int h) {
+    return "declares " + std::to_string(w) + "x" + std::to_string(h) +
+           " pixels, more than a picture may have (4096x4096): not decoded";
+}
+
 }  // namespace
 
 void TextureCache::loadAtlasIndex() {
@@ -42,6 +48,10 @@ void TextureCache::loadAtlasIndex() {
             if (path.empty() || !pngFileSize(path, w, h)) {
                 platformLog(LogLevel::Warn, "textures", "atlas page %s is missing or no PNG",
                             frame.page.c_str());
+                w = h = 0;
+            } else if (!withinPixelBudget(w, h)) {
+                platformLog(LogLevel::Warn, "textures", "atlas page %s %s", frame.page.c_str(),
+                            tooLarge(w, h).c_str());
                 w = h = 0;
             }
             page = atlasPages_.emplace(frame.page, Size(float(w), float(h))).first;
@@ -75,6 +85,10 @@ Texture2D* TextureCache::addImage(const std::string& file) {
         warnOnce(file, "is no PNG");
         return nullptr;
     }
+    if (!withinPixelBudget(w, h)) {
+        warnOnce(file, tooLarge(w, h).c_str());
+        return nullptr;
+    }
     auto* texture = new Texture2D();
     texture->name_ = file;
     texture->path_ = path;
@@ -91,6 +105,10 @@ Texture2D* TextureCache::addImageFromPngData(const std::string& key,
     if (it != textures_.end()) return it->second.get();
     int w = 0, h = 0;
     if (!readPngSize(png.data(), png.size(), w, h)) return nullptr;
+    if (!withinPixelBudget(w, h)) {
+        warnOnce(key, tooLarge(w, h).c_str());
+        return nullptr;
+    }
     auto* texture = new Texture2D();
     texture->name_ = key;
     texture->encoded_ = png;

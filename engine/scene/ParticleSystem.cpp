@@ -1,9 +1,12 @@
 #include "scene/ParticleSystem.h"
 
 #include <cmath>
+#include <map>
+#include <memory>
 #include <set>
 
 #include "base/Log.h"
+#include "gfx/ParticleConfig.h"
 #include "gfx/ParticleEmitter.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/TextureCache.h"
@@ -29,6 +32,36 @@ void warnOnce(const std::string& file, const std::string& error) {
         platformLog(LogLevel::Warn, "particles", "effect %s: %s", file.c_str(), error.c_str());
 }
 
+// Each effect file is read and parsed once (its embedded picture inflated once) and kept, by
+// its full path, for the life of the process: every celebration starts effects, and a child
+// sees hundreds of celebrations. A file that is not there is looked for again next time.
+std::shared_ptr<const ParticleConfigResult> parsedEffect(const std::string& file) {
+    static std::map<std::string, std::shared_ptr<const ParticleConfigResult>> parsed;
+    FileUtils* files = FileUtils::getInstance();
+    std::string path = files->fullPathForFilename(file);
+    auto known = parsed.find(path);
+    if (!path.empty() && known != parsed.end()) return known->second;
+
+    auto result = std::make_shared<ParticleConfigResult>();
+    std::vector<uint8_t> bytes = path.empty() ? std::vector<uint8_t>() : files->getDataFromFile(file);
+    if (bytes.empty()) {
+        result->error = "cannot read " + file;
+        warnOnce(file, result->error);
+        return result;
+    }
+    // The list's folder relative to the resources root, so that its texture is found beside
+    // it through the same search paths.
+    std::string root = files->getResourceRoot();
+    std::string relative = path.compare(0, root.size(), root) == 0 ? path.substr(root.size()) : file;
+    while (!relative.empty() && relative.front() == '/') relative.erase(0, 1);
+    *result = loadParticleConfig(bytes, folderOf(relative));
+    if (!result->ok()) warnOnce(file, result->error);
+    else
+        for (const std::string& warning : result->config->warnings) warnOnce(file, warning);
+    parsed[path] = result;
+    return result;
+}
+
 }  // namespace
 
 ParticleSystem::ParticleSystem() = default;
@@ -52,26 +85,12 @@ bool ParticleSystem::initWithFile(const std::string& file) {
     if (!Node::init()) return false;
     anchor_ = Vec2(0.5f, 0.5f);
     file_ = file;
-    FileUtils* files = FileUtils::getInstance();
-    std::string path = files->fullPathForFilename(file);
-    std::vector<uint8_t> bytes = path.empty() ? std::vector<uint8_t>() : files->getDataFromFile(file);
-    if (bytes.empty()) {
-        error_ = "cannot read " + file;
-        warnOnce(file, error_);
+    std::shared_ptr<const ParticleConfigResult> effect = parsedEffect(file);
+    if (!effect->ok()) {
+        error_ = effect->error;
         return true;  // an empty effect, never an error
     }
-    // The list's folder relative to the resources root, so that its texture is found beside
-    // it through the same search paths.
-    std::string root = files->getResourceRoot();
-    std::string relative = path.compare(0, root.size(), root) == 0 ? path.substr(root.size()) : file;
-    while (!relative.empty() && relative.front() == '/') relative.erase(0, 1);
-    ParticleConfigResult result = loadParticleConfig(bytes, folderOf(relative));
-    if (!result.ok()) {
-        error_ = result.error;
-        warnOnce(file, error_);
-        return true;
-    }
-    const ParticleConfig& config = *result.config;
+    const ParticleConfig& config = *effect->config;
     blend_ = config.blend();
     TextureCache* cache = TextureCache::getInstance();
     Texture2D* texture = config.textureFile.empty() ? nullptr : cache->addImage(config.textureFile);

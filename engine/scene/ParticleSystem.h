@@ -33,6 +33,8 @@ public:
     void stopSystem();
     void resetSystem();
     ParticleEmitter* emitter() const { return emitter_.get(); }
+    /// The picture each particle shows; nullptr for the soft round spot.
+    Texture2D* getTexture() const { return texture_.get(); }
 
     /// Steps the effect by `dt` seconds (the node schedules this every frame while running).
     void advance(float dt);

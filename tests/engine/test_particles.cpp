@@ -4,13 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "base/Log.h"
 #include "base/Random.h"
 #include "gfx/ParticleConfig.h"
 #include "gfx/ParticleEmitter.h"
+#include "gfx/TextureCache.h"
+#include "platform/FileUtils.h"
+#include "platform/TempFolder.h"
+#include "scene/ParticleSystem.h"
 
 namespace bw {
 namespace {
@@ -454,6 +460,79 @@ TEST_F(OneParticle, RotationIsDirFacesTheTravelDirection) {
     ParticleEmitter emitter(c);
     emitter.update(kDt);
     EXPECT_NEAR(emitter.particles()[0].rotation, -90, 1e-3);  // straight up, clockwise degrees
+}
+
+}  // namespace
+}  // namespace bw
+
+namespace bw {
+namespace {
+
+// Effects as the game makes them: through the file search paths of a resources folder.
+class ParticleFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedRoot_ = FileUtils::getInstance()->getResourceRoot();
+        folder_ = makeTempFolder("bw-effects");
+        ASSERT_FALSE(folder_.empty());
+        FileUtils::getInstance()->setResourceRoot(folder_);
+        sink_ = addLogSink([this](const LogLine& line) {
+            if (line.level >= LogLevel::Warn) warnings_.push_back(line.text);
+        });
+    }
+    void TearDown() override {
+        removeLogSink(sink_);
+        FileUtils::getInstance()->setResourceRoot(savedRoot_);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    void copyFixture(const std::string& name, const std::string& as) {
+        std::filesystem::copy_file(kFixtures + "/" + name, folder_ + "/" + as,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    int warningsAbout(const std::string& part) const {
+        int n = 0;
+        for (const std::string& w : warnings_) n += w.find(part) != std::string::npos;
+        return n;
+    }
+    std::string savedRoot_, folder_;
+    int sink_ = -1;
+    std::vector<std::string> warnings_;
+};
+
+TEST_F(ParticleFiles, PicturesDeclaringTooManyPixelsAreRefusedBeforeDecoding) {
+    // A 142-byte PNG whose header declares 16384 x 16384 (a gibibyte decoded), loose and
+    // embedded in an effect: neither becomes a picture; each is said once.
+    copyFixture("malformed/picture_bomb.png", "bomb.png");
+    copyFixture("malformed/picture_bomb.plist", "bomb.plist");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(TextureCache::getInstance()->addImage("bomb.png"), nullptr);
+        RefPtr<ParticleSystem> effect(ParticleSystem::create("bomb.plist"));
+        ASSERT_NE(effect.get(), nullptr);
+        EXPECT_EQ(effect->getTexture(), nullptr);
+        ASSERT_NE(effect->emitter(), nullptr);  // the effect still plays, with round spots
+    }
+    EXPECT_EQ(warningsAbout("bomb.png declares 16384x16384"), 1);
+    EXPECT_EQ(warningsAbout("bomb.plist#textureImageData declares 16384x16384"), 1);
+    // The game's largest pictures are within the budget.
+    EXPECT_TRUE(withinPixelBudget(2048, 2040));
+    EXPECT_TRUE(withinPixelBudget(4096, 4096));
+    EXPECT_FALSE(withinPixelBudget(4097, 4096));
+}
+
+TEST_F(ParticleFiles, EachFileIsParsedOnceAndReused) {
+    // The second effect from the same file is made from what was parsed the first time, even
+    // when the file changed in between: nothing is read or inflated again.
+    copyFixture("zlib_texture.plist", "effect.plist");
+    RefPtr<ParticleSystem> first(ParticleSystem::create("effect.plist"));
+    ASSERT_NE(first->emitter(), nullptr);
+    const int pool = first->emitter()->config().maxParticles;
+    std::ofstream(folder_ + "/effect.plist") << "<plist><dict><key>maxParticles</key><real>7</real>";
+    RefPtr<ParticleSystem> second(ParticleSystem::create("effect.plist"));
+    ASSERT_NE(second->emitter(), nullptr);
+    EXPECT_EQ(second->emitter()->config().maxParticles, pool);
+    EXPECT_EQ(second->getTexture(), first->getTexture());
+    EXPECT_TRUE(warnings_.empty());
 }
 
 }  // namespace

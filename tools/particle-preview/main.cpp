@@ -23,6 +23,7 @@
 #include "base/Random.h"
 #include "gfx/ParticleConfig.h"
 #include "gfx/ParticleEmitter.h"
+#include "gfx/Texture2D.h"
 
 namespace {
 
@@ -104,11 +105,32 @@ Picture fromSurface(SDL_Surface* loaded) {
     return pic;
 }
 
+// Whether PNG bytes that start with `head` may be decoded: a PNG within the game's pixel
+// budget. A picture that declares more is refused with a line before any pixel is made.
+bool decodable(const std::vector<uint8_t>& head, const std::string& what) {
+    int w = 0, h = 0;
+    if (!bw::readPngSize(head.data(), head.size(), w, h)) return true;  // the decoder says why
+    if (bw::withinPixelBudget(w, h)) return true;
+    std::fprintf(stderr, "%s: declares %dx%d pixels, more than a picture may have (%lld): not decoded\n",
+                 what.c_str(), w, h, bw::kMaxPicturePixels);
+    return false;
+}
+
+std::vector<uint8_t> fileStart(const std::string& path, size_t bytes) {
+    std::vector<uint8_t> head(bytes);
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head.data()), std::streamsize(bytes));
+    head.resize(size_t(in.gcount()));
+    return head;
+}
+
 // The file beside the list first, then the embedded picture, as the game does.
 Picture loadTexture(const bw::ParticleConfig& c) {
     Picture pic;
-    if (!c.textureFile.empty()) pic = fromSurface(IMG_Load(c.textureFile.c_str()));
-    if (pic.rgba.empty() && !c.textureImagePng.empty()) {
+    if (!c.textureFile.empty() && decodable(fileStart(c.textureFile, 32), c.textureFile))
+        pic = fromSurface(IMG_Load(c.textureFile.c_str()));
+    if (pic.rgba.empty() && !c.textureImagePng.empty() &&
+        decodable(c.textureImagePng, "the embedded picture")) {
         SDL_RWops* rw = SDL_RWFromConstMem(c.textureImagePng.data(), int(c.textureImagePng.size()));
         pic = fromSurface(IMG_Load_RW(rw, 1));
     }

@@ -6,6 +6,7 @@
 #include "base/Log.h"
 #include "core/Director.h"
 #include "gfx/RenderQueue.h"
+#include "gfx/Texture2D.h"
 #include "gfx/sdl/SdlRenderer.h"
 #include "scene/RenderTexture.h"
 
@@ -81,6 +82,18 @@ bool savePicturePng(const PixelPicture& picture, const std::string& path) {
 }
 
 bool loadPicturePng(const std::string& path, PixelPicture& out) {
+    uint8_t head[32] = {};
+    size_t got = 0;
+    if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb")) {
+        got = SDL_RWread(file, head, 1, sizeof head);
+        SDL_RWclose(file);
+    }
+    int w = 0, h = 0;
+    if (readPngSize(head, got, w, h) && !withinPixelBudget(w, h)) {
+        platformLog(LogLevel::Warn, "render", "%s declares %dx%d pixels: not decoded", path.c_str(),
+                    w, h);
+        return false;
+    }
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) return false;
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
