@@ -43,7 +43,8 @@ std::shared_ptr<const ParticleConfigResult> parsedEffect(const std::string& file
     if (!path.empty() && known != parsed.end()) return known->second;
 
     auto result = std::make_shared<ParticleConfigResult>();
-    std::vector<uint8_t> bytes = path.empty() ? std::vector<uint8_t>() : files->getDataFromFile(file);
+    std::vector<uint8_t> bytes =
+        path.empty() ? std::vector<uint8_t>() : files->getDataFromFile(file);
     if (bytes.empty()) {
         result->error = "cannot read " + file;
         warnOnce(file, result->error);
@@ -52,10 +53,12 @@ std::shared_ptr<const ParticleConfigResult> parsedEffect(const std::string& file
     // The list's folder relative to the resources root, so that its texture is found beside
     // it through the same search paths.
     std::string root = files->getResourceRoot();
-    std::string relative = path.compare(0, root.size(), root) == 0 ? path.substr(root.size()) : file;
+    std::string relative =
+        path.compare(0, root.size(), root) == 0 ? path.substr(root.size()) : file;
     while (!relative.empty() && relative.front() == '/') relative.erase(0, 1);
     *result = loadParticleConfig(bytes, folderOf(relative));
-    if (!result->ok()) warnOnce(file, result->error);
+    if (!result->ok())
+        warnOnce(file, result->error);
     else
         for (const std::string& warning : result->config->warnings) warnOnce(file, warning);
     parsed[path] = result;

@@ -527,7 +527,8 @@ TEST_F(ParticleFiles, EachFileIsParsedOnceAndReused) {
     RefPtr<ParticleSystem> first(ParticleSystem::create("effect.plist"));
     ASSERT_NE(first->emitter(), nullptr);
     const int pool = first->emitter()->config().maxParticles;
-    std::ofstream(folder_ + "/effect.plist") << "<plist><dict><key>maxParticles</key><real>7</real>";
+    std::ofstream(folder_ + "/effect.plist")
+        << "<plist><dict><key>maxParticles</key><real>7</real>";
     RefPtr<ParticleSystem> second(ParticleSystem::create("effect.plist"));
     ASSERT_NE(second->emitter(), nullptr);
     EXPECT_EQ(second->emitter()->config().maxParticles, pool);

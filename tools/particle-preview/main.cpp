@@ -111,7 +111,8 @@ bool decodable(const std::vector<uint8_t>& head, const std::string& what) {
     int w = 0, h = 0;
     if (!bw::readPngSize(head.data(), head.size(), w, h)) return true;  // the decoder says why
     if (bw::withinPixelBudget(w, h)) return true;
-    std::fprintf(stderr, "%s: declares %dx%d pixels, more than a picture may have (%lld): not decoded\n",
+    std::fprintf(stderr,
+                 "%s: declares %dx%d pixels, more than a picture may have (%lld): not decoded\n",
                  what.c_str(), w, h, bw::kMaxPicturePixels);
     return false;
 }
