@@ -481,6 +481,7 @@ protected:
         });
     }
     void TearDown() override {
+        AutoreleasePool::instance().drain();  // the effects made outside a frame
         removeLogSink(sink_);
         FileUtils::getInstance()->setResourceRoot(savedRoot_);
         std::error_code ignored;
