@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Globals.h"
+#include "frame/Instructions.h"
 #include "frame/Navigation.h"
 #include "frame/ScreenRegistry.h"
 #include "menus/Rate_Us_Popup_screen.h"
@@ -134,6 +135,12 @@ bool Level_Screen::init() {
     addTouchListener();
     enableKeyInput();
     startVerticalFit();
+    // The hint points at the first spot (every train starts the game).
+    Instructions::attach(this, {[] { return std::string("say_level.mp3"); },
+                                [this](HintWay& way) {
+                                    way.to = hit_area[1]->getPosition();
+                                    return true;
+                                }});
     return true;
 }
 

@@ -23,13 +23,14 @@ constexpr float kSlotLeft = 200, kSlotStep = 200, kRowY = 550;
 // Per mode (index = toy_mode): the title, the toy pictures and the size of the odd toy.
 struct Mode {
     const char* prompt;
+    const char* spokenPrompt;
     const char* toyImage;
     float targetScale;  // times the canvas scale
 };
 const Mode kModes[] = {
-    {"", "", 1},
-    {"Touch The Smaller Toy", "Smaller_Toy_%d.png", 0.5f},
-    {"Touch The Bigger Toy", "Bigger_Toy_%d.png", 1.5f},
+    {"", "", "", 1},
+    {"Touch The Smaller Toy", "say_smaller.mp3", "Smaller_Toy_%d.png", 0.5f},
+    {"Touch The Bigger Toy", "say_bigger.mp3", "Bigger_Toy_%d.png", 1.5f},
 };
 
 // The wobble of a wrong toy.
@@ -68,6 +69,11 @@ bool Bigger_smaller::init() {
 
     addHiddenSprites(kToyZ);
     finishBuild();
+    addInstructions([this] { return std::string(kModes[toy_mode].spokenPrompt); },
+                    [this](HintWay& way) {
+                        way.item = toy_image[target_toy];
+                        return way.item->getOpacity() == minigame::kAnswerable;
+                    });
     return true;
 }
 

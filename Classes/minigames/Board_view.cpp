@@ -5,9 +5,11 @@
 
 #include "app/AdmobHelper.h"
 #include "app/Globals.h"
-#include "minigames/MiniGameKit.h"
+#include "frame/Instructions.h"
 #include "frame/ScreenRegistry.h"
+#include "minigames/MiniGameKit.h"
 #include "train/Train_view.h"
+
 #include "action/Actions.h"
 #include "audio/AudioEngine.h"
 #include "base/Random.h"
@@ -109,6 +111,17 @@ bool Board_view::init() {
     addTouchListener();
     enableKeyInput();
     startVerticalFit();
+    Instructions::attach(
+        this, {[] { return std::string("say_board.mp3"); },
+               [this](HintWay& way) {
+                   // The first toy of the row onto the middle of the board.
+                   for (int i = 1; i <= no_of_toys; ++i)
+                       if (!way.item || new_toy[i]->getPositionX() < way.item->getPositionX())
+                           way.item = new_toy[i];
+                   way.to = board->getPosition();
+                   way.drag = true;
+                   return true;
+               }});
     return true;
 }
 

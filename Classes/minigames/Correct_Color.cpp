@@ -31,6 +31,8 @@ const TouchItemRules kRules = {
     nullptr,
     "Touch The Pink rose",
     kPrompts,
+    "say_colour_%d.mp3",
+    "found_colour_%d.mp3",
     kSlots,
     8,
     true,

@@ -32,6 +32,8 @@ const TouchItemRules kRules = {
     nullptr,
     "Touch The Oval Shape",
     kPrompts,
+    "say_shape_%d.mp3",
+    "found_shape_%d.mp3",
     kSlots,
     9,
     true,

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Globals.h"
+#include "frame/Instructions.h"
 #include "frame/ScreenRegistry.h"
 #include "frame/TrainLoading.h"
 #include "minigames/MiniGameKit.h"
@@ -75,6 +76,21 @@ bool Count_toys::init() {
     addChild(num_label, kNumberZ);
     addPatternSprite(kToyZ);
     finishBuild();
+    addInstructions([] { return std::string("say_count.mp3"); },
+                    [this](HintWay& way) {
+                        // The next toy to count: the first one not yet counted as the rows read
+                        // (top row first, left to right).
+                        auto readsBefore = [](const bw::Node* a, const bw::Node* b) {
+                            if (a->getPositionY() != b->getPositionY())
+                                return a->getPositionY() > b->getPositionY();
+                            return a->getPositionX() < b->getPositionX();
+                        };
+                        for (int i = 1; i <= no_of_toys; ++i)
+                            if (toy_image[i]->getOpacity() == minigame::kAnswerable &&
+                                (!way.item || readsBefore(toy_image[i], way.item)))
+                                way.item = toy_image[i];
+                        return way.item != nullptr;
+                    });
     return true;
 }
 
@@ -103,6 +119,8 @@ void Count_toys::countToy(int i) {
     toy->runAction(successBounce());
     if (count_no == no_of_toys)
         loadTheTrain(*this, train_count_toys, toy, minigame::numbered("Toy_Count_%d.png", i));
+    if (count_no == no_of_toys)
+        Instructions::sayFound(this, minigame::numbered("found_count_%d.mp3", count_no));
 }
 
 void Count_toys::onTouchEnded(bw::Touch* touch, bw::Event*) {

@@ -93,6 +93,17 @@ bool Jigsaw_puzzle::init() {
 
     addHiddenSprites(kPartZ, kProbeScale);
     finishBuild();
+    addInstructions([] { return std::string("say_jigsaw.mp3"); },
+                    [this](HintWay& way) {
+                        for (int i = 1; i <= part_count; ++i) {
+                            if (!part_movable[i]) continue;
+                            way.item = part_sprite[i];
+                            way.to = marker_sprite[i]->getPosition();
+                            way.drag = true;
+                            return true;
+                        }
+                        return false;
+                    });
     return true;
 }
 

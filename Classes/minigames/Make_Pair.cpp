@@ -78,6 +78,19 @@ bool Make_Pair::init() {
 
     addHiddenSprites(kPieceZ);
     finishBuild();
+    addInstructions([] { return std::string("say_pairs.mp3"); },
+                    [this](HintWay& way) {
+                        // The first piece still at home goes onto its blank; a matched one has
+                        // shrunk away.
+                        for (int i = 1; i <= no_of_pairs; ++i) {
+                            if (color_piece[i]->getScaleX() <= 0) continue;
+                            way.item = color_piece[i];
+                            way.to = blank_piece[i]->getPosition();
+                            way.drag = true;
+                            return true;
+                        }
+                        return false;
+                    });
     return true;
 }
 

@@ -1,6 +1,9 @@
 #include "minigames/MiniGame.h"
 
+#include <utility>
+
 #include "minigames/MiniGameKit.h"
+
 #include "scene/Label.h"
 #include "scene/Sprite.h"
 
@@ -40,4 +43,9 @@ void MiniGame::finishBuild() {
     addTouchListener();
     enableKeyInput();
     startVerticalFit();
+}
+
+void MiniGame::addInstructions(std::function<std::string()> line,
+                               std::function<bool(HintWay&)> way) {
+    Instructions::attach(this, {std::move(line), std::move(way), name_box});
 }

@@ -3,8 +3,10 @@
 // its prompt, the two hidden sprites) and the steps their builds share. A game calls these
 // steps in its own build, in its own order, and says only how it differs.
 
+#include <functional>
 #include <string>
 
+#include "frame/Instructions.h"
 #include "frame/ScreenFrame.h"
 
 namespace bw {
@@ -40,6 +42,9 @@ protected:
     /// The end of the build: the level button, the touch listener, key input on, and the
     /// vertical fit started.
     void finishBuild();
+    /// What the game tells a child who cannot read (Instructions.h): its spoken instruction
+    /// `line` and the way its hints show; a tap on the title box repeats the line.
+    void addInstructions(std::function<std::string()> line, std::function<bool(HintWay&)> way);
 
 private:
     static constexpr float kRateScale = 0.5f;

@@ -28,6 +28,8 @@ const TouchItemRules kRules = {
     "Count_toys_Toy_box.png",
     "Start With Latter ",
     kPrompts,
+    "say_letter_%d.mp3",
+    "found_letter_%d.mp3",
     kSlots,
     7,
     false,

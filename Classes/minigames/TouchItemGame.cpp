@@ -58,6 +58,11 @@ bool TouchItemGame::init() {
 
     addHiddenSprites(kItemZ);
     finishBuild();
+    addInstructions([this] { return minigame::numbered(rules_.spokenPrompt, target_no); },
+                    [this](HintWay& way) {
+                        way.item = item_sprite[target_no];
+                        return way.item->getOpacity() == kAnswerable;
+                    });
     return true;
 }
 
@@ -87,6 +92,7 @@ void TouchItemGame::rightAnswer(int i) {
                 item_sprite[k]->setOpacity(minigame::kOthers);
     }
     loadTheTrain(*this, *rules_.train, item, minigame::numbered(rules_.itemImage, i));
+    Instructions::sayFound(this, minigame::numbered(rules_.spokenFound, i));
 }
 
 void TouchItemGame::wrongAnswer(int i) {

@@ -38,6 +38,8 @@ struct TouchItemRules {
     const char* boxImage;        ///< box under each item (tag i, z-order 100), or nullptr
     const char* initialPrompt;   ///< text the label is built with, replaced at once
     const char* const* prompts;  ///< [1..itemCount]: the prompt of target_no
+    const char* spokenPrompt;    ///< printf pattern of the spoken prompt of target_no
+    const char* spokenFound;     ///< printf pattern of what is said once item i is found
     const bw::Vec2* slots;       ///< [0..itemCount-1]: slot k+1 on the canvas
     int itemCount;
     bool dimOthers;  ///< the right answer sets every other item to 150

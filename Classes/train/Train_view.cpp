@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Globals.h"
+#include "frame/Instructions.h"
 #include "frame/ScreenRegistry.h"
 
 #include "action/Actions.h"
@@ -59,6 +60,9 @@ std::string numbered(const char* pattern, int n) {
     return text;
 }
 
+// The colours a hint carries to wagons 1..4: red, lime, sky, purple.
+constexpr int kHintColours[] = {0, 1, 4, 7, 10};
+
 }  // namespace
 
 bool Train_view::init() {
@@ -94,7 +98,27 @@ bool Train_view::init() {
 
     addTouchListener();
     enableKeyInput();
+    if (!is_trainview_complete) addInstructions();
     return true;
+}
+
+void Train_view::addInstructions() {
+    Instructions::attach(
+        this, {[] { return std::string("say_train.mp3"); },
+               [this](HintWay& way) {
+                   // A colour (a different one for each wagon) onto the first
+                   // wagon that is still white.
+                   for (int n = 1; n <= kWagons; ++n) {
+                       if (!wagon_free[n]) continue;
+                       way.item = small_wagon[kHintColours[n]];
+                       const bw::Node* target = wagon_target[n];
+                       way.to = convertToNodeSpace(
+                           target->getParent()->convertToWorldSpace(target->getPosition()));
+                       way.drag = true;
+                       return !is_trainview_complete;
+                   }
+                   return false;
+               }});
 }
 
 void Train_view::addColourChoices() {

@@ -58,6 +58,8 @@ public:
 
 private:
     void addColourChoices();
+    /// The spoken instruction and the hints of the train game (Instructions.h).
+    void addInstructions();
     /// Gives wagon `n` the picked colour; the fourth one sends the train away.
     void colourWagon(int n);
 };
