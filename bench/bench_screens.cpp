@@ -2,6 +2,9 @@
 // work per frame while it runs (input, actions, timers, then the whole scene visited and
 // batched into a render queue; rasterising the queue is not included), with the draw calls a
 // frame of it makes. The game runs headless from the desktop runner, launched once.
+// The board is measured again with 1,000 and 10,000 toys on it (a store seeded for each), and
+// for it the frame drawn too: the render queue rasterised by SDL's software renderer onto a
+// 1024 x 768 surface, which costs what the window's drawing costs, on one core.
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +13,13 @@
 #include <filesystem>
 #include <string>
 
+#include <SDL.h>
+#include <sqlite3.h>
+
 #include "DesktopRunner.h"
+#include "app/Globals.h"
+#include "gfx/sdl/SdlRenderer.h"
+#include "storage/KeyValueStore.h"
 #include "frame/ScreenRegistry.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
@@ -90,6 +99,85 @@ void BM_ScreenFrame(benchmark::State& state, std::string screen) {
     state.counters["draw_calls_mean"] = frames ? double(calls) / double(frames) : 0;
 }
 
+// A store folder holding `toys` board toys, written straight into the store's file in one
+// transaction (through the store each write is its own synced commit, far too slow for 10,000).
+std::string boardStore(int toys) {
+    const std::string folder = std::filesystem::temp_directory_path().string() +
+                               "/bw-bench-board-" + std::to_string(toys) + "/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    sqlite3* db = nullptr;
+    if (sqlite3_open((folder + "store.sqlite").c_str(), &db) != SQLITE_OK) std::abort();
+    sqlite3_exec(db,
+                 "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value); BEGIN;", nullptr,
+                 nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO kv VALUES (?1, ?2)", -1, &insert, nullptr);
+    auto put = [&](const std::string& key, auto bind) {
+        sqlite3_bind_text(insert, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        bind();
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    };
+    for (int n = 1; n <= toys; ++n) {
+        // Spread over the board's face, as a child's drops would be.
+        const double x = 420 + (n * 37) % 460, y = 330 + (n * 53) % 290;
+        put(stored_key::toy_onBoard_X(n), [&] { sqlite3_bind_double(insert, 2, x); });
+        put(stored_key::toy_onBoard_Y(n), [&] { sqlite3_bind_double(insert, 2, y); });
+        const std::string picture = "Board_view_Toy_" + std::to_string(1 + n % 21) + ".png";
+        put(stored_key::image_toy_onBoard(n),
+            [&] { sqlite3_bind_text(insert, 2, picture.c_str(), -1, SQLITE_TRANSIENT); });
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return folder;
+}
+
+// Puts the board's store with `toys` toys in place, as a launch would find it.
+void useBoard(int toys) {
+    runner();
+    static std::string folders[3];
+    std::string& folder = folders[toys == 0 ? 0 : toys <= 1000 ? 1 : 2];
+    if (folder.empty()) folder = boardStore(toys);
+    bw::KeyValueStore::getInstance()->open(folder);
+    _no_of_toy_Board = toys;
+}
+
+void BM_BoardBuild(benchmark::State& state, int toys) {
+    useBoard(toys);
+    BM_ScreenBuild(state, "Board_view");
+}
+
+void BM_BoardFrame(benchmark::State& state, int toys) {
+    useBoard(toys);
+    BM_ScreenFrame(state, "Board_view");
+}
+
+// Engine work and rasterising: each frame drawn by SDL's software renderer, which keeps its
+// textures (and any cached pictures) from frame to frame as the window's renderer does.
+void BM_BoardDraw(benchmark::State& state, int toys) {
+    useBoard(toys);
+    show("Board_view");
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    {
+        bw::SdlRenderer backend(renderer, false);
+        bw::Director* director = bw::Director::getInstance();
+        bw::RenderQueue queue;
+        for (auto _ : state) {
+            director->mainLoop(kStep);
+            queue.clear();
+            director->drawScene(queue);
+            backend.render(queue);
+        }
+        state.counters["draw_calls"] = double(backend.lastFrameStats().drawCalls);
+        state.counters["triangles"] = double(backend.lastFrameStats().triangles);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
 }  // namespace
 
 // One benchmark pair per registered screen (registered here: the screens register themselves
@@ -101,6 +189,17 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("frame/" + screen).c_str(), BM_ScreenFrame, screen)
             ->Unit(benchmark::kMicrosecond)
             ->Iterations(3 * kFramesPerVisit);
+    }
+    for (int toys : {0, 1000, 10000}) {
+        const std::string suffix = "/Board_view/toys:" + std::to_string(toys);
+        benchmark::RegisterBenchmark(("build" + suffix).c_str(), BM_BoardBuild, toys)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("frame" + suffix).c_str(), BM_BoardFrame, toys)
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(3 * kFramesPerVisit);
+        benchmark::RegisterBenchmark(("draw" + suffix).c_str(), BM_BoardDraw, toys)
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(20);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
