@@ -1,7 +1,9 @@
 #include "minigames/Board_view.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "app/AdmobHelper.h"
 #include "app/Globals.h"
@@ -60,6 +62,50 @@ std::string toyPicture(int number) {
     std::snprintf(text, sizeof text, "Board_view_Toy_%d.png", number);
     return text;
 }
+
+// A toy as stored: its picture and where it was dropped (absent keys read as "" and 0).
+struct StoredToy {
+    std::string picture;
+    bw::Vec2 at;
+};
+
+// n of a stored key `<stem>[n]` when `key` is exactly that for some n in 1..count (digits
+// without a leading zero, as the key patterns write them), else 0.
+int boardEntry(std::string_view key, size_t stemLength, int count) {
+    if (key.size() < stemLength + 3 || key.back() != ']' || key[stemLength] != '[') return 0;
+    long n = 0;
+    for (size_t i = stemLength + 1; i + 1 < key.size(); ++i) {
+        const char c = key[i];
+        if (c < '0' || c > '9' || (n == 0 && c == '0') || n > count) return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n <= count ? static_cast<int>(n) : 0;
+}
+
+// Toys 1..count of the board, read from the store in one read of every key rather than three
+// reads a toy: a board of a year of play holds thousands.
+std::vector<StoredToy> readBoard(int count) {
+    std::vector<StoredToy> toys(static_cast<size_t>(std::max(count, 0)) + 1);
+    if (count <= 0) return toys;
+    // "image_toy_onBoard[n]", "toy_onBoard_X[n]" and "toy_onBoard_Y[n]".
+    constexpr std::string_view kPicture = "image_toy_onBoard", kX = "toy_onBoard_X",
+                               kY = "toy_onBoard_Y";
+    auto startsWith = [](std::string_view key, std::string_view stem) {
+        return key.compare(0, stem.size(), stem) == 0;
+    };
+    bw::KeyValueStore::getInstance()->forEachValue(
+        [&](std::string_view key, const bw::StoredValue& value) {
+            if (startsWith(key, kX)) {
+                if (int n = boardEntry(key, kX.size(), count)) toys[size_t(n)].at.x = value.asFloat();
+            } else if (startsWith(key, kY)) {
+                if (int n = boardEntry(key, kY.size(), count)) toys[size_t(n)].at.y = value.asFloat();
+            } else if (startsWith(key, kPicture)) {
+                if (int n = boardEntry(key, kPicture.size(), count))
+                    toys[size_t(n)].picture = value.asString();
+            }
+        });
+    return toys;
+}
 }  // namespace
 
 bool Board_view::init() {
@@ -82,14 +128,12 @@ bool Board_view::init() {
             minigame::addSprite(this, piece.image, piece.at, piece.z, canvas.x, canvas.y);
 
     // Every toy the child has placed so far, at its drop point.
-    bw::KeyValueStore* store = bw::KeyValueStore::getInstance();
+    const std::vector<StoredToy> stored = readBoard(_no_of_toy_Board);
     board_toy.assign(1, nullptr);
-    for (int n = 1; n <= _no_of_toy_Board; ++n) {
-        const std::string image = store->getStringForKey(stored_key::image_toy_onBoard(n).c_str());
-        const bw::Vec2 at(store->getFloatForKey(stored_key::toy_onBoard_X(n).c_str()),
-                          store->getFloatForKey(stored_key::toy_onBoard_Y(n).c_str()));
-        bw::Sprite* toy = minigame::addSprite(this, image, bw::Vec2(), kBoardZ, canvas.x, canvas.y);
-        toy->setPosition(at);  // stored as it was dropped, already on the canvas
+    for (size_t n = 1; n < stored.size(); ++n) {
+        bw::Sprite* toy =
+            minigame::addSprite(this, stored[n].picture, bw::Vec2(), kBoardZ, canvas.x, canvas.y);
+        toy->setPosition(stored[n].at);  // stored as it was dropped, already on the canvas
         board_toy.push_back(toy);
     }
 

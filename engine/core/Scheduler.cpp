@@ -56,8 +56,7 @@ void Scheduler::unschedule(const std::string& key, Ref* target) {
 void Scheduler::unscheduleAllForTarget(Ref* target) {
     for (Timer* t : timers_)
         if (t->target == target) t->removed = true;
-    pausedTargets_.erase(std::remove(pausedTargets_.begin(), pausedTargets_.end(), target),
-                         pausedTargets_.end());
+    pausedTargets_.erase(target);
     if (!updating_) update(-1);
 }
 
@@ -74,16 +73,13 @@ bool Scheduler::isScheduled(const std::string& key, const Ref* target) const {
 }
 
 void Scheduler::pauseTarget(Ref* target) {
-    if (!isTargetPaused(target)) pausedTargets_.push_back(target);
+    pausedTargets_.insert(target);
 }
 
-void Scheduler::resumeTarget(Ref* target) {
-    pausedTargets_.erase(std::remove(pausedTargets_.begin(), pausedTargets_.end(), target),
-                         pausedTargets_.end());
-}
+void Scheduler::resumeTarget(Ref* target) { pausedTargets_.erase(target); }
 
 bool Scheduler::isTargetPaused(const Ref* target) const {
-    return std::find(pausedTargets_.begin(), pausedTargets_.end(), target) != pausedTargets_.end();
+    return pausedTargets_.count(target) != 0;
 }
 
 size_t Scheduler::size() const {

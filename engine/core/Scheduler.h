@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace bw {
@@ -38,7 +39,8 @@ public:
 private:
     struct Timer;
     std::vector<Timer*> timers_;
-    std::vector<const Ref*> pausedTargets_;
+    // A set: leaving a scene pauses every node of it, thousands on a full board.
+    std::unordered_set<const Ref*> pausedTargets_;
     bool updating_ = false;
     uint64_t frame_ = 0;
 };

@@ -5,9 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,44 +27,6 @@ bool makeFolders(const std::string& folder) {
     }
     struct stat st;
     return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The shortest text that reads back as the same number.
-template <class T>
-std::string numberText(T value, int maxDigits) {
-    char buf[40];
-    for (int digits = 6; digits <= maxDigits; ++digits) {
-        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(value));
-        if (static_cast<T>(std::strtod(buf, nullptr)) == value) break;
-    }
-    return buf;
-}
-
-// Whole text parsed as a number; false when it is not one.
-bool parseNumber(const std::string& text, double* out) {
-    if (text.empty()) return false;
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(begin, &end);
-    if (end == begin) return false;
-    while (*end == ' ' || *end == '\t' || *end == '\n') ++end;
-    if (*end != '\0' || end != begin + text.size()) return false;
-    *out = v;
-    return true;
-}
-
-int clampToInt(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(v);  // toward zero, as a C cast would
-}
-
-int clampToInt(int64_t v) {
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return static_cast<int>(v);
 }
 
 }  // namespace
@@ -152,37 +111,13 @@ void KeyValueStore::setObserver(Observer observer) {
 int KeyValueStore::getIntegerForKey(const char* key, int def) {
     if (!key) return def;
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    SqliteStore::Value v = db().get(key);
-    double parsed;
-    switch (v.kind) {
-        case SqliteStore::Kind::Integer:
-            return clampToInt(v.integer);
-        case SqliteStore::Kind::Real:
-            return clampToInt(v.real);
-        case SqliteStore::Kind::Text:
-            return parseNumber(v.text, &parsed) ? clampToInt(parsed) : def;
-        case SqliteStore::Kind::Absent:
-            break;
-    }
-    return def;
+    return db().get(key).asInteger(def);
 }
 
 double KeyValueStore::getDoubleForKey(const char* key, double def) {
     if (!key) return def;
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    SqliteStore::Value v = db().get(key);
-    double parsed;
-    switch (v.kind) {
-        case SqliteStore::Kind::Integer:
-            return static_cast<double>(v.integer);
-        case SqliteStore::Kind::Real:
-            return v.real;
-        case SqliteStore::Kind::Text:
-            return parseNumber(v.text, &parsed) ? parsed : def;
-        case SqliteStore::Kind::Absent:
-            break;
-    }
-    return def;
+    return db().get(key).asDouble(def);
 }
 
 float KeyValueStore::getFloatForKey(const char* key, float def) {
@@ -192,38 +127,19 @@ float KeyValueStore::getFloatForKey(const char* key, float def) {
 bool KeyValueStore::getBoolForKey(const char* key, bool def) {
     if (!key) return def;
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    SqliteStore::Value v = db().get(key);
-    double parsed;
-    switch (v.kind) {
-        case SqliteStore::Kind::Integer:
-            return v.integer != 0;
-        case SqliteStore::Kind::Real:
-            return v.real != 0;
-        case SqliteStore::Kind::Text:
-            if (v.text == "true") return true;
-            if (v.text == "false") return false;
-            return parseNumber(v.text, &parsed) ? parsed != 0 : def;
-        case SqliteStore::Kind::Absent:
-            break;
-    }
-    return def;
+    return db().get(key).asBool(def);
 }
 
 std::string KeyValueStore::getStringForKey(const char* key, const std::string& def) {
     if (!key) return def;
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    SqliteStore::Value v = db().get(key);
-    switch (v.kind) {
-        case SqliteStore::Kind::Integer:
-            return std::to_string(v.integer);
-        case SqliteStore::Kind::Real:
-            return numberText(v.real, 17);
-        case SqliteStore::Kind::Text:
-            return v.text;
-        case SqliteStore::Kind::Absent:
-            break;
-    }
-    return def;
+    return db().get(key).asString(def);
+}
+
+void KeyValueStore::forEachValue(const Visitor& visit) {
+    if (!visit) return;
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    db().forEach(visit);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -244,7 +160,7 @@ void KeyValueStore::setFloatForKey(const char* key, float value) {
         std::lock_guard<std::recursive_mutex> lock(mutex_);
         db().putReal(key, value);
     }
-    notify("set", key, numberText(value, 9));
+    notify("set", key, shortestNumberText(value));
 }
 
 void KeyValueStore::setDoubleForKey(const char* key, double value) {
@@ -253,7 +169,7 @@ void KeyValueStore::setDoubleForKey(const char* key, double value) {
         std::lock_guard<std::recursive_mutex> lock(mutex_);
         db().putReal(key, value);
     }
-    notify("set", key, numberText(value, 17));
+    notify("set", key, shortestNumberText(value));
 }
 
 void KeyValueStore::setBoolForKey(const char* key, bool value) {

@@ -9,6 +9,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+
+#include "storage/StoredValue.h"
 
 namespace bw {
 
@@ -46,6 +49,13 @@ public:
     double getDoubleForKey(const char* key, double def = 0);
     bool getBoolForKey(const char* key, bool def = false);
     std::string getStringForKey(const char* key, const std::string& def = "");
+    /// Calls `visit(key, value)` for every stored key, in the order the file keeps them: the
+    /// whole store in one read, for a screen that needs many keys at once (a read a key costs
+    /// far more). value.asFloat() is what getFloatForKey(key) gives, and so on. Both arguments
+    /// are valid only during the call, and `visit` must not write to the store. A failed read
+    /// stops early, with a log line.
+    using Visitor = std::function<void(std::string_view key, const StoredValue& value)>;
+    void forEachValue(const Visitor& visit);
 
     /// Stores the value under the key, replacing any value of any type.
     void setIntegerForKey(const char* key, int value);

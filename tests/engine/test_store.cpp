@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/Log.h"
@@ -117,6 +119,33 @@ TEST_F(StoreTest, ValuesOfAnotherTypeReadConverted) {
     EXPECT_EQ(store->getDoubleForKey("s"), 42.0);
     EXPECT_EQ(store->getIntegerForKey("word", 9), 9);  // not a number: the default
     EXPECT_EQ(store->getIntegerForKey("b"), 1);
+}
+
+TEST_F(StoreTest, ReadingEveryKeyAtOnceGivesWhatEachGetterGives) {
+    auto store = openStore();
+    store->setIntegerForKey("i", -3);
+    store->setFloatForKey("toy_onBoard_X[1]", 312.25f);
+    store->setDoubleForKey("d", 0.1);
+    store->setBoolForKey("b", true);
+    store->setStringForKey("image_toy_onBoard[1]", "Board_view_Toy_3.png");
+    store->setStringForKey("number text", "42.5");
+    store->setStringForKey("gone", "soon");
+    store->deleteValueForKey("gone");
+    std::map<std::string, StoredValue> seen;
+    store->forEachValue([&](std::string_view key, const StoredValue& value) {
+        EXPECT_TRUE(seen.emplace(std::string(key), value).second) << key;
+    });
+    ASSERT_EQ(seen.size(), 6u);  // the deleted key is not there
+    for (const auto& [key, value] : seen) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(value.asInteger(), store->getIntegerForKey(key.c_str()));
+        EXPECT_EQ(value.asFloat(), store->getFloatForKey(key.c_str()));
+        EXPECT_EQ(value.asDouble(), store->getDoubleForKey(key.c_str()));
+        EXPECT_EQ(value.asBool(), store->getBoolForKey(key.c_str()));
+        EXPECT_EQ(value.asString(), store->getStringForKey(key.c_str()));
+    }
+    EXPECT_EQ(seen.at("image_toy_onBoard[1]").asString(), "Board_view_Toy_3.png");
+    EXPECT_EQ(seen.at("toy_onBoard_X[1]").asFloat(), 312.25f);
 }
 
 TEST_F(StoreTest, KeysAndValuesWithSqlCharactersArePlainText) {

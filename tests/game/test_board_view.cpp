@@ -225,3 +225,27 @@ TEST_F(BoardView, TheTrainGameBehindTheBoardSleepsUntilTheHandOver) {
     EXPECT_EQ(train->coloured_count, 1);
     EXPECT_EQ(wagon_set_no[1], 3);
 }
+
+TEST_F(BoardView, TheBoardShowsEntriesOneToItsCountAndNoLookAlikes) {
+    for (int n = 1; n <= 3; ++n)
+        store()->setStringForKey(stored_key::image_toy_onBoard(n).c_str(),
+                                 "Board_view_Toy_" + std::to_string(n) + ".png");
+    store()->setFloatForKey("toy_onBoard_X[1]", 500);
+    store()->setFloatForKey("toy_onBoard_Y[1]", 450);
+    store()->setFloatForKey("toy_onBoard_Y[2]", 420);  // toy 2 has no X: it reads as 0
+    // Past a gap, and keys that only look like board keys.
+    store()->setStringForKey("image_toy_onBoard[5]", "Board_view_Toy_5.png");
+    store()->setFloatForKey("toy_onBoard_X[01]", 900);
+    store()->setFloatForKey("toy_onBoard_X[3]x", 900);
+    store()->setStringForKey("image_toy_onBoard[3][1]", "Board_view_Toy_9.png");
+    restartKeepingData();
+    ASSERT_EQ(_no_of_toy_Board, 3);
+    Board_view* screen = visit();
+    ASSERT_EQ(screen->board_toy.size(), 4u);
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(screen->board_toy[n]->getImageName(),
+                  "Board_view_Toy_" + std::to_string(n) + ".png");
+    EXPECT_EQ(screen->board_toy[1]->getPosition(), bw::Vec2(500, 450));
+    EXPECT_EQ(screen->board_toy[2]->getPosition(), bw::Vec2(0, 420));
+    EXPECT_EQ(screen->board_toy[3]->getPosition(), bw::Vec2(0, 0));
+}

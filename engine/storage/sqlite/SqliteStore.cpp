@@ -41,9 +41,10 @@ SqliteStore::~SqliteStore() {
 
 void SqliteStore::finalizeAll() {
     sqlite3_finalize(select_);
+    sqlite3_finalize(selectAll_);
     sqlite3_finalize(upsert_);
     sqlite3_finalize(delete_);
-    select_ = upsert_ = delete_ = nullptr;
+    select_ = selectAll_ = upsert_ = delete_ = nullptr;
 }
 
 void SqliteStore::close() {
@@ -98,6 +99,7 @@ SqliteStore::OpenResult SqliteStore::tryOpen(const std::string& file, std::strin
     if (rc != SQLITE_OK) return fail(rc);
     // A database of some other shape (no key/value columns) is not ours: treat it as damaged.
     if (sqlite3_prepare_v2(db_, "SELECT value FROM kv WHERE key = ?1", -1, &select_, nullptr) ||
+        sqlite3_prepare_v2(db_, "SELECT key, value FROM kv", -1, &selectAll_, nullptr) ||
         sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO kv (key, value) VALUES (?1, ?2)", -1,
                            &upsert_, nullptr) ||
         sqlite3_prepare_v2(db_, "DELETE FROM kv WHERE key = ?1", -1, &delete_, nullptr)) {
@@ -156,45 +158,70 @@ void SqliteStore::recoverFromDamage(const std::string& why) {
     openMemory();
 }
 
+namespace {
+
+// Column `column` of the current row, with the type it was stored with.
+void readColumn(sqlite3_stmt* statement, int column, SqliteStore::Value& out) {
+    out.kind = SqliteStore::Kind::Absent;
+    switch (sqlite3_column_type(statement, column)) {
+        case SQLITE_INTEGER:
+            out.kind = SqliteStore::Kind::Integer;
+            out.integer = sqlite3_column_int64(statement, column);
+            break;
+        case SQLITE_FLOAT:
+            out.kind = SqliteStore::Kind::Real;
+            out.real = sqlite3_column_double(statement, column);
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const void* bytes = sqlite3_column_blob(statement, column);
+            int n = sqlite3_column_bytes(statement, column);
+            out.kind = SqliteStore::Kind::Text;
+            out.text.assign(bytes ? static_cast<const char*>(bytes) : "", static_cast<size_t>(n));
+            break;
+        }
+        default:  // NULL (a NaN is stored as NULL): reads as absent
+            break;
+    }
+}
+
+}  // namespace
+
+void SqliteStore::readFailed(int rc, const std::string& what) {
+    std::string why = sqlite3_errmsg(db_);
+    if (isDamage(rc)) {
+        recoverFromDamage(why);
+    } else {
+        platformLog(LogLevel::Error, kTag, "reading \"%s\" failed: %s", what.c_str(), why.c_str());
+    }
+}
+
 SqliteStore::Value SqliteStore::get(const std::string& key) {
     Value out;
     if (!select_) return out;
     sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     int rc = sqlite3_step(select_);
-    if (rc == SQLITE_ROW) {
-        switch (sqlite3_column_type(select_, 0)) {
-            case SQLITE_INTEGER:
-                out.kind = Kind::Integer;
-                out.integer = sqlite3_column_int64(select_, 0);
-                break;
-            case SQLITE_FLOAT:
-                out.kind = Kind::Real;
-                out.real = sqlite3_column_double(select_, 0);
-                break;
-            case SQLITE_TEXT:
-            case SQLITE_BLOB: {
-                const void* bytes = sqlite3_column_blob(select_, 0);
-                int n = sqlite3_column_bytes(select_, 0);
-                out.kind = Kind::Text;
-                if (bytes) out.text.assign(static_cast<const char*>(bytes), static_cast<size_t>(n));
-                break;
-            }
-            default:  // NULL (a NaN is stored as NULL): reads as absent
-                break;
-        }
-    }
+    if (rc == SQLITE_ROW) readColumn(select_, 0, out);
     sqlite3_reset(select_);
     sqlite3_clear_bindings(select_);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        std::string why = sqlite3_errmsg(db_);
-        if (isDamage(rc)) {
-            recoverFromDamage(why);
-        } else {
-            platformLog(LogLevel::Error, kTag, "reading \"%s\" failed: %s", key.c_str(),
-                        why.c_str());
-        }
-    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) readFailed(rc, key);
     return out;
+}
+
+void SqliteStore::forEach(const std::function<void(std::string_view, const Value&)>& visit) {
+    if (!selectAll_) return;
+    // One value for every row: its text keeps its room from row to row.
+    Value value;
+    int rc;
+    while ((rc = sqlite3_step(selectAll_)) == SQLITE_ROW) {
+        const void* key = sqlite3_column_blob(selectAll_, 0);
+        const int n = sqlite3_column_bytes(selectAll_, 0);
+        readColumn(selectAll_, 1, value);
+        visit(std::string_view(key ? static_cast<const char*>(key) : "", static_cast<size_t>(n)),
+              value);
+    }
+    sqlite3_reset(selectAll_);
+    if (rc != SQLITE_DONE) readFailed(rc, "every key");
 }
 
 template <class Bind>

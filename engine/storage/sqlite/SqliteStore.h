@@ -4,6 +4,10 @@
 
 #include <cstdint>
 #include <string>
+#include <functional>
+#include <string_view>
+
+#include "storage/StoredValue.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -12,13 +16,8 @@ namespace bw {
 
 class SqliteStore {
 public:
-    enum class Kind { Absent, Integer, Real, Text };
-    struct Value {
-        Kind kind = Kind::Absent;
-        int64_t integer = 0;
-        double real = 0;
-        std::string text;
-    };
+    using Kind = StoredValue::Kind;
+    using Value = StoredValue;
 
     SqliteStore() = default;
     ~SqliteStore();
@@ -34,6 +33,8 @@ public:
     bool isOpen() const { return db_ != nullptr; }
 
     Value get(const std::string& key);
+    /// Calls `visit` for every row, in one statement.
+    void forEach(const std::function<void(std::string_view key, const Value&)>& visit);
     void putInteger(const std::string& key, int64_t value);
     void putReal(const std::string& key, double value);
     void putText(const std::string& key, const std::string& value);
@@ -44,6 +45,8 @@ private:
     OpenResult tryOpen(const std::string& file, std::string* why);
     bool openMemory();
     void finalizeAll();
+    /// Logs a failed read; a damaged file is set aside and a fresh one started.
+    void readFailed(int rc, const std::string& what);
     /// Moves the damaged file (and its write-ahead log) aside and starts a fresh one.
     void recoverFromDamage(const std::string& why);
     /// Runs the upsert (or the delete) for `key`; `bindValue` binds parameter 2 of the upsert.
@@ -53,6 +56,7 @@ private:
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* selectAll_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     std::string path_;
