@@ -6,25 +6,25 @@
 // for it the frame drawn too: the render queue rasterised by SDL's software renderer onto a
 // 1024 x 768 surface, which costs what the window's drawing costs, on one core.
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include <SDL.h>
-#include <sqlite3.h>
-
 #include "DesktopRunner.h"
 #include "app/Globals.h"
-#include "gfx/sdl/SdlRenderer.h"
-#include "storage/KeyValueStore.h"
 #include "frame/ScreenRegistry.h"
+
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
 #include "gfx/RenderQueue.h"
+#include "gfx/sdl/SdlRenderer.h"
 #include "scene/Scene.h"
+#include "storage/KeyValueStore.h"
 
 namespace {
 
@@ -108,8 +108,7 @@ std::string boardStore(int toys) {
     std::filesystem::create_directories(folder);
     sqlite3* db = nullptr;
     if (sqlite3_open((folder + "store.sqlite").c_str(), &db) != SQLITE_OK) std::abort();
-    sqlite3_exec(db,
-                 "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value); BEGIN;", nullptr,
+    sqlite3_exec(db, "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value); BEGIN;", nullptr,
                  nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO kv VALUES (?1, ?2)", -1, &insert, nullptr);
@@ -159,7 +158,8 @@ void BM_BoardFrame(benchmark::State& state, int toys) {
 void BM_BoardDraw(benchmark::State& state, int toys) {
     useBoard(toys);
     show("Board_view");
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
         bw::SdlRenderer backend(renderer, false);

@@ -96,9 +96,11 @@ std::vector<StoredToy> readBoard(int count) {
     bw::KeyValueStore::getInstance()->forEachValue(
         [&](std::string_view key, const bw::StoredValue& value) {
             if (startsWith(key, kX)) {
-                if (int n = boardEntry(key, kX.size(), count)) toys[size_t(n)].at.x = value.asFloat();
+                if (int n = boardEntry(key, kX.size(), count))
+                    toys[size_t(n)].at.x = value.asFloat();
             } else if (startsWith(key, kY)) {
-                if (int n = boardEntry(key, kY.size(), count)) toys[size_t(n)].at.y = value.asFloat();
+                if (int n = boardEntry(key, kY.size(), count))
+                    toys[size_t(n)].at.y = value.asFloat();
             } else if (startsWith(key, kPicture)) {
                 if (int n = boardEntry(key, kPicture.size(), count))
                     toys[size_t(n)].picture = value.asString();

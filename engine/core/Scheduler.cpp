@@ -76,7 +76,9 @@ void Scheduler::pauseTarget(Ref* target) {
     pausedTargets_.insert(target);
 }
 
-void Scheduler::resumeTarget(Ref* target) { pausedTargets_.erase(target); }
+void Scheduler::resumeTarget(Ref* target) {
+    pausedTargets_.erase(target);
+}
 
 bool Scheduler::isTargetPaused(const Ref* target) const {
     return pausedTargets_.count(target) != 0;

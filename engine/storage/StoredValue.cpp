@@ -48,16 +48,24 @@ int clampToInt(int64_t v) {
 
 }  // namespace
 
-std::string shortestNumberText(float value) { return numberText(value, 9); }
-std::string shortestNumberText(double value) { return numberText(value, 17); }
+std::string shortestNumberText(float value) {
+    return numberText(value, 9);
+}
+std::string shortestNumberText(double value) {
+    return numberText(value, 17);
+}
 
 int StoredValue::asInteger(int def) const {
     double parsed;
     switch (kind) {
-        case Kind::Integer: return clampToInt(integer);
-        case Kind::Real: return clampToInt(real);
-        case Kind::Text: return parseNumber(text, &parsed) ? clampToInt(parsed) : def;
-        case Kind::Absent: break;
+        case Kind::Integer:
+            return clampToInt(integer);
+        case Kind::Real:
+            return clampToInt(real);
+        case Kind::Text:
+            return parseNumber(text, &parsed) ? clampToInt(parsed) : def;
+        case Kind::Absent:
+            break;
     }
     return def;
 }
@@ -65,10 +73,14 @@ int StoredValue::asInteger(int def) const {
 double StoredValue::asDouble(double def) const {
     double parsed;
     switch (kind) {
-        case Kind::Integer: return static_cast<double>(integer);
-        case Kind::Real: return real;
-        case Kind::Text: return parseNumber(text, &parsed) ? parsed : def;
-        case Kind::Absent: break;
+        case Kind::Integer:
+            return static_cast<double>(integer);
+        case Kind::Real:
+            return real;
+        case Kind::Text:
+            return parseNumber(text, &parsed) ? parsed : def;
+        case Kind::Absent:
+            break;
     }
     return def;
 }
@@ -76,23 +88,30 @@ double StoredValue::asDouble(double def) const {
 bool StoredValue::asBool(bool def) const {
     double parsed;
     switch (kind) {
-        case Kind::Integer: return integer != 0;
-        case Kind::Real: return real != 0;
+        case Kind::Integer:
+            return integer != 0;
+        case Kind::Real:
+            return real != 0;
         case Kind::Text:
             if (text == "true") return true;
             if (text == "false") return false;
             return parseNumber(text, &parsed) ? parsed != 0 : def;
-        case Kind::Absent: break;
+        case Kind::Absent:
+            break;
     }
     return def;
 }
 
 std::string StoredValue::asString(const std::string& def) const {
     switch (kind) {
-        case Kind::Integer: return std::to_string(integer);
-        case Kind::Real: return shortestNumberText(real);
-        case Kind::Text: return text;
-        case Kind::Absent: break;
+        case Kind::Integer:
+            return std::to_string(integer);
+        case Kind::Real:
+            return shortestNumberText(real);
+        case Kind::Text:
+            return text;
+        case Kind::Absent:
+            break;
     }
     return def;
 }

@@ -9,15 +9,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/Log.h"
-#include "storage/KeyValueStore.h"
 #include "platform/TempFolder.h"
+#include "storage/KeyValueStore.h"
 
 namespace bw {
 namespace {

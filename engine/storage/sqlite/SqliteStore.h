@@ -3,8 +3,8 @@
 // SQLite type it was written with. Internal to storage/; the SQLite header stays in the .cpp.
 
 #include <cstdint>
-#include <string>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "storage/StoredValue.h"
