@@ -16,9 +16,7 @@ constexpr const char* kTickKey = "instructions";
 constexpr const char* kHandImage = "Hint_Hand.png";
 // The hand's fingertip in its picture, as an anchor (from the bottom left).
 const bw::Vec2 kFingertip(45.0f / 110, 1 - 8.0f / 150);
-// How far below an item's middle the fingertip rests, in item heights.
-constexpr float kFingerBelow = 0.35f;
-constexpr float kFingerBelowPoint = 45;  // points, where the hand alone shows a spot
+constexpr float kFingerBelow = 45;  // points
 
 // The right item breathes: a little bigger and back, then a rest.
 constexpr float kBreatheScale = 1.15f;
@@ -153,9 +151,8 @@ void Instructions::showWay() {
     hand_ = bw::Sprite::create(kHandImage);
     hand_->setAnchorPoint(kFingertip);
     addChild(hand_, 1);
-    // The fingertip on the lower part of the item, so the hand hides little of it.
-    const bw::Vec2 below(
-        0, ghost_ ? -ghost_->getBoundingBox().size.height * kFingerBelow : -kFingerBelowPoint);
+    // The fingertip a little below the middle of what it shows, so the hand hides little of it.
+    const bw::Vec2 below(0, -kFingerBelow);
     if (ghost_ && way.drag) {
         ghost_->setOpacity(0);
         hand_->setOpacity(0);

@@ -389,3 +389,21 @@ TEST(Instructions, NothingIsSaidWhileInputIsOff) {
     game.advance(Instructions::kFirstSaySeconds + 0.1);
     EXPECT_EQ(timesSaid(game, line), 1);
 }
+
+TEST(Instructions, AScreenReachedThroughAWipeSpeaksOnceTheWipeIsOver) {
+    GameHarness game(20);
+    ASSERT_TRUE(game.startScreen("Count_toys"));
+    game.advance(0.5);
+    game.tap(80.303284f, 687.69812f);  // the level button: a wipe of 1 s to the level screen
+    ASSERT_TRUE(game.inTransition());
+    game.advance(0.9);
+    ASSERT_TRUE(game.inTransition());
+    const double wipeStart = game.gameTime() - 0.9;
+    ASSERT_TRUE(game.waitForScreen("Level_Screen"));
+    const double inPlace = game.gameTime();
+    EXPECT_GE(inPlace - wipeStart, 1.0 - GameHarness::kFrame);
+    game.advance(Instructions::kFirstSaySeconds - 0.2);
+    EXPECT_EQ(timesSaid(game, "say_level.mp3"), 0);
+    game.advance(0.4);
+    EXPECT_EQ(timesSaid(game, "say_level.mp3"), 1);
+}
