@@ -25,7 +25,9 @@ struct DesktopOptions {
     std::string traceFile;          ///< "" = no trace, "-" = standard output
     double until = -1;              ///< game seconds to stop at; < 0 = the default
     std::string start;              ///< screen class to open after launching ("" = the first)
-    LogLevel logLevel = LogLevel::Debug;  ///< lowest level echoed to standard error
+    /// Lowest level echoed to standard error: warnings and errors unless asked (the trace
+    /// records every line whatever this says).
+    LogLevel logLevel = LogLevel::Warn;
     bool help = false;
 };
 

@@ -135,6 +135,13 @@ bool DesktopRunner::prepare(const DesktopOptions& options, const std::string& sc
 
 bool DesktopRunner::launch(std::string& error) {
     Director* director = Director::getInstance();
+    // The trace first: every line from here on is in it (a damaged store says so on opening).
+    setLogEcho(options_.logLevel);
+    if (traceOut_) {
+        trace_ = std::make_unique<TraceWriter>(traceOut_);
+        trace_->setTime(0);
+        trace_->install();
+    }
     // Files, store, random numbers, the host's scale.
     FileUtils* files = FileUtils::getInstance();
     files->setFileSource(createSdlFileSource());  // as on the phone, where it reaches the assets
@@ -149,12 +156,6 @@ bool DesktopRunner::launch(std::string& error) {
     else
         useSystemRandom();
     setDesktopHostScale(options_.hostScale);
-    setLogEcho(options_.logLevel);
-    if (traceOut_) {
-        trace_ = std::make_unique<TraceWriter>(traceOut_);
-        trace_->setTime(0);
-        trace_->install();
-    }
     platformLog(LogLevel::Info, "files", "the game's assets: %s", resourceFolder_.c_str());
 
     // SDL: headless needs no subsystem at all (pictures are drawn in memory).
@@ -399,12 +400,9 @@ bool DesktopRunner::runWindow(std::string& error) {
 void DesktopRunner::shutdown() {
     if (!sdlStarted_ && !trace_) return;
     Director* director = Director::getInstance();
+    if (trace_) trace_->stopSceneEvents();
     director->reset();
     director->setRenderBackend(nullptr);
-    if (trace_) {
-        trace_->uninstall();
-        trace_.reset();
-    }
     if (window()) {
         window()->backend.reset();  // its textures go before the renderer
         SDL_DestroyRenderer(window()->state.renderer);
@@ -418,6 +416,10 @@ void DesktopRunner::shutdown() {
     AudioEngine::getInstance()->setBackend(nullptr);  // closes the device while SDL still runs
     KeyValueStore::getInstance()->flush();
     KeyValueStore::getInstance()->close();
+    if (trace_) {
+        trace_->uninstall();
+        trace_.reset();
+    }
     useSystemRandom();
     if (sdlStarted_) {
         IMG_Quit();

@@ -29,9 +29,53 @@ std::string formatNumber(double value) {
     return s;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 character at text[i] (2 to 4 bytes, no overlong form, no
+// surrogate, nothing past U+10FFFF); 0 when the bytes there are not one.
+size_t utf8Length(const std::string& text, size_t i) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char c = byte(i);
+    size_t length = 0;
+    unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        if (c == 0xE0) lo = 0xA0;  // overlong below U+0800
+        if (c == 0xED) hi = 0x9F;  // surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        if (c == 0xF0) lo = 0x90;  // overlong below U+10000
+        if (c == 0xF4) hi = 0x8F;  // past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) return 0;
+    if (byte(i + 1) < lo || byte(i + 1) > hi) return 0;
+    for (size_t k = 2; k < length; ++k)
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+    return length;
+}
+
+}  // namespace
+
 std::string quoteJson(const std::string& text) {
     std::string out = "\"";
-    for (unsigned char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            // Text from files (a description, a name) may hold any bytes; a byte that starts
+            // no well-formed character becomes U+FFFD, so every line stays valid JSON.
+            size_t length = utf8Length(text, i);
+            if (length == 0) {
+                out += "\xEF\xBF\xBD";
+            } else {
+                out.append(text, i, length);
+                i += length - 1;
+            }
+            continue;
+        }
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -224,6 +268,12 @@ void TraceWriter::uninstall() {
     setHostObserver(nullptr);
     KeyValueStore::getInstance()->setObserver(nullptr);
     removeLogSink(logSink_);
+    Director::getInstance()->getEventDispatcher()->setEnabledObserver(nullptr);
+    ParticleSystem::setStartObserver(nullptr);
+}
+
+void TraceWriter::stopSceneEvents() {
+    Director::getInstance()->setSceneObserver(nullptr);
     Director::getInstance()->getEventDispatcher()->setEnabledObserver(nullptr);
     ParticleSystem::setStartObserver(nullptr);
 }

@@ -30,6 +30,7 @@ private:
 
 /// A number the trace's way: up to four decimals, no trailing zeros, null when not finite.
 std::string formatNumber(double value);
+/// `text` as a JSON string; bytes that are not well-formed UTF-8 become U+FFFD.
 std::string quoteJson(const std::string& text);
 /// A node and its children as the trace's dump shows them.
 std::string dumpNode(const Node* node);
@@ -46,6 +47,10 @@ public:
     void install();
     /// Stops listening (also done by the destructor).
     void uninstall();
+    /// Stops writing scene, input and particle events, before the engine takes the last
+    /// scene down: what the teardown switches is no part of the run. Log lines, the store and
+    /// the rest are still written until uninstall().
+    void stopSceneEvents();
     /// Game time written on the lines that follow.
     void setTime(double seconds) { time_ = seconds; }
     /// Writes the running scene's node tree.

@@ -226,3 +226,77 @@ TEST_F(ProgramTest, LanguageChooserScreenshotShowsTheButtonsOverTheBoard) {
         EXPECT_GE(matching, opaque * 9 / 10) << image << " is hidden under the board";
     }
 }
+
+namespace {
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        out.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// Every trace line is JSON (text from files with bytes that are not UTF-8 included), every log
+// line is in it (the damaged store's, written while the store opens), and an input switch is
+// written only when the game made one, not when the run's end takes the scene down.
+TEST_F(ProgramTest, EveryTraceLineIsJsonWithEveryLogLineAndOnlyRealInputSwitches) {
+    namespace fs = std::filesystem;
+    const std::string resources = dir_ + "/res";
+    fs::create_directories(resources);
+    for (const auto& entry : fs::directory_iterator(BW_SOURCE_DIR "/Resources"))
+        if (entry.path().filename() != "text.json")
+            fs::create_symlink(entry.path(), resources + "/" + entry.path().filename().string());
+    write("res/text.json", "{\"name\": \"K\xFFt\", \"say\": [\"cut \xE4\xB8\", \"\xC0\xAF\"]}");
+    fs::create_directories(dir_ + "/data");
+    write("data/store.sqlite", "this is no database at all, just some words");
+    const std::string script = write("s.txt", "0.5 dump\n2.5 dump\n");
+
+    struct Run {
+        std::string args;
+        const char* mustHave;  // a line the trace must hold
+    } runs[] = {
+        {"--start Description_Screen --script " + script + " --resources " + resources, "damaged"},
+        // The loading screen hands over to the home screen through a fade that switches input
+        // off; the run ends in the middle of it.
+        {"--until 10.5", "\"ev\":\"scene\""},
+    };
+    for (const Run& r : runs) {
+        const std::string trace = dir_ + "/trace.jsonl";
+        ProgramRun run = runProgram("--headless --seed 2 --data-dir " + dir_ + "/data --trace " + trace +
+                                    " " + r.args, true);
+        ASSERT_EQ(run.exitCode, 0) << run.out;
+        const std::vector<std::string> lines = splitLines(readText(trace));
+        ASSERT_FALSE(lines.empty());
+        bool found = false;
+        std::vector<std::string> inputs;
+        for (const std::string& line : lines) {
+            rapidjson::Document doc;
+            doc.Parse<rapidjson::kParseValidateEncodingFlag>(line.c_str());
+            EXPECT_FALSE(doc.HasParseError()) << line;
+            found = found || line.find(r.mustHave) != std::string::npos;
+            if (line.find("\"ev\":\"input\"") != std::string::npos) inputs.push_back(line);
+        }
+        EXPECT_TRUE(found) << r.mustHave;
+        for (size_t i = 1; i < inputs.size(); ++i)
+            EXPECT_NE(inputs[i].substr(inputs[i].find("enabled")), inputs[i - 1].substr(inputs[i - 1].find("enabled")))
+                << "not a switch: " << inputs[i];
+        if (!inputs.empty()) {
+            EXPECT_EQ(inputs.back().find("\"t\":10.5,"), std::string::npos) << inputs.back();
+        }
+        // Standard error echoes warnings, not the debug lines of every frame.
+        EXPECT_EQ(run.out.find("Get Scale Height"), std::string::npos);
+        fs::remove(dir_ + "/data/store.sqlite");
+    }
+}

@@ -164,6 +164,21 @@ TEST(Trace, NumbersAndTextAreWrittenOneWayOnly) {
     EXPECT_EQ(formatNumber(1.0 / 3), "0.3333");
     EXPECT_EQ(formatNumber(std::nan("")), "null");
     EXPECT_EQ(quoteJson("a\"b\\c\nd\x01"), R"("a\"b\\c\nd\u0001")");
+    // Bytes from files that are not well-formed UTF-8 become U+FFFD; characters stay whole.
+    const std::string kReplacement = "\xEF\xBF\xBD";
+    const struct {
+        const char* in;
+        std::string out;
+    } utf8[] = {
+        {"Kit \xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", "Kit \xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80"},
+        {"a\xFF" "b", "a" + kReplacement + "b"},                          // never in UTF-8
+        {"cut \xE4\xB8", "cut " + kReplacement + kReplacement},       // cut off
+        {"\xC0\xAF", kReplacement + kReplacement},                     // overlong '/'
+        {"\xED\xA0\x80", kReplacement + kReplacement + kReplacement},  // a surrogate
+        {"\xF4\x90\x80\x80", kReplacement + kReplacement + kReplacement + kReplacement},  // past U+10FFFF
+        {"\x80 lone", kReplacement + " lone"},                          // a stray continuation
+    };
+    for (const auto& c : utf8) EXPECT_EQ(quoteJson(c.in), "\"" + c.out + "\"") << c.in;
 }
 
 TEST(HeadlessRun, SameScriptAndSeedGiveTheSameBytes) {
