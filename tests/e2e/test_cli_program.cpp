@@ -274,8 +274,9 @@ TEST_F(ProgramTest, EveryTraceLineIsJsonWithEveryLogLineAndOnlyRealInputSwitches
     };
     for (const Run& r : runs) {
         const std::string trace = dir_ + "/trace.jsonl";
-        ProgramRun run = runProgram("--headless --seed 2 --data-dir " + dir_ + "/data --trace " + trace +
-                                    " " + r.args, true);
+        ProgramRun run = runProgram(
+            "--headless --seed 2 --data-dir " + dir_ + "/data --trace " + trace + " " + r.args,
+            true);
         ASSERT_EQ(run.exitCode, 0) << run.out;
         const std::vector<std::string> lines = splitLines(readText(trace));
         ASSERT_FALSE(lines.empty());
@@ -290,7 +291,8 @@ TEST_F(ProgramTest, EveryTraceLineIsJsonWithEveryLogLineAndOnlyRealInputSwitches
         }
         EXPECT_TRUE(found) << r.mustHave;
         for (size_t i = 1; i < inputs.size(); ++i)
-            EXPECT_NE(inputs[i].substr(inputs[i].find("enabled")), inputs[i - 1].substr(inputs[i - 1].find("enabled")))
+            EXPECT_NE(inputs[i].substr(inputs[i].find("enabled")),
+                      inputs[i - 1].substr(inputs[i - 1].find("enabled")))
                 << "not a switch: " << inputs[i];
         if (!inputs.empty()) {
             EXPECT_EQ(inputs.back().find("\"t\":10.5,"), std::string::npos) << inputs.back();

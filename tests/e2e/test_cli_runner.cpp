@@ -171,12 +171,15 @@ TEST(Trace, NumbersAndTextAreWrittenOneWayOnly) {
         std::string out;
     } utf8[] = {
         {"Kit \xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", "Kit \xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80"},
-        {"a\xFF" "b", "a" + kReplacement + "b"},                          // never in UTF-8
-        {"cut \xE4\xB8", "cut " + kReplacement + kReplacement},       // cut off
+        {"a\xFF"
+         "b",
+         "a" + kReplacement + "b"},                                    // never in UTF-8
+        {"cut \xE4\xB8", "cut " + kReplacement + kReplacement},        // cut off
         {"\xC0\xAF", kReplacement + kReplacement},                     // overlong '/'
         {"\xED\xA0\x80", kReplacement + kReplacement + kReplacement},  // a surrogate
-        {"\xF4\x90\x80\x80", kReplacement + kReplacement + kReplacement + kReplacement},  // past U+10FFFF
-        {"\x80 lone", kReplacement + " lone"},                          // a stray continuation
+        {"\xF4\x90\x80\x80",
+         kReplacement + kReplacement + kReplacement + kReplacement},  // past U+10FFFF
+        {"\x80 lone", kReplacement + " lone"},                        // a stray continuation
     };
     for (const auto& c : utf8) EXPECT_EQ(quoteJson(c.in), "\"" + c.out + "\"") << c.in;
 }
