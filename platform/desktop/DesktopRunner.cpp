@@ -145,7 +145,10 @@ bool DesktopRunner::launch(std::string& error) {
     // Files, store, random numbers, the host's scale.
     FileUtils* files = FileUtils::getInstance();
     files->setFileSource(createSdlFileSource());  // as on the phone, where it reaches the assets
-    if (resourceFolder_.empty() && !chooseResourceFolder("", resourceFolder_, error)) return false;
+    if (platform_.hasResourceRoot)
+        resourceFolder_ = platform_.resourceRoot;
+    else if (resourceFolder_.empty() && !chooseResourceFolder("", resourceFolder_, error))
+        return false;
     files->setResourceRoot(resourceFolder_);
     std::string dataDir = withSlash(options_.dataDir.empty() ? KeyValueStore::defaultDataFolder()
                                                              : options_.dataDir);
@@ -174,7 +177,7 @@ bool DesktopRunner::launch(std::string& error) {
         AudioEngine::getInstance()->useDeviceOrRecording();
 
     // The application, its surface attributes, then the view and the window.
-    bramblewick_app_init(nullptr);
+    bramblewick_app_init(platform_.nativeEnv);
     Application* app = Application::getInstance();
     if (!app) {
         error = "no application to run";
@@ -214,8 +217,13 @@ bool DesktopRunner::launch(std::string& error) {
         window() = std::move(w);
     }
 
-    // The host activity's stand-ins answer the game's host calls (the exit dialog in the window).
-    installDesktopHost(window() ? window()->state.window : nullptr);
+    // The host activity answers the game's host calls: on the desktop its stand-ins (the exit
+    // dialog in the window).
+    SDL_Window* sdlWindow = window() ? window()->state.window : nullptr;
+    if (platform_.installHost)
+        platform_.installHost(sdlWindow);
+    else
+        installDesktopHost(sdlWindow);
 
     if (!app->applicationDidFinishLaunching()) {
         error = "the application did not start";
@@ -373,7 +381,15 @@ bool DesktopRunner::runWindow(std::string& error) {
     bool firstFrameReported = false;
     while (!w.state.quit && !director->hasEnded() && time_ < until_) {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) handleSdlEvent(event, w.state);
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_RENDER_DEVICE_RESET) {
+                // The graphics context was lost (a phone may do so in the background): every
+                // texture is gone, and a new backend makes them again from the pictures.
+                w.backend = std::make_unique<SdlRenderer>(w.state.renderer, true);
+                director->setRenderBackend(w.backend.get());
+            }
+            handleSdlEvent(event, w.state);
+        }
         if (trace_) trace_->setTime(time_);
         deliverDueEvents();
         director->mainLoop(float(dt));

@@ -21,10 +21,23 @@
 #include "DesktopOptions.h"
 #include "Script.h"
 
+struct SDL_Window;
+
 namespace bw {
 
 class TraceWriter;
 struct FrameStats;
+
+/// What a platform other than the desktop puts around the runner (the Android glue runs the
+/// game in the same window loop): where the assets are, the host activity's bridge, and the
+/// native environment the game's init entry receives. Left empty, the desktop program's own: a
+/// resources folder found beside the program, its host stand-ins, no environment.
+struct RunnerPlatform {
+    bool hasResourceRoot = false;
+    std::string resourceRoot;  ///< used as it is when hasResourceRoot ("": the APK's assets)
+    std::function<void(SDL_Window*)> installHost;
+    void* nativeEnv = nullptr;
+};
 
 class DesktopRunner {
 public:
@@ -38,6 +51,8 @@ public:
     bool prepare(const DesktopOptions& options, const std::string& scriptText, std::string& error);
     /// Where trace lines go (without their newline); none by default.
     void setTraceOutput(std::function<void(const std::string&)> out);
+    /// The platform around the runner; before launch().
+    void setPlatform(RunnerPlatform platform) { platform_ = std::move(platform); }
     /// Sets the engine up and launches the application; false when it did not start (no
     /// folder beside the program holds the game's assets, no window, ...).
     bool launch(std::string& error);
@@ -70,6 +85,7 @@ private:
     void dragFrames();
 
     DesktopOptions options_;
+    RunnerPlatform platform_;
     std::string resourceFolder_;  ///< the game's assets, chosen by prepare or launch
     std::vector<ScriptEvent> script_;
     size_t nextEvent_ = 0;

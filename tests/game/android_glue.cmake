@@ -1,8 +1,15 @@
-# The Android glue cannot be linked here, but it is compiled against the JDK's jni.h so that it
-# keeps up with the engine and the game entry.
-if(JNI_FOUND AND TARGET bw_game)
-    add_library(bw_android_glue OBJECT ${CMAKE_SOURCE_DIR}/platform/android/jni/main.cpp)
-    target_include_directories(bw_android_glue PRIVATE ${JNI_INCLUDE_DIRS}
-                               ${CMAKE_SOURCE_DIR}/engine ${CMAKE_SOURCE_DIR}/Classes)
-    add_dependencies(game_tests bw_android_glue)
+# The Android entry (platform/android/jni/main.cpp) built here as the device builds it: a
+# shared library of the game, the window loop and the JNI bridge, in which nothing may stay
+# unresolved. Only the calls that need the NDK are left out (the storage folder, the device
+# log). A test loads it the way SDL's activity does and runs the game through its SDL_main.
+if(TARGET bw_jni)
+    add_library(bramblewick_android_check SHARED ${CMAKE_SOURCE_DIR}/platform/android/jni/main.cpp)
+    target_include_directories(bramblewick_android_check PRIVATE ${JNI_INCLUDE_DIRS})
+    target_link_libraries(bramblewick_android_check PRIVATE bw_desktop bw_jni PkgConfig::SDL2)
+    target_link_options(bramblewick_android_check PRIVATE -Wl,--no-undefined)
+    set_target_properties(bramblewick_android_check PROPERTIES
+        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/android-check)
+    add_dependencies(game_tests bramblewick_android_check)
+    target_compile_definitions(game_tests PRIVATE
+        BW_ANDROID_CHECK_LIBRARY="$<TARGET_FILE:bramblewick_android_check>")
 endif()

@@ -225,7 +225,7 @@ TEST_F(AppActivityTest, EveryOperationOfTheGameFindsItsMethodAndReturnsAtOnce) {
     EXPECT_GT(probe_.count("runUi"), 0);
     EXPECT_EQ(probe_.text("intents"), "");  // rating, sharing and the rest wait for the gate
     EXPECT_FALSE(env_->ExceptionCheck());
-    EXPECT_EQ(probe_.libraries(), (std::vector<std::string>{"SDL2", "bramblewick"}));
+    EXPECT_EQ(probe_.libraries(), (std::vector<std::string>{"c++_shared", "SDL2", "bramblewick"}));
 }
 
 TEST_F(AppActivityTest, PagesOutsideTheGameOpenOnlyAfterAGrownUpsAnswer) {

@@ -44,9 +44,10 @@ public class AppActivity extends SDLActivity {
 
     // --- Life cycle ---------------------------------------------------------------------------
 
+    /** The C++ library both native libraries share, SDL, then the game (SDL runs the last). */
     @Override
     protected String[] getLibraries() {
-        return new String[] {"SDL2", "bramblewick"};
+        return new String[] {"c++_shared", "SDL2", "bramblewick"};
     }
 
     @Override
