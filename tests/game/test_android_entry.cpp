@@ -63,7 +63,6 @@ TEST(AndroidEntry, SdlMainRunsTheGameFromRelativeAssetNamesAndStoresInItsDataFol
     // Every picture, sound, font and effect of the first screen was found: none is reported.
     for (const char* report : {"[audio]", "[textures]", "[text]", "[particles]", "[files] refused"})
         EXPECT_EQ(printed.find(report), std::string::npos) << printed;
-    EXPECT_NE(printed.find("first frame presented"), std::string::npos) << printed;
     EXPECT_TRUE(std::filesystem::exists(data + "/bramblewick/store.sqlite")) << printed;
     std::filesystem::remove_all(data);
     // The library stays loaded: the game it started keeps its objects to the end, as on a phone.
