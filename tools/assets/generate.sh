@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates every asset of the game into Resources/ (pictures, sounds, particle effects, fonts,
-# text) plus tools/assets/manifest.tsv and build/contact-sheet.png, then checks the speech
+# text, the window's icon) plus tools/assets/manifest.tsv, the desktop theme's icons in
+# platform/linux/icons/ and build/contact-sheet.png, then checks the speech
 # (tools/assets/speech_check.py). Deterministic; uses all cores.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -9,7 +10,9 @@ root="$(cd "$here/../.." && pwd)"
 
 res="$root/Resources"
 work="$root/build/assets"
-rm -rf "$res/images" "$res/atlas" "$res/sounds" "$res/particles" "$res/fonts" "$res/text.json" "$work"
+icons="$root/platform/linux/icons"
+rm -rf "$res/images" "$res/atlas" "$res/sounds" "$res/particles" "$res/fonts" "$res/text.json" \
+    "$res/icon.png" "$icons" "$work"
 mkdir -p "$res" "$work"
 
 python3 "$here/render_images.py" "$res" "$work/svg" > "$work/images.tsv" &
@@ -18,6 +21,7 @@ python3 "$here/sounds.py" "$res" "$work/sound" > "$work/sounds.txt" &
 snd=$!
 python3 "$here/particles.py" "$res" "$work/svg" > "$work/particles.txt"
 python3 "$here/text_and_fonts.py" "$res" > "$work/fonts.txt"
+python3 "$here/icons.py" "$icons" "$res/icon.png" "$work/icons" > "$work/icons.txt"
 wait "$img"
 wait "$snd"
 
