@@ -58,8 +58,12 @@ constexpr const char* kSilentStandIns[] = {
 
 constexpr const char* kExitQuestion = "Leave the game?";
 
-/// True when the player answers yes in the message box over `window`.
-bool askToLeave(SDL_Window* window) {
+std::function<LeaveAnswer(SDL_Window*)>& leaveQuestion() {
+    static std::function<LeaveAnswer(SDL_Window*)> question;
+    return question;
+}
+
+LeaveAnswer askInMessageBox(SDL_Window* window) {
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
@@ -75,12 +79,21 @@ bool askToLeave(SDL_Window* window) {
     if (SDL_ShowMessageBox(&box, &answer) != 0) {
         bw::platformLog(bw::LogLevel::Warn, "host", "exit dialog could not be shown: %s",
                         SDL_GetError());
-        return false;
+        return LeaveAnswer::NotAsked;
     }
-    return answer == 1;
+    return answer == 1 ? LeaveAnswer::Leave : LeaveAnswer::Stay;
 }
 
 }  // namespace
+
+LeaveAnswer askToLeave(SDL_Window* window) {
+    if (leaveQuestion()) return leaveQuestion()(window);
+    return askInMessageBox(window);
+}
+
+void setLeaveQuestion(std::function<LeaveAnswer(SDL_Window*)> question) {
+    leaveQuestion() = std::move(question);
+}
 
 // Stands in where the desktop program's options are not linked (a strong definition wins).
 __attribute__((weak)) double desktopHostScale() {
@@ -97,7 +110,8 @@ void addDesktopHostMethods(bw::DesktopHostBridge& bridge, SDL_Window* window,
                             kExitQuestion);
             return;
         }
-        if (askToLeave(window)) bw::Director::getInstance()->end();
+        // The back key stays on the screen when no dialog can be shown: the child goes on.
+        if (askToLeave(window) == LeaveAnswer::Leave) bw::Director::getInstance()->end();
     });
 
     for (const PhoneStandIn& standIn : kPhoneStandIns) {

@@ -14,6 +14,19 @@ namespace bw {
 class DesktopHostBridge;
 }
 
+/// What the player answered when asked whether to leave the game.
+enum class LeaveAnswer {
+    Stay,
+    Leave,
+    NotAsked,  ///< no dialog could be shown
+};
+
+/// The exit dialog: asks "Leave the game?" in a message box over `window`. The home screen's
+/// back key and the window's close button both ask through it.
+LeaveAnswer askToLeave(SDL_Window* window);
+/// Puts `question` in place of the message box (tests); an empty function puts the box back.
+void setLeaveQuestion(std::function<LeaveAnswer(SDL_Window*)> question);
+
 /// The `--host-scale` option, the factor "getScaleLevel" answers (1.0 unless given). Defined
 /// by the desktop program's options; a default of 1.0 stands in where they are not linked.
 double desktopHostScale();

@@ -1,5 +1,6 @@
 #include "DesktopOptions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -26,35 +27,80 @@ bool parseInt(const std::string& text, long long lo, long long hi, long long& ou
     return true;
 }
 
+// Every option, as --help shows it: the parser accepts exactly these (and -h).
+struct OptionInfo {
+    const char* name;
+    const char* value;  ///< what follows the option, nullptr for a switch
+    const char* help;
+};
+
+constexpr OptionInfo kOptions[] = {
+    {"--headless", nullptr, "no window and no sound; fixed steps of game time"},
+    {"--fullscreen", nullptr, "start full screen (F11 switches back and forth)"},
+    {"--window", "WxH", "window size in pixels for this run (else the last)"},
+    {"--seed", "N", "seed every random choice, so that a run repeats"},
+    {"--data-dir", "DIR", "folder of the store and the window size"},
+    {"--resources", "DIR", "pictures and sounds (else the installed ones)"},
+    {"--host-scale", "F", "the phone host's vertical scale (1.0: none)"},
+    {"--fps", "N", "frames per second, 1 to 1000 (default 60)"},
+    {"--script", "FILE", "events to play, one \"SECONDS VERB [ARGS]\" a line"},
+    {"--trace", "FILE|-", "write what happens as JSON lines (-: standard output)"},
+    {"--until", "SECONDS", "stop after this much game time"},
+    {"--start", "SCREEN", "open this screen after the launch (its class name)"},
+    {"--log", "debug|info|warn", "lowest level of log lines shown on standard error"},
+    {"--help", nullptr, "show this help and exit (also -h)"},
+    {"--version", nullptr, "print the version and exit"},
+};
+
+const OptionInfo* findOption(const std::string& name) {
+    if (name == "-h") return findOption("--help");
+    for (const OptionInfo& option : kOptions)
+        if (name == option.name) return &option;
+    return nullptr;
+}
+
 }  // namespace
 
 std::string desktopUsage() {
-    return "usage: bramblewick [--headless] [--seed N] [--data-dir DIR] [--resources DIR]\n"
-           "                   [--host-scale F] [--window WxH] [--fps N] [--script FILE]\n"
-           "                   [--trace FILE|-] [--until SECONDS] [--start SCREEN]\n"
-           "                   [--log debug|info|warn]\n";
+    return "usage: bramblewick [--headless] [--fullscreen] [--seed N] [--data-dir DIR]\n"
+           "                   [--resources DIR] [--host-scale F] [--window WxH] [--fps N]\n"
+           "                   [--script FILE] [--trace FILE|-] [--until SECONDS]\n"
+           "                   [--start SCREEN] [--log debug|info|warn] [--help] [--version]\n";
+}
+
+std::string desktopHelp() {
+    std::string text =
+        "usage: bramblewick [OPTION]...\n"
+        "A toy train learning game for children of two to six. Plays in a window;\n"
+        "with --headless, runs a script without a window or sound and writes a trace.\n\n";
+    for (const OptionInfo& option : kOptions) {
+        std::string left = option.name;
+        if (option.value) left += std::string(" ") + option.value;
+        left.resize(std::max<size_t>(left.size(), 22), ' ');
+        text += "  " + left + " " + option.help + "\n";
+    }
+    return text;
+}
+
+std::string desktopVersion() {
+    return BW_VERSION;
 }
 
 bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& out,
                          std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
-        if (option == "--headless") {
-            out.headless = true;
-            continue;
-        }
-        if (option == "--help" || option == "-h") {
-            out.help = true;
-            continue;
-        }
-        static const char* const kWithValue[] = {
-            "--seed", "--data-dir", "--resources", "--host-scale", "--window", "--fps",
-            "--script", "--trace", "--until", "--start", "--log"};
-        bool known = false;
-        for (const char* name : kWithValue) known = known || option == name;
-        if (!known) {
+        const OptionInfo* info = findOption(option);
+        if (!info) {
             error = "unknown option " + option;
             return false;
+        }
+        if (!info->value) {
+            if (option == "--headless") out.headless = true;
+            if (option == "--fullscreen") out.fullscreen = true;
+            if (option == "--help" || option == "-h") out.help = true;
+            if (option == "--version") out.version = true;
+            continue;
         }
         if (i + 1 >= args.size()) {
             error = option + " needs a value";
@@ -89,6 +135,7 @@ bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
             if (x == std::string::npos || !parseInt(value.substr(0, x), 1, 8192, w) ||
                 !parseInt(value.substr(x + 1), 1, 8192, h))
                 return bad("expected WIDTHxHEIGHT in pixels, e.g. 1024x768");
+            out.hasWindowSize = true;
             out.windowWidth = int(w);
             out.windowHeight = int(h);
         } else if (option == "--fps") {

@@ -1,8 +1,8 @@
 #pragma once
 // The bramblewick command line:
-//   bramblewick [--headless] [--seed N] [--data-dir DIR] [--resources DIR] [--host-scale F]
-//               [--window WxH] [--fps N] [--script FILE] [--trace FILE|-] [--until SECONDS]
-//               [--start SCREEN] [--log debug|info|warn]
+//   bramblewick [--headless] [--fullscreen] [--seed N] [--data-dir DIR] [--resources DIR]
+//               [--host-scale F] [--window WxH] [--fps N] [--script FILE] [--trace FILE|-]
+//               [--until SECONDS] [--start SCREEN] [--log debug|info|warn] [--help] [--version]
 
 #include <cstdint>
 #include <string>
@@ -19,6 +19,8 @@ struct DesktopOptions {
     std::string dataDir;     ///< "" = the store's default data folder
     std::string resources;   ///< "" = Resources/ found beside the program
     double hostScale = 1.0;  ///< what the host's scale method answers on the desktop
+    bool fullscreen = false;                     ///< the window starts full screen
+    bool hasWindowSize = false;                  ///< --window given: this size, for this run only
     int windowWidth = 1024, windowHeight = 768;  ///< pixels
     int fps = 60;                   ///< frames per second (headless: fixed steps of 1/fps)
     std::string scriptFile;         ///< "" = no script
@@ -29,14 +31,19 @@ struct DesktopOptions {
     /// records every line whatever this says).
     LogLevel logLevel = LogLevel::Warn;
     bool help = false;
+    bool version = false;
 };
 
 /// Reads the arguments after the program name; false with `error` set on an unknown option,
 /// a missing or malformed value.
 bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& out,
                          std::string& error);
-/// The usage text.
+/// The short usage text (after a bad command line).
 std::string desktopUsage();
+/// The --help text: what the program is, then every option on a line of its own.
+std::string desktopHelp();
+/// The program's version, as the package has it ("1.0.0").
+std::string desktopVersion();
 
 }  // namespace bw
 

@@ -17,6 +17,7 @@
 #include "ResourceFolder.h"
 #include "SdlInput.h"
 #include "Trace.h"
+#include "WindowSize.h"
 #include "app/AppEntry.h"
 #include "app/DirectStart.h"
 #include "frame/ScreenRegistry.h"
@@ -83,7 +84,37 @@ struct Window {
     WindowState state;
     std::unique_ptr<SdlRenderer> backend;
     bool vsync = false;
+    std::string sizeFile;  ///< where its size is kept between runs; "" = not kept (--window)
 };
+
+// The desktop matches the window to the menu entry and its icon by this name.
+const char* const kAppId = BW_APP_ID;
+
+// The size the window opens at: --window as given; else the size it had when last closed,
+// made to fit the screen; else the options' default.
+SavedWindowSize openingWindowSize(const DesktopOptions& options, const std::string& sizeFile) {
+    SavedWindowSize size;
+    size.width = options.windowWidth;
+    size.height = options.windowHeight;
+    SavedWindowSize saved;
+    if (options.hasWindowSize || !loadWindowSize(sizeFile, saved)) return size;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        saved.width = std::min(saved.width, usable.w);
+        saved.height = std::min(saved.height, usable.h);
+    }
+    return saved;
+}
+
+// The game's icon on the window (title bar, task switcher); none when the picture is missing.
+void setWindowIcon(SDL_Window* window) {
+    std::vector<uint8_t> png = FileUtils::getInstance()->getDataFromFile("icon.png");
+    if (png.empty()) return;
+    SDL_Surface* icon = IMG_Load_RW(SDL_RWFromConstMem(png.data(), int(png.size())), 1);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
 std::unique_ptr<Window>& window() {
     static std::unique_ptr<Window> w;
     return w;
@@ -161,8 +192,12 @@ bool DesktopRunner::launch(std::string& error) {
     setDesktopHostScale(options_.hostScale);
     platformLog(LogLevel::Info, "files", "the game's assets: %s", resourceFolder_.c_str());
 
-    // SDL: headless needs no subsystem at all (pictures are drawn in memory).
+    // SDL: headless needs no subsystem at all (pictures are drawn in memory). Closing the
+    // window asks first (SdlInput), so closing it must not end the program by itself.
     SDL_SetMainReady();
+    setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
+    SDL_SetHint("SDL_QUIT_ON_LAST_WINDOW_CLOSE", "0");
     if (SDL_Init(options_.headless ? 0 : (SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER)) != 0) {
         error = std::string("SDL does not start: ") + SDL_GetError();
         return false;
@@ -192,14 +227,20 @@ bool DesktopRunner::launch(std::string& error) {
 
     if (!options_.headless) {
         auto w = std::make_unique<Window>();
+        if (!options_.hasWindowSize) w->sizeFile = dataDir + kWindowSizeFile;
+        SavedWindowSize size = openingWindowSize(options_, w->sizeFile);
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (size.maximized) flags |= SDL_WINDOW_MAXIMIZED;
+        if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         w->state.window = SDL_CreateWindow(view->getViewName().c_str(), SDL_WINDOWPOS_CENTERED,
-                                           SDL_WINDOWPOS_CENTERED, options_.windowWidth,
-                                           options_.windowHeight,
-                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                           SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
         if (!w->state.window) {
             error = std::string("cannot open a window: ") + SDL_GetError();
             return false;
         }
+        w->state.normalWidth = size.width;
+        w->state.normalHeight = size.height;
+        setWindowIcon(w->state.window);
         w->state.renderer = SDL_CreateRenderer(w->state.window, -1,
                                                SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!w->state.renderer) w->state.renderer = SDL_CreateRenderer(w->state.window, -1, 0);
@@ -420,6 +461,18 @@ void DesktopRunner::shutdown() {
     director->reset();
     director->setRenderBackend(nullptr);
     if (window()) {
+        WindowState& state = window()->state;
+        if (!window()->sizeFile.empty()) {
+            noteNormalSize(state);
+            SavedWindowSize size;
+            size.width = state.normalWidth;
+            size.height = state.normalHeight;
+            Uint32 flags = SDL_GetWindowFlags(state.window);
+            size.maximized = (flags & SDL_WINDOW_MAXIMIZED) && !(flags & SDL_WINDOW_FULLSCREEN);
+            if (!saveWindowSize(window()->sizeFile, size))
+                platformLog(LogLevel::Warn, "desktop", "window size not kept in %s",
+                            window()->sizeFile.c_str());
+        }
         window()->backend.reset();  // its textures go before the renderer
         SDL_DestroyRenderer(window()->state.renderer);
         SDL_DestroyWindow(window()->state.window);
@@ -455,7 +508,11 @@ int runDesktopProgram(const std::vector<std::string>& args) {
         return 2;
     }
     if (options.help) {
-        std::fputs(desktopUsage().c_str(), stdout);
+        std::fputs(desktopHelp().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("bramblewick %s\n", desktopVersion().c_str());
         return 0;
     }
     std::string scriptText;

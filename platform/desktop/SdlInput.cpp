@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "DesktopHost.h"
 #include "core/Application.h"
 #include "core/Director.h"
 #include "core/GLView.h"
@@ -38,6 +39,17 @@ void enterForeground(WindowState& state) {
     if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
 }
 
+// A child's stray Alt+F4 or click on the close button asks first, with the home screen's exit
+// dialog. Clicks made while the question was open are that same request, not new ones: the
+// question is asked once. When no dialog can be shown the window closes, as asked.
+void closeRequested(Uint32 at, WindowState& state) {
+    if (state.closeAnswered && at <= state.closeAnsweredAt) return;
+    LeaveAnswer answer = askToLeave(state.window);
+    state.closeAnswered = true;
+    state.closeAnsweredAt = SDL_GetTicks();
+    if (answer != LeaveAnswer::Stay) state.quit = true;
+}
+
 void key(const SDL_KeyboardEvent& e, WindowState& state) {
     if (e.repeat) return;
     bool pressed = e.type == SDL_KEYDOWN;
@@ -55,6 +67,18 @@ void key(const SDL_KeyboardEvent& e, WindowState& state) {
 
 }  // namespace
 
+void noteNormalSize(WindowState& state) {
+    if (!state.window) return;
+    const Uint32 notNormal = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP |
+                             SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED;
+    if (SDL_GetWindowFlags(state.window) & notNormal) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(state.window, &w, &h);
+    if (w <= 0 || h <= 0) return;
+    state.normalWidth = w;
+    state.normalHeight = h;
+}
+
 void updateFrameSize(WindowState& state) {
     int w = 0, h = 0;
     if (!state.renderer || SDL_GetRendererOutputSize(state.renderer, &w, &h) != 0)
@@ -67,19 +91,26 @@ void handleSdlEvent(const SDL_Event& event, WindowState& state) {
     Director* director = Director::getInstance();
     using Phase = Director::TouchPhase;
     switch (event.type) {
+        // The session ending or a signal: no question.
         case SDL_QUIT: state.quit = true; break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED: updateFrameSize(state); break;
+                case SDL_WINDOWEVENT_RESIZED:
+                    updateFrameSize(state);
+                    noteNormalSize(state);
+                    break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN: enterBackground(state); break;
                 case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_SHOWN:
                     enterForeground(state);
                     updateFrameSize(state);
                     break;
-                case SDL_WINDOWEVENT_CLOSE: state.quit = true; break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    closeRequested(event.window.timestamp, state);
+                    break;
                 default: break;
             }
             break;

@@ -2,8 +2,9 @@
 // The one place SDL events become engine events: the left mouse button and its motion as the
 // touch, SDL finger events as the touch (one at a time), Escape and the Android back key as the
 // back key (6), other keys by their SDL key codes, window size changes as the view's frame,
-// minimising and restoring as the application's background and foreground hooks, F11 as
-// fullscreen, and closing the window as the end of the program.
+// minimising and restoring as the application's background and foreground hooks (the game
+// pauses as on a phone sent to the background), F11 as fullscreen, and a click on the close
+// button or Alt+F4 as the exit dialog of the home screen's back key (quit on yes).
 
 union SDL_Event;
 struct SDL_Window;
@@ -15,6 +16,10 @@ struct WindowState {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     bool quit = false;
+    bool closeAnswered = false;    ///< the close button's question was asked and answered
+    unsigned closeAnsweredAt = 0;  ///< SDL ticks (ms) of that answer
+    int normalWidth = 0,
+        normalHeight = 0;  ///< window points when last neither maximised nor full screen
     bool inBackground = false;
     bool mouseDown = false;
     bool fingerDown = false;
@@ -23,6 +28,8 @@ struct WindowState {
 
 /// Turns one SDL event into engine input, lifecycle calls or window changes.
 void handleSdlEvent(const SDL_Event& event, WindowState& state);
+/// Notes the window's size in points when it is neither maximised, minimised nor full screen.
+void noteNormalSize(WindowState& state);
 /// Sets the view's frame to the window's size in pixels (input and drawing follow it).
 void updateFrameSize(WindowState& state);
 

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,33 @@ TEST_F(ProgramTest, ScreenshotFollowsTheWindowSize) {
     ASSERT_TRUE(bw::loadPicturePng(shot, picture));
     EXPECT_EQ(picture.width, 400);
     EXPECT_EQ(picture.height, 300);
+}
+
+TEST_F(ProgramTest, HelpListsEveryOptionOnALineAndVersionIsThePackages) {
+    ProgramRun help = runProgram("--help");
+    ASSERT_EQ(help.exitCode, 0);
+    // The options of the short usage (written apart from the help's table) ...
+    ProgramRun usage = runProgram("--no-such-option", true);
+    std::set<std::string> inUsage;
+    for (size_t at = usage.out.find("[--"); at != std::string::npos;
+         at = usage.out.find("[--", at + 1))
+        inUsage.insert(usage.out.substr(at + 1, usage.out.find_first_of(" ]", at) - at - 1));
+    ASSERT_GT(inUsage.size(), 10u);
+    // ... are the help's, each on one line of its own with a few words on what it does.
+    std::set<std::string> inHelp;
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  --", 0) != 0) continue;
+        std::string option = line.substr(2, line.find(' ', 2) - 2);
+        EXPECT_TRUE(inHelp.insert(option).second) << option << " twice";
+        EXPECT_GT(line.size(), 30u) << line;
+        EXPECT_LE(line.size(), 80u) << line;
+    }
+    EXPECT_EQ(inHelp, inUsage);
+
+    ProgramRun version = runProgram("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "bramblewick " BW_VERSION "\n");
 }
 
 TEST_F(ProgramTest, RefusesBadCommandLinesScriptsAndFilesWithExitCodeTwo) {

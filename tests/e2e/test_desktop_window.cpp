@@ -1,0 +1,168 @@
+// The desktop window as a family meets it: minimising pauses the game as a phone sent to the
+// background does, closing the window asks once with the home screen's exit dialog, and the
+// window keeps its size between runs in a small file of its own.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "DesktopHost.h"
+#include "GameHarness.h"
+#include "SdlInput.h"
+#include "WindowSize.h"
+#include "core/Director.h"
+#include "platform/TempFolder.h"
+
+namespace {
+
+SDL_Event windowEvent(Uint8 what, Uint32 timestamp = 0) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    event.window.timestamp = timestamp;
+    return event;
+}
+
+// Counts the questions and answers each with `answer`.
+struct LeaveQuestion {
+    explicit LeaveQuestion(LeaveAnswer a) : answer(a) {
+        setLeaveQuestion([this](SDL_Window*) {
+            ++asked;
+            return answer;
+        });
+    }
+    ~LeaveQuestion() { setLeaveQuestion(nullptr); }
+    LeaveAnswer answer;
+    int asked = 0;
+};
+
+std::string writeFile(const std::string& dir, const std::string& text) {
+    std::string path = dir + "/" + bw::kWindowSizeFile;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    return path;
+}
+
+}  // namespace
+
+TEST(DesktopWindow, MinimisingPausesTheGameAndRestoringResumesIt) {
+    for (Uint8 restore : {SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_MAXIMIZED}) {
+        GameHarness game;
+        game.launch();
+        game.advance(0.5);
+        game.audio().clear();
+        bw::WindowState state;
+
+        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_MINIMIZED), state);
+        EXPECT_FALSE(bw::Director::getInstance()->isAnimating());
+        EXPECT_EQ(game.audio().callsOf("pauseMusic").size(), 1u);
+        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_HIDDEN), state);  // still one pause
+        EXPECT_EQ(game.audio().callsOf("pauseMusic").size(), 1u);
+
+        bw::handleSdlEvent(windowEvent(restore), state);
+        EXPECT_TRUE(bw::Director::getInstance()->isAnimating());
+        EXPECT_EQ(game.audio().callsOf("resumeMusic").size(), 1u);
+        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_SHOWN), state);  // already back
+        EXPECT_EQ(game.audio().callsOf("resumeMusic").size(), 1u);
+    }
+}
+
+TEST(DesktopWindow, CloseAsksOnceWithTheExitDialog) {
+    bw::WindowState state;
+    {
+        LeaveQuestion question(LeaveAnswer::Stay);
+        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_CLOSE, SDL_GetTicks()), state);
+        EXPECT_EQ(question.asked, 1);
+        EXPECT_FALSE(state.quit);
+        // A second click made while the question was open is the same request.
+        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_CLOSE, state.closeAnsweredAt), state);
+        EXPECT_EQ(question.asked, 1);
+        EXPECT_FALSE(state.quit);
+        // A later click asks again; yes closes.
+        question.answer = LeaveAnswer::Leave;
+        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_CLOSE, state.closeAnsweredAt + 1), state);
+        EXPECT_EQ(question.asked, 2);
+        EXPECT_TRUE(state.quit);
+    }
+    {
+        // Where no dialog can be shown the window closes as asked.
+        LeaveQuestion question(LeaveAnswer::NotAsked);
+        bw::WindowState fresh;
+        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_CLOSE, SDL_GetTicks()), fresh);
+        EXPECT_TRUE(fresh.quit);
+    }
+    {
+        // The session ending is no child's click: no question.
+        LeaveQuestion question(LeaveAnswer::Stay);
+        bw::WindowState ending;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        bw::handleSdlEvent(quit, ending);
+        EXPECT_EQ(question.asked, 0);
+        EXPECT_TRUE(ending.quit);
+    }
+}
+
+TEST(DesktopWindow, BackKeyOnTheHomeScreenAsksTheSameQuestion) {
+    // The stand-in the game's exit-dialog call reaches on the desktop: yes ends the game, no
+    // and no dialog at all leave the screen as it was.
+    for (LeaveAnswer answer : {LeaveAnswer::Stay, LeaveAnswer::NotAsked, LeaveAnswer::Leave}) {
+        LeaveQuestion question(answer);
+        bw::Director::getInstance()->reset();
+        bw::DesktopHostBridge bridge;
+        // Any window will do: the question stands in for the message box and never draws.
+        SDL_Window* window = reinterpret_cast<SDL_Window*>(&question);
+        addDesktopHostMethods(bridge, window, nullptr);
+        bridge.callStaticVoid(bridge.getStaticMethodInfo("org/x/App", "extiDialog", "()V"));
+        EXPECT_EQ(question.asked, 1);
+        EXPECT_EQ(bw::Director::getInstance()->hasEnded(), answer == LeaveAnswer::Leave);
+        bw::Director::getInstance()->reset();
+    }
+}
+
+TEST(DesktopWindow, SizeIsKeptBetweenRunsAndADamagedFileIsIgnored) {
+    std::string dir = bw::makeTempFolder("bw-window");
+    std::string path = dir + "/" + bw::kWindowSizeFile;
+    bw::SavedWindowSize size;
+    EXPECT_FALSE(bw::loadWindowSize(path, size));  // first run: no file
+
+    ASSERT_TRUE(bw::saveWindowSize(path, {1280, 720, true}));
+    ASSERT_TRUE(bw::loadWindowSize(path, size));
+    EXPECT_EQ(size.width, 1280);
+    EXPECT_EQ(size.height, 720);
+    EXPECT_TRUE(size.maximized);
+    EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+
+    struct Case {
+        const char* text;
+        bool reads;
+        int width, height;
+    } cases[] = {
+        {"800x600\n", true, 800, 600},
+        {"800x600", true, 800, 600},
+        {"10x10\n", true, bw::kMinSavedWindowSide, bw::kMinSavedWindowSide},  // too small to play
+        {"999999x600\n", true, bw::kMaxSavedWindowSide, 600},
+        {"", false, 0, 0},
+        {"garbage\n", false, 0, 0},
+        {"800x\n", false, 0, 0},
+        {"x600\n", false, 0, 0},
+        {"-800x600\n", false, 0, 0},
+        {"800x600junk\n", false, 0, 0},
+        {"9999999999x600\n", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        bw::SavedWindowSize read{7, 7, true};
+        EXPECT_EQ(bw::loadWindowSize(writeFile(dir, c.text), read), c.reads) << c.text;
+        if (c.reads) {
+            EXPECT_EQ(read.width, c.width) << c.text;
+            EXPECT_EQ(read.height, c.height) << c.text;
+            EXPECT_FALSE(read.maximized) << c.text;
+        } else {
+            EXPECT_EQ(read.width, 7) << "left as it was: " << c.text;
+        }
+    }
+    EXPECT_FALSE(bw::saveWindowSize(dir + "/no/such/folder/size", {800, 600, false}));
+    std::filesystem::remove_all(dir);
+}
