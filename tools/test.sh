@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything twice (optimised with GCC, and with clang's address
 # and undefined-behaviour sanitizers, which also builds the libFuzzer targets), runs every test in
-# both builds, and runs each fuzzer for a bounded number of inputs in the sanitizer build.
+# both builds, checks the install and the Debian package (tools/check-package.sh), and runs each
+# fuzzer for a bounded number of inputs in the sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh build
@@ -34,5 +35,7 @@ build build-asan "" -DBW_SANITIZE=ON -DBW_BUILD_BENCH=OFF -DBW_BUILD_FUZZ=ON \
 
 echo "== tests (optimised build)"
 ctest --test-dir build -j "$jobs" --output-on-failure --timeout 600 -LE sanitizer-only
+echo "== install and Debian package (optimised build)"
+tools/check-package.sh build
 echo "== tests and bounded libFuzzer runs (clang sanitizer build)"
 ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 900 -LE release-only
