@@ -82,10 +82,6 @@ std::string desktopHelp() {
     return text;
 }
 
-std::string desktopVersion() {
-    return BW_VERSION;
-}
-
 bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& out,
                          std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {

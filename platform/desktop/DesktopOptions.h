@@ -42,7 +42,8 @@ bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
 std::string desktopUsage();
 /// The --help text: what the program is, then every option on a line of its own.
 std::string desktopHelp();
-/// The program's version, as the package has it ("1.0.0").
+/// The program's version, as the package has it ("1.0.0"; set in CMakeLists.txt and defined
+/// with the program, in DesktopRunner.cpp).
 std::string desktopVersion();
 
 }  // namespace bw

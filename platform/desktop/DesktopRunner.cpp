@@ -500,6 +500,10 @@ void DesktopRunner::shutdown() {
 
 // --- The program --------------------------------------------------------------------------
 
+std::string desktopVersion() {
+    return BW_VERSION;
+}
+
 int runDesktopProgram(const std::vector<std::string>& args) {
     DesktopOptions options;
     std::string error;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "DesktopHost.h"
+
 #include "core/Application.h"
 #include "core/Director.h"
 #include "core/GLView.h"
