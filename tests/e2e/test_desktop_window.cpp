@@ -13,6 +13,7 @@
 #include "GameHarness.h"
 #include "SdlInput.h"
 #include "WindowSize.h"
+
 #include "core/Director.h"
 #include "platform/TempFolder.h"
 
