@@ -1,5 +1,6 @@
 #include "frame/Instructions.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -151,13 +152,17 @@ void Instructions::showWay() {
     hand_ = bw::Sprite::create(kHandImage);
     hand_->setAnchorPoint(kFingertip);
     addChild(hand_, 1);
-    // The fingertip a little below the middle of what it shows, so the hand hides little of it.
-    const bw::Vec2 below(0, -kFingerBelow);
+    // The fingertip a little below the middle of what it shows, so the hand hides little of it,
+    // but never so low that the hand leaves the bottom of the canvas (the board's row of toys).
+    const float handBelowTip = hand_->getContentSize().height * kFingertip.y;
+    auto fingertip = [handBelowTip](bw::Vec2 p) {
+        return bw::Vec2(p.x, std::max(p.y - kFingerBelow, std::min(p.y, handBelowTip)));
+    };
     if (ghost_ && way.drag) {
         ghost_->setOpacity(0);
         hand_->setOpacity(0);
         ghost_->runAction(travel(at, way.to, kGhostOpacity));
-        hand_->runAction(travel(at + below, way.to + below, 255));
+        hand_->runAction(travel(fingertip(at), fingertip(way.to), 255));
         return;
     }
     if (ghost_) {
@@ -169,7 +174,7 @@ void Instructions::showWay() {
             bw::DelayTime::create(kRestSeconds))));
     }
     // Nodding toward the item.
-    hand_->setPosition(at + below);
+    hand_->setPosition(fingertip(at));
     hand_->runAction(bw::RepeatForever::create(bw::Sequence::create(
         bw::EaseSineInOut::create(bw::MoveBy::create(kBreatheSeconds, kHandNod)),
         bw::EaseSineInOut::create(bw::MoveBy::create(kBreatheSeconds, -kHandNod)),

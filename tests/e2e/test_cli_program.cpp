@@ -331,3 +331,63 @@ TEST_F(ProgramTest, EveryTraceLineIsJsonWithEveryLogLineAndOnlyRealInputSwitches
         fs::remove(dir_ + "/data/store.sqlite");
     }
 }
+
+namespace {
+
+// The box on the canvas of the first visible sprite showing `image` in a dumped node tree.
+bool findPicture(const rapidjson::Value& node, const std::string& image, std::vector<double>& box) {
+    if (!node["visible"].GetBool()) return false;
+    if (node["image"].IsString() && image == node["image"].GetString()) {
+        const rapidjson::Value& b = node["bbox"];
+        box = {b[0].GetDouble(), b[1].GetDouble(), b[2].GetDouble(), b[3].GetDouble()};
+        return true;
+    }
+    for (const rapidjson::Value& child : node["children"].GetArray())
+        if (findPicture(child, image, box)) return true;
+    return false;
+}
+
+}  // namespace
+
+// A stuck child sees the way: 16 s without a touch, the drag games draw the pointing hand over
+// everything of the screen, carrying a copy of the next piece to its place.
+TEST_F(ProgramTest, EveryDragGameDrawsTheHintsHandOverTheScreen) {
+    bw::PixelPicture hand;
+    ASSERT_TRUE(bw::loadPicturePng(BW_SOURCE_DIR "/Resources/images/Hint_Hand.png", hand));
+    for (const char* screen : {"Train_view", "Make_Pair", "Jigsaw_puzzle", "Board_view"}) {
+        SCOPED_TRACE(screen);
+        std::string shot = dir_ + "/" + screen + ".png";
+        std::string script = write("s.txt", "16.6 dump\n16.6 screenshot " + shot + "\n");
+        ProgramRun run =
+            runProgram(std::string("--headless --seed 2 --start ") + screen + " --data-dir " +
+                       dir_ + "/data --script " + script + " --until 16.8 --trace -");
+        ASSERT_EQ(run.exitCode, 0);
+        size_t at = run.out.find("\"ev\":\"dump\"");
+        ASSERT_NE(at, std::string::npos);
+        at = run.out.rfind('\n', at) + 1;
+        rapidjson::Document dump;
+        dump.Parse(run.out.substr(at, run.out.find('\n', at) - at).c_str());
+        ASSERT_TRUE(dump.IsObject());
+        std::vector<double> box;
+        ASSERT_TRUE(findPicture(dump["root"], "Hint_Hand.png", box)) << "no hand in the scene";
+
+        bw::PixelPicture picture;
+        ASSERT_TRUE(bw::loadPicturePng(shot, picture));
+        int opaque = 0, matching = 0;
+        for (int i = 1; i < 20; ++i)
+            for (int j = 1; j < 20; ++j) {
+                double u = i / 20.0, v = j / 20.0;  // v from the top
+                bw::Color4B own = hand.at(int(u * hand.width), int(v * hand.height));
+                if (own.a < 250) continue;
+                bw::Color4B seen =
+                    picture.atCanvas(float(box[0] + u * box[2]), float(box[1] + (1 - v) * box[3]));
+                ++opaque;
+                auto near = [](int a, int b) { return std::abs(a - b) <= 48; };
+                if (near(own.r, seen.r) && near(own.g, seen.g) && near(own.b, seen.b)) ++matching;
+            }
+        ASSERT_GT(opaque, 100);
+        // The hand is small and its thick outline takes a good share of the samples, whose
+        // edges the software renderer may land a pixel off: 4 in 5 are the hand's own colour.
+        EXPECT_GE(matching, opaque * 8 / 10) << "the hand is hidden";
+    }
+}
