@@ -6,7 +6,11 @@ if(TARGET bw_jni)
     add_library(bramblewick_android_check SHARED ${CMAKE_SOURCE_DIR}/platform/android/jni/main.cpp)
     target_include_directories(bramblewick_android_check PRIVATE ${JNI_INCLUDE_DIRS})
     target_link_libraries(bramblewick_android_check PRIVATE bw_desktop bw_jni PkgConfig::SDL2)
-    target_link_options(bramblewick_android_check PRIVATE -Wl,--no-undefined)
+    # A sanitizer build leaves the sanitizer's runtime to the program that loads the library
+    # (clang links it into executables only), so the check for unresolved names is off there.
+    if(NOT BW_SANITIZE)
+        target_link_options(bramblewick_android_check PRIVATE -Wl,--no-undefined)
+    endif()
     set_target_properties(bramblewick_android_check PROPERTIES
         LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/android-check)
     add_dependencies(game_tests bramblewick_android_check)
