@@ -20,9 +20,9 @@
 #include "frame/ScreenRegistry.h"
 
 #include "core/Director.h"
-#include "core/EventDispatcher.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/sdl/SdlRenderer.h"
+#include "scene/EventDispatcher.h"
 #include "scene/Scene.h"
 #include "storage/KeyValueStore.h"
 

@@ -13,7 +13,8 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 build() {   # build DIR "targets..." [cmake options...]; the build log is shown only on failure
     local dir=$1 targets=$2
     shift 2
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    # Warnings are errors here: every build of the test command is warning-free (GCC and clang).
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBW_WERROR=ON "$@" >/dev/null
     mkdir -p "$dir"
     # shellcheck disable=SC2086
     if ! cmake --build "$dir" -j "$jobs" ${targets:+--target $targets} >"$dir/build.log" 2>&1; then

@@ -1,7 +1,7 @@
 #include "frame/ModalBackdrop.h"
 
 #include "core/Director.h"
-#include "core/EventDispatcher.h"
+#include "scene/EventDispatcher.h"
 #include "scene/Menu.h"
 
 namespace modal_backdrop {

@@ -15,7 +15,7 @@
 
 #include "base/Ref.h"
 #include "base/Types.h"
-#include "core/EventDispatcher.h"
+#include "scene/EventDispatcher.h"
 #include "scene/Layer.h"
 
 namespace bw {

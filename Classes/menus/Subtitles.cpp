@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "base/Log.h"
+#include "base/Scheduler.h"
 #include "core/Director.h"
-#include "core/Scheduler.h"
 
 namespace {
 constexpr const char* kStepKey = "Subtitles::update";

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "action/Action.h"
 #include "base/Ref.h"
+#include "scene/Action.h"
 
 namespace bw {
 

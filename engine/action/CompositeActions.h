@@ -14,7 +14,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "action/Action.h"
+#include "scene/Action.h"
 
 namespace bw {
 

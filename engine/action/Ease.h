@@ -3,7 +3,7 @@
 // maps 0 to 0 and 1 to 1 exactly, so an eased action ends exactly where the plain one does;
 // EaseBackOut overshoots on the way.
 
-#include "action/Action.h"
+#include "scene/Action.h"
 
 namespace bw {
 

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "action/Action.h"
 #include "base/Types.h"
+#include "scene/Action.h"
 
 namespace bw {
 

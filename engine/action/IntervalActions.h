@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "action/Action.h"
 #include "base/Types.h"
+#include "scene/Action.h"
 
 namespace bw {
 

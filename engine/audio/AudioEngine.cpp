@@ -4,7 +4,6 @@
 #include <set>
 
 #include "audio/RecordingAudio.h"
-#include "audio/sdl/SdlMixerAudio.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 
@@ -41,8 +40,7 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     backend_->adoptVolumes(musicVolume_, effectsVolume_);
 }
 
-void AudioEngine::useDeviceOrRecording() {
-    std::unique_ptr<AudioBackend> device = createSdlMixerBackend();
+void AudioEngine::useDeviceOrRecording(std::unique_ptr<AudioBackend> device) {
     if (!device) {
         static bool said = false;
         if (!said)

@@ -59,9 +59,10 @@ public:
     /// Set nullptr before shutting SDL down so the device is closed while SDL still runs.
     void setBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend* getBackend() const { return backend_.get(); }
-    /// Installs the SDL_mixer backend when a sound device opens, else the recording backend,
-    /// saying so in one log line per process.
-    void useDeviceOrRecording();
+    /// Installs `device` (a backend with an open sound device, such as
+    /// createSdlMixerBackend()'s), or, when it is nullptr, the recording backend, saying so in
+    /// one log line per process.
+    void useDeviceOrRecording(std::unique_ptr<AudioBackend> device);
 
     /// Plays `file` as the background music, replacing the current one; loop = forever.
     void playBackgroundMusic(const char* file, bool loop = false);

@@ -35,6 +35,10 @@ struct Size {
     bool operator!=(Size o) const { return !(*this == o); }
 };
 
+/// The design canvas every scene is laid out on, in points. The window is stretched onto it
+/// with independent x and y factors, so the canvas is this size whatever the window.
+constexpr Size kDesignCanvas(1024, 768);
+
 struct Rect {
     Vec2 origin;  ///< bottom-left corner
     Size size;

@@ -1,11 +1,12 @@
 #include "core/Director.h"
 
-#include "action/ActionManager.h"
+#include "base/Scheduler.h"
 #include "core/GLView.h"
-#include "core/Scheduler.h"
 #include "core/Transition.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/TextureCache.h"
+#include "scene/ActionManager.h"
+#include "scene/NodeRuntime.h"
 #include "scene/Scene.h"
 
 namespace bw {
@@ -26,9 +27,13 @@ Director* Director::getInstance() {
 }
 
 Director::Director()
-    : scheduler_(std::make_unique<Scheduler>()),
-      actionManager_(std::make_unique<ActionManager>()),
-      dispatcher_(std::make_unique<EventDispatcher>()) {}
+    : scheduler_(&NodeRuntime::get().scheduler()),
+      actionManager_(&NodeRuntime::get().actions()),
+      dispatcher_(&NodeRuntime::get().events()) {
+    // The scene graph asks for the canvas size and the running scene through its runtime.
+    NodeRuntime::get().setCanvasSize([this] { return getWinSize(); });
+    NodeRuntime::get().setRunningRoot([this]() -> Node* { return running_; });
+}
 
 void Director::setOpenGLView(GLView* view) {
     if (view == view_) return;
@@ -37,7 +42,9 @@ void Director::setOpenGLView(GLView* view) {
     view_ = view;
 }
 
-Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size(1024, 768); }
+Size Director::getWinSize() const {
+    return view_ ? view_->getDesignResolutionSize() : kDesignCanvas;
+}
 
 Vec2 Director::convertToGL(const Vec2& viewPoint) const {
     Size design = getWinSize();

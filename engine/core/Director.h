@@ -21,7 +21,8 @@
 
 #include "base/Ref.h"
 #include "base/Types.h"
-#include "core/EventDispatcher.h"
+#include "gfx/RenderBackend.h"
+#include "scene/EventDispatcher.h"
 
 namespace bw {
 
@@ -30,14 +31,6 @@ class GLView;
 class RenderQueue;
 class Scene;
 class Scheduler;
-
-/// Draws a frame's render queue (the SDL renderer on the desktop; none when headless).
-class RenderBackend {
-public:
-    virtual ~RenderBackend() = default;
-    /// Draws `queue` and presents the frame.
-    virtual void render(const RenderQueue& queue) = 0;
-};
 
 class Director {
 public:
@@ -92,9 +85,10 @@ public:
     void drawScene(RenderQueue& queue);
 
     // --- Services ---------------------------------------------------------------------------
-    Scheduler* getScheduler() const { return scheduler_.get(); }
-    ActionManager* getActionManager() const { return actionManager_.get(); }
-    EventDispatcher* getEventDispatcher() const { return dispatcher_.get(); }
+    /// The scene graph's runtime services (NodeRuntime), which the frame loop drives.
+    Scheduler* getScheduler() const { return scheduler_; }
+    ActionManager* getActionManager() const { return actionManager_; }
+    EventDispatcher* getEventDispatcher() const { return dispatcher_; }
 
     /// Asks the program to end (closing the window, or the host's exit).
     void end() { ended_ = true; }
@@ -116,9 +110,9 @@ private:
     GLView* view_ = nullptr;
     Scene* running_ = nullptr;
     Scene* pending_ = nullptr;
-    std::unique_ptr<Scheduler> scheduler_;
-    std::unique_ptr<ActionManager> actionManager_;
-    std::unique_ptr<EventDispatcher> dispatcher_;
+    Scheduler* scheduler_;
+    ActionManager* actionManager_;
+    EventDispatcher* dispatcher_;
     RenderBackend* backend_ = nullptr;
     SceneObserver sceneObserver_;
     struct InputEvent {

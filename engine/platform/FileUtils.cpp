@@ -1,10 +1,12 @@
 #include "platform/FileUtils.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "base/Log.h"
 #include "platform/FileSource.h"
-#include "storage/KeyValueStore.h"
 
 namespace bw {
 namespace {
@@ -139,7 +141,25 @@ std::string FileUtils::getWritablePath() const {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!writablePath_.empty()) return writablePath_;
     }
-    return KeyValueStore::defaultDataFolder();
+    return defaultDataFolder();
+}
+
+std::string FileUtils::defaultDataFolder() {
+    // A relative XDG_DATA_HOME is invalid by the XDG rules and is ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') {
+        std::string base = xdg;
+        if (base.back() != '/') base += '/';
+        return base + "bramblewick/";
+    }
+    const char* home = std::getenv("HOME");
+    std::string base = home && home[0] ? home : "";
+    if (base.empty()) {
+        if (const passwd* pw = ::getpwuid(::getuid())) base = pw->pw_dir ? pw->pw_dir : "";
+    }
+    if (base.empty()) base = ".";
+    if (base.back() != '/') base += '/';
+    return base + ".local/share/bramblewick/";
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {

@@ -54,6 +54,8 @@ public:
 
     /// The folder the game may write to (with a final slash). Default: the store's data folder.
     std::string getWritablePath() const;
+    /// `$XDG_DATA_HOME/bramblewick/`, else `~/.local/share/bramblewick/` (with the final slash).
+    static std::string defaultDataFolder();
     void setWritablePath(const std::string& dir);
 
 private:

@@ -1,7 +1,7 @@
 #include "scene/Layer.h"
 
-#include "core/Director.h"
 #include "gfx/RenderQueue.h"
+#include "scene/NodeRuntime.h"
 
 namespace bw {
 
@@ -19,7 +19,7 @@ bool Layer::init() {
     if (!Node::init()) return false;
     ignoreAnchorForPosition_ = true;
     anchor_ = Vec2(0.5f, 0.5f);
-    setContentSize(Director::getInstance()->getWinSize());
+    setContentSize(NodeRuntime::get().canvasSize());
     return true;
 }
 
@@ -28,7 +28,7 @@ Layer::~Layer() {
 }
 
 void Layer::setKeypadEnabled(bool enabled) {
-    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    EventDispatcher* dispatcher = &NodeRuntime::get().events();
     if (keyListener_ && (!enabled || !keyListener_->isRegistered())) {
         dispatcher->removeEventListener(keyListener_);
         keyListener_->release();
@@ -43,7 +43,7 @@ void Layer::setKeypadEnabled(bool enabled) {
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
-    Size win = Director::getInstance()->getWinSize();
+    Size win = NodeRuntime::get().canvasSize();
     return create(color, win.width, win.height);
 }
 

@@ -3,7 +3,7 @@
 // onKeyReleased once key input is turned on (setKeypadEnabled / setKeyboardEnabled).
 // LayerColor is a layer filled with one colour.
 
-#include "core/EventDispatcher.h"
+#include "scene/EventDispatcher.h"
 #include "scene/Node.h"
 
 namespace bw {

@@ -1,7 +1,7 @@
 #include "scene/Menu.h"
 
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
+#include "scene/EventDispatcher.h"
+#include "scene/NodeRuntime.h"
 
 namespace bw {
 
@@ -112,8 +112,7 @@ void Menu::onEnter() {
         if (selectedItem_) selectedItem_->unselected();
         selectedItem_ = nullptr;
     };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        touchListener_, this);
+    NodeRuntime::get().events().addEventListenerWithSceneGraphPriority(touchListener_, this);
 }
 
 void Menu::onExit() {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "action/ActionManager.h"
-#include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/Scheduler.h"
+#include "base/Scheduler.h"
+#include "scene/ActionManager.h"
+#include "scene/EventDispatcher.h"
+#include "scene/NodeRuntime.h"
 #include "scene/Scene.h"
 
 namespace bw {
@@ -43,10 +43,10 @@ Node::~Node() {
         child->release();
     }
     children_.clear();
-    Director* director = Director::getInstance();
-    director->getActionManager()->removeAllActionsFromTarget(this);
-    director->getScheduler()->unscheduleAllForTarget(this);
-    director->getEventDispatcher()->removeEventListenersForTarget(this);
+    NodeRuntime& runtime = NodeRuntime::get();
+    runtime.actions().removeAllActionsFromTarget(this);
+    runtime.scheduler().unscheduleAllForTarget(this);
+    runtime.events().removeEventListenersForTarget(this);
 }
 
 // --- Tree -----------------------------------------------------------------------------------
@@ -232,9 +232,9 @@ void Node::setVisible(bool visible) { visible_ = visible; }
 
 void Node::onEnter() {
     running_ = true;
-    Director* director = Director::getInstance();
-    director->getActionManager()->resumeTarget(this);
-    director->getScheduler()->resumeTarget(this);
+    NodeRuntime& runtime = NodeRuntime::get();
+    runtime.actions().resumeTarget(this);
+    runtime.scheduler().resumeTarget(this);
     // Copy: a child's onEnter may add or remove siblings.
     std::vector<Node*> children = getChildren();
     for (Node* child : children) {
@@ -246,9 +246,9 @@ void Node::onEnter() {
 
 void Node::onExit() {
     running_ = false;
-    Director* director = Director::getInstance();
-    director->getActionManager()->pauseTarget(this);
-    director->getScheduler()->pauseTarget(this);
+    NodeRuntime& runtime = NodeRuntime::get();
+    runtime.actions().pauseTarget(this);
+    runtime.scheduler().pauseTarget(this);
     std::vector<Node*> children = getChildren();
     for (Node* child : children)
         if (child->running_) child->onExit();
@@ -257,7 +257,7 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
+    NodeRuntime::get().events().removeEventListenersForTarget(this);
     std::vector<Node*> children = getChildren();
     for (Node* child : children) child->cleanup();
 }
@@ -266,22 +266,28 @@ void Node::cleanup() {
 
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
-    Director::getInstance()->getActionManager()->addAction(action, this, !running_);
+    NodeRuntime::get().actions().addAction(action, this, !running_);
     return action;
 }
 
-void Node::stopAllActions() { Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    NodeRuntime::get().actions().removeAllActionsFromTarget(this);
+}
 
-void Node::stopAction(Action* action) { Director::getInstance()->getActionManager()->removeAction(action); }
+void Node::stopAction(Action* action) {
+    NodeRuntime::get().actions().removeAction(action);
+}
 
-void Node::stopActionByTag(int tag) { Director::getInstance()->getActionManager()->removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    NodeRuntime::get().actions().removeActionByTag(tag, this);
+}
 
 Action* Node::getActionByTag(int tag) const {
-    return Director::getInstance()->getActionManager()->getActionByTag(tag, this);
+    return NodeRuntime::get().actions().getActionByTag(tag, this);
 }
 
 size_t Node::getNumberOfRunningActions() const {
-    return Director::getInstance()->getActionManager()->getNumberOfRunningActionsInTarget(this);
+    return NodeRuntime::get().actions().getNumberOfRunningActionsInTarget(this);
 }
 
 // --- Scheduled callbacks --------------------------------------------------------------------
@@ -292,8 +298,8 @@ void Node::schedule(Callback callback, const std::string& key) {
 
 void Node::schedule(Callback callback, const std::string& key, float interval, unsigned repeat,
                     float delay) {
-    Director::getInstance()->getScheduler()->schedule(std::move(callback), this, key, interval,
-                                                      repeat, delay, !running_);
+    NodeRuntime::get().scheduler().schedule(std::move(callback), this, key, interval, repeat, delay,
+                                            !running_);
 }
 
 void Node::scheduleOnce(Callback callback, float delay, const std::string& key) {
@@ -301,15 +307,15 @@ void Node::scheduleOnce(Callback callback, float delay, const std::string& key) 
 }
 
 void Node::unschedule(const std::string& key) {
-    Director::getInstance()->getScheduler()->unschedule(key, this);
+    NodeRuntime::get().scheduler().unschedule(key, this);
 }
 
 void Node::unscheduleAllCallbacks() {
-    Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+    NodeRuntime::get().scheduler().unscheduleAllForTarget(this);
 }
 
 bool Node::isScheduled(const std::string& key) const {
-    return Director::getInstance()->getScheduler()->isScheduled(key, this);
+    return NodeRuntime::get().scheduler().isScheduled(key, this);
 }
 
 // --- Drawing --------------------------------------------------------------------------------

@@ -6,20 +6,6 @@
 #include "scene/Node.h"
 
 namespace bw {
-namespace {
-
-std::unique_ptr<OffscreenRenderer>& installed() {
-    static std::unique_ptr<OffscreenRenderer> renderer;
-    return renderer;
-}
-
-}  // namespace
-
-OffscreenRenderer* offscreenRenderer() { return installed().get(); }
-
-void setOffscreenRenderer(std::unique_ptr<OffscreenRenderer> renderer) {
-    installed() = std::move(renderer);
-}
 
 RenderTexture* RenderTexture::create(int width, int height) {
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return nullptr;

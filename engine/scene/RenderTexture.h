@@ -17,26 +17,13 @@
 
 #include "base/Ref.h"
 #include "base/Types.h"
+#include "gfx/RenderBackend.h"
 #include "gfx/RenderQueue.h"
 
 namespace bw {
 
 class Node;
 class Texture2D;
-
-/// Draws a render queue onto a picture and writes it as PNG (the platform's part).
-class OffscreenRenderer {
-public:
-    virtual ~OffscreenRenderer() = default;
-    /// Draws `queue` (canvas points, stretched onto width x height pixels) over `clear` and
-    /// writes the PNG to `path`; false (with a log line) when it cannot.
-    virtual bool renderToPng(const RenderQueue& queue, int width, int height, Color4B clear,
-                             const std::string& path) = 0;
-};
-
-/// The installed off-screen renderer, or nullptr.
-OffscreenRenderer* offscreenRenderer();
-void setOffscreenRenderer(std::unique_ptr<OffscreenRenderer> renderer);
 
 class RenderTexture : public Ref {
 public:

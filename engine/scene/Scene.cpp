@@ -1,6 +1,6 @@
 #include "scene/Scene.h"
 
-#include "core/Director.h"
+#include "scene/NodeRuntime.h"
 
 namespace bw {
 
@@ -18,7 +18,7 @@ bool Scene::init() {
     if (!Node::init()) return false;
     ignoreAnchorForPosition_ = true;
     anchor_ = Vec2(0.5f, 0.5f);
-    setContentSize(Director::getInstance()->getWinSize());
+    setContentSize(NodeRuntime::get().canvasSize());
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/Log.h"
+#include "platform/FileUtils.h"
 #include "storage/sqlite/SqliteStore.h"
 
 namespace bw {
@@ -37,24 +38,6 @@ KeyValueStore::~KeyValueStore() = default;
 KeyValueStore* KeyValueStore::getInstance() {
     static KeyValueStore instance;
     return &instance;
-}
-
-std::string KeyValueStore::defaultDataFolder() {
-    // A relative XDG_DATA_HOME is invalid by the XDG rules and is ignored.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') {
-        std::string base = xdg;
-        if (base.back() != '/') base += '/';
-        return base + "bramblewick/";
-    }
-    const char* home = std::getenv("HOME");
-    std::string base = home && home[0] ? home : "";
-    if (base.empty()) {
-        if (const passwd* pw = ::getpwuid(::getuid())) base = pw->pw_dir ? pw->pw_dir : "";
-    }
-    if (base.empty()) base = ".";
-    if (base.back() != '/') base += '/';
-    return base + ".local/share/bramblewick/";
 }
 
 bool KeyValueStore::open(const std::string& dataFolder) {
@@ -87,7 +70,7 @@ bool KeyValueStore::isOpen() const {
 }
 
 SqliteStore& KeyValueStore::db() {
-    if (!db_) open(folder_.empty() ? defaultDataFolder() : folder_);
+    if (!db_) open(folder_.empty() ? FileUtils::defaultDataFolder() : folder_);
     return *db_;
 }
 

@@ -28,10 +28,9 @@ public:
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-    /// The shared store; opened at defaultDataFolder() on first use if open() was never called.
+    /// The shared store; opened at FileUtils::defaultDataFolder() on first use if open() was
+    /// never called.
     static KeyValueStore* getInstance();
-    /// `$XDG_DATA_HOME/bramblewick/`, else `~/.local/share/bramblewick/` (with the final slash).
-    static std::string defaultDataFolder();
 
     /// Opens (or creates) `<dataFolder>/store.sqlite`, creating the folder. A damaged file is set
     /// aside and a fresh one started. False only when no file can be used at all; the store then

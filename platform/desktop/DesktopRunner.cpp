@@ -23,10 +23,12 @@
 #include "frame/ScreenRegistry.h"
 
 #include "audio/AudioEngine.h"
+#include "audio/sdl/SdlMixerAudio.h"
 #include "base/Random.h"
 #include "core/Application.h"
 #include "core/Director.h"
 #include "core/GLView.h"
+#include "gfx/RenderQueue.h"
 #include "gfx/sdl/SdlOffscreen.h"
 #include "gfx/sdl/SdlRenderer.h"
 #include "gfx/sdl/SdlTextRenderer.h"
@@ -181,7 +183,7 @@ bool DesktopRunner::launch(std::string& error) {
     else if (resourceFolder_.empty() && !chooseResourceFolder("", resourceFolder_, error))
         return false;
     files->setResourceRoot(resourceFolder_);
-    std::string dataDir = withSlash(options_.dataDir.empty() ? KeyValueStore::defaultDataFolder()
+    std::string dataDir = withSlash(options_.dataDir.empty() ? FileUtils::defaultDataFolder()
                                                              : options_.dataDir);
     KeyValueStore::getInstance()->open(dataDir);
     files->setWritablePath(dataDir);
@@ -209,7 +211,7 @@ bool DesktopRunner::launch(std::string& error) {
     if (options_.headless)
         AudioEngine::getInstance()->setBackend(nullptr);  // recording: no sound device
     else
-        AudioEngine::getInstance()->useDeviceOrRecording();
+        AudioEngine::getInstance()->useDeviceOrRecording(createSdlMixerBackend());
 
     // The application, its surface attributes, then the view and the window.
     bramblewick_app_init(platform_.nativeEnv);
@@ -314,7 +316,9 @@ bool DesktopRunner::screenshot(const std::string& path) {
         w = int(view->getFrameSize().width);
         h = int(view->getFrameSize().height);
     }
-    bool ok = saveScreenshot(path, w, h);
+    RenderQueue queue;
+    Director::getInstance()->drawScene(queue);
+    bool ok = saveScreenshot(queue, path, w, h);
     if (!ok) platformLog(LogLevel::Warn, "desktop", "screenshot %s not written", path.c_str());
     return ok;
 }

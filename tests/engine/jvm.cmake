@@ -10,7 +10,7 @@ list(FILTER _bw_engine_test_sources EXCLUDE REGEX ".*/test_host_jni\\.cpp$")
 set_property(TARGET engine_tests PROPERTY SOURCES ${_bw_engine_test_sources})
 
 find_package(Java COMPONENTS Development QUIET)
-if(TARGET bw_jni AND Java_JAVAC_EXECUTABLE)
+if(TARGET bw_platform_jni AND Java_JAVAC_EXECUTABLE)
     set(_bw_jvm_classes ${CMAKE_CURRENT_BINARY_DIR}/jvm_classes)
     set(_bw_jvm_stamp ${CMAKE_CURRENT_BINARY_DIR}/jvm_classes.stamp)
     file(GLOB_RECURSE _bw_jvm_sources CONFIGURE_DEPENDS
@@ -32,7 +32,7 @@ if(TARGET bw_jni AND Java_JAVAC_EXECUTABLE)
     add_dependencies(engine_jni_tests bw_jvm_classes)
     target_include_directories(engine_jni_tests PRIVATE ${JNI_INCLUDE_DIRS}
                                ${CMAKE_CURRENT_LIST_DIR}/../jvm)
-    target_link_libraries(engine_jni_tests PRIVATE bw_jni ${JNI_LIBRARIES} bw_test_support
+    target_link_libraries(engine_jni_tests PRIVATE bw_platform_jni ${JNI_LIBRARIES} bw_test_support
                           GTest::gtest_main)
     target_compile_definitions(engine_jni_tests PRIVATE BW_JVM_CLASS_DIR="${_bw_jvm_classes}")
     # One test entry for the whole program: one JVM start, and plain set_tests_properties,

@@ -190,8 +190,8 @@ TEST_F(AudioTest, WithoutADeviceTheEngineRecordsAndSaysSoOnce) {
         if (l.channel == LogChannel::Platform) lines.push_back(l.text);
     });
     ::setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
-    audio_->useDeviceOrRecording();
-    audio_->useDeviceOrRecording();
+    audio_->useDeviceOrRecording(createSdlMixerBackend());
+    audio_->useDeviceOrRecording(createSdlMixerBackend());
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     removeLogSink(sink);
     EXPECT_NE(dynamic_cast<RecordingAudioBackend*>(audio_->getBackend()), nullptr);

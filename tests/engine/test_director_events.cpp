@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/Scheduler.h"
+#include "scene/EventDispatcher.h"
+#include "base/Scheduler.h"
 #include "core/Transition.h"
 #include "gfx/Texture2D.h"
 #include "gfx/TextureCache.h"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "platform/FileUtils.h"
 #include "platform/TempFolder.h"
 #include "storage/KeyValueStore.h"
 
@@ -323,10 +324,10 @@ TEST(StoreDefaults, DataFolderFollowsXdgDataHome) {
     std::string saved = old ? old : "";
     std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
     ::setenv("XDG_DATA_HOME", "/var/tmp/xdg", 1);
-    EXPECT_EQ(KeyValueStore::defaultDataFolder(), "/var/tmp/xdg/bramblewick/");
+    EXPECT_EQ(FileUtils::defaultDataFolder(), "/var/tmp/xdg/bramblewick/");
     ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
     ::setenv("HOME", "/home/kid", 1);
-    EXPECT_EQ(KeyValueStore::defaultDataFolder(), "/home/kid/.local/share/bramblewick/");
+    EXPECT_EQ(FileUtils::defaultDataFolder(), "/home/kid/.local/share/bramblewick/");
     ::setenv("HOME", home.c_str(), 1);
     if (old)
         ::setenv("XDG_DATA_HOME", saved.c_str(), 1);

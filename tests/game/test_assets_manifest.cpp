@@ -10,10 +10,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -55,10 +55,22 @@ std::vector<uint8_t> readAsset(const std::string& name) {
     return files->getDataFromFile(name);
 }
 
+// A string literal that names an asset file: "<one or more characters>.<asset extension>", on
+// one line. Returns the name, or "" when the quote at `at` opens no such literal.
+std::string assetLiteralAt(const std::string& source, size_t at) {
+    size_t close = source.find_first_of("\"\n", at + 1);
+    if (close == std::string::npos || source[close] != '"' || close == at + 1) return "";
+    std::string name = source.substr(at + 1, close - at - 1);
+    for (const char* extension : {".png", ".mp3", ".wav", ".plist", ".ttf", ".json"}) {
+        size_t n = std::strlen(extension);
+        if (name.size() > n && name.compare(name.size() - n, n, extension) == 0) return name;
+    }
+    return "";
+}
+
 // The asset names written in the game's code: literal names and printf patterns.
 std::set<std::string> namesInGameCode() {
     std::set<std::string> names;
-    const std::regex literal("\"([^\"\\n]+\\.(png|mp3|wav|plist|ttf|json))\"");
     for (const auto& file : std::filesystem::recursive_directory_iterator(std::string(BW_SOURCE_DIR) + "/Classes")) {
         if (file.path().extension() != ".cpp" && file.path().extension() != ".h") continue;
         // Comment lines may name pictures loosely ("Engine_N.png"): only code counts.
@@ -70,8 +82,13 @@ std::set<std::string> namesInGameCode() {
             source += line;
             source += '\n';
         }
-        for (std::sregex_iterator it(source.begin(), source.end(), literal), end; it != end; ++it)
-            names.insert((*it)[1].str());
+        // Like a search for the literals from left to right: a quote that opens no asset name
+        // may still close one.
+        for (size_t at = source.find('"'); at != std::string::npos;) {
+            std::string name = assetLiteralAt(source, at);
+            if (!name.empty()) names.insert(name);
+            at = source.find('"', name.empty() ? at + 1 : at + name.size() + 2);
+        }
     }
     return names;
 }

@@ -9,7 +9,7 @@
 #include "frame/TrainLoading.h"
 #include "train/Train_view.h"
 
-#include "action/Action.h"
+#include "scene/Action.h"
 #include "scene/Sprite.h"
 #include "storage/KeyValueStore.h"
 

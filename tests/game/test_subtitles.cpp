@@ -10,8 +10,9 @@
 
 #include "GameHarness.h"
 #include "menus/Subtitles.h"
+
+#include "base/Scheduler.h"
 #include "core/Director.h"
-#include "core/Scheduler.h"
 
 namespace {
 

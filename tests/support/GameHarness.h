@@ -17,12 +17,13 @@
 #include <vector>
 
 #include "frame/ScreenFrame.h"
+
 #include "audio/RecordingAudio.h"
 #include "base/Log.h"
 #include "base/Types.h"
 #include "core/Director.h"
-#include "core/EventDispatcher.h"
 #include "platform/DesktopHostBridge.h"
+#include "scene/EventDispatcher.h"
 #include "scene/Scene.h"
 
 /// One host method lookup, and whether the game then called it.

@@ -14,9 +14,9 @@
 #include "frame/ScreenRegistry.h"
 
 #include "core/Director.h"
-#include "core/EventDispatcher.h"
 #include "core/Transition.h"
 #include "platform/TempFolder.h"
+#include "scene/EventDispatcher.h"
 #include "scene/Layer.h"
 #include "scene/Scene.h"
 

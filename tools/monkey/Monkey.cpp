@@ -11,12 +11,13 @@
 
 #include "DesktopRunner.h"
 #include "ParseNumber.h"
-#include "platform/TempFolder.h"
-#include "frame/ScreenRegistry.h"
 #include "Trace.h"
+#include "frame/ScreenRegistry.h"
+
 #include "core/Director.h"
-#include "core/EventDispatcher.h"
 #include "core/Transition.h"
+#include "platform/TempFolder.h"
+#include "scene/EventDispatcher.h"
 #include "scene/Menu.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"

@@ -4,11 +4,10 @@
 #include <SDL_image.h>
 
 #include "base/Log.h"
-#include "core/Director.h"
+#include "gfx/RenderBackend.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/Texture2D.h"
 #include "gfx/sdl/SdlRenderer.h"
-#include "scene/RenderTexture.h"
 
 namespace bw {
 namespace {
@@ -41,7 +40,7 @@ Color4B PixelPicture::at(int x, int y) const {
 }
 
 Color4B PixelPicture::atCanvas(float x, float y) const {
-    Size design = Director::getInstance()->getWinSize();
+    const Size design = kDesignCanvas;
     return at(static_cast<int>(x * float(width) / design.width),
               static_cast<int>((design.height - y) * float(height) / design.height));
 }
@@ -112,9 +111,7 @@ bool loadPicturePng(const std::string& path, PixelPicture& out) {
     return true;
 }
 
-bool saveScreenshot(const std::string& path, int width, int height) {
-    RenderQueue queue;
-    Director::getInstance()->drawScene(queue);
+bool saveScreenshot(const RenderQueue& queue, const std::string& path, int width, int height) {
     PixelPicture picture;
     return drawQueueToPicture(queue, width, height, Color4B(0, 0, 0, 255), picture) &&
            savePicturePng(picture, path);

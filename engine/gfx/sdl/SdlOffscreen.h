@@ -34,8 +34,9 @@ bool drawQueueToPicture(const RenderQueue& queue, int width, int height, Color4B
 bool savePicturePng(const PixelPicture& picture, const std::string& path);
 /// Reads a PNG into memory; false when it is missing or does not decode.
 bool loadPicturePng(const std::string& path, PixelPicture& out);
-/// Draws the running scene as the window would show it and writes it as PNG.
-bool saveScreenshot(const std::string& path, int width, int height);
+/// Draws `queue` (a frame of the running scene) as the window would show it and writes it as
+/// PNG.
+bool saveScreenshot(const RenderQueue& queue, const std::string& path, int width, int height);
 
 /// The software-renderer OffscreenRenderer render targets save through.
 std::unique_ptr<OffscreenRenderer> createSdlOffscreenRenderer();

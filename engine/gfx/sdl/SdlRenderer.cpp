@@ -141,7 +141,7 @@ void SdlRenderer::drawTriangles(const RenderQueue& queue, const DrawCommand& com
         lo = std::min(lo, indices[i]);
         hi = std::max(hi, indices[i]);
     }
-    Size design = Director::getInstance()->getWinSize();
+    const Size design = kDesignCanvas;
     float sx = targetW_ / design.width, sy = targetH_ / design.height, h = design.height;
     scratchVertices_.resize(static_cast<size_t>(hi - lo + 1));
     for (int v = lo; v <= hi; ++v) {

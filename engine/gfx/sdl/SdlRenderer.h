@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "core/Director.h"
+#include "gfx/RenderBackend.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

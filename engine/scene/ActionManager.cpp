@@ -1,9 +1,9 @@
-#include "action/ActionManager.h"
+#include "scene/ActionManager.h"
 
 #include <algorithm>
 
-#include "action/Action.h"
 #include "base/Log.h"
+#include "scene/Action.h"
 #include "scene/Node.h"
 
 namespace bw {

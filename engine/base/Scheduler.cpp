@@ -1,4 +1,4 @@
-#include "core/Scheduler.h"
+#include "base/Scheduler.h"
 
 #include <algorithm>
 
@@ -85,7 +85,8 @@ bool Scheduler::isTargetPaused(const Ref* target) const {
 }
 
 size_t Scheduler::size() const {
-    return std::count_if(timers_.begin(), timers_.end(), [](const Timer* t) { return !t->removed; });
+    return std::count_if(timers_.begin(), timers_.end(),
+                         [](const Timer* t) { return !t->removed; });
 }
 
 void Scheduler::update(float dt) {

@@ -1,4 +1,4 @@
-#include "action/Action.h"
+#include "scene/Action.h"
 
 namespace bw {
 

@@ -1,10 +1,10 @@
-#include "core/EventDispatcher.h"
+#include "scene/EventDispatcher.h"
 
 #include <algorithm>
 #include <map>
 
-#include "core/Director.h"
-#include "scene/Scene.h"
+#include "scene/Node.h"
+#include "scene/NodeRuntime.h"
 
 namespace bw {
 
@@ -20,7 +20,9 @@ EventListenerKeyboard* EventListenerKeyboard::create() {
     return listener;
 }
 
-EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
+EventDispatcher::~EventDispatcher() {
+    removeAllEventListeners();
+}
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     if (!listener || !node || listener->registered_) return;
@@ -100,22 +102,24 @@ void numberInDrawingOrder(const Node* node, std::map<const Node*, int>& order, i
 
 }  // namespace
 
-std::vector<EventListener*> EventDispatcher::listenersInDispatchOrder(EventListener::Type type) const {
+std::vector<EventListener*> EventDispatcher::listenersInDispatchOrder(
+    EventListener::Type type) const {
     std::vector<EventListener*> result;
-    Scene* scene = Director::getInstance()->getRunningScene();
-    if (!scene) return result;
+    Node* root = NodeRuntime::get().runningRoot();
+    if (!root) return result;
     std::map<const Node*, int> order;
     int next = 0;
-    numberInDrawingOrder(scene, order, next);
+    numberInDrawingOrder(root, order, next);
     for (EventListener* l : listeners_) {
         if (l->type_ != type || !l->enabled_ || !l->node_ || !l->node_->isRunning()) continue;
         if (order.count(l->node_)) result.push_back(l);
     }
-    std::stable_sort(result.begin(), result.end(), [&](const EventListener* a, const EventListener* b) {
-        int oa = order.at(a->node_), ob = order.at(b->node_);
-        if (oa != ob) return oa > ob;  // topmost (drawn last) first
-        return a->order_ > b->order_;  // on one node, the later listener first
-    });
+    std::stable_sort(result.begin(), result.end(),
+                     [&](const EventListener* a, const EventListener* b) {
+                         int oa = order.at(a->node_), ob = order.at(b->node_);
+                         if (oa != ob) return oa > ob;  // topmost (drawn last) first
+                         return a->order_ > b->order_;  // on one node, the later listener first
+                     });
     return result;
 }
 
