@@ -8,7 +8,7 @@
 
 #include "action/Actions.h"
 #include "core/Director.h"
-#include "core/EventDispatcher.h"
+#include "scene/EventDispatcher.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
 

@@ -116,7 +116,9 @@ public:
     void holdInput();
     void releaseInput();
     /// Observer of whether input reaches the listeners (the trace's `input` event).
-    void setEnabledObserver(std::function<void(bool)> observer) { enabledObserver_ = std::move(observer); }
+    void setEnabledObserver(std::function<void(bool)> observer) {
+        enabledObserver_ = std::move(observer);
+    }
 
     /// Delivers a touch phase at window pixel `view` (converted to canvas points by the
     /// director). Only one touch is tracked at a time; a new down ends the previous touch.

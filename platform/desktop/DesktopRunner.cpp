@@ -183,8 +183,8 @@ bool DesktopRunner::launch(std::string& error) {
     else if (resourceFolder_.empty() && !chooseResourceFolder("", resourceFolder_, error))
         return false;
     files->setResourceRoot(resourceFolder_);
-    std::string dataDir = withSlash(options_.dataDir.empty() ? FileUtils::defaultDataFolder()
-                                                             : options_.dataDir);
+    std::string dataDir =
+        withSlash(options_.dataDir.empty() ? FileUtils::defaultDataFolder() : options_.dataDir);
     KeyValueStore::getInstance()->open(dataDir);
     files->setWritablePath(dataDir);
     if (options_.hasSeed)

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "core/Director.h"
-#include "scene/EventDispatcher.h"
 #include "base/Scheduler.h"
+#include "core/Director.h"
 #include "core/Transition.h"
 #include "gfx/Texture2D.h"
 #include "gfx/TextureCache.h"
 #include "platform/FileUtils.h"
 #include "platform/TempFolder.h"
+#include "scene/EventDispatcher.h"
 #include "scene/Layer.h"
 #include "scene/Menu.h"
 #include "scene/Scene.h"
