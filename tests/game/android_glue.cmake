@@ -2,10 +2,10 @@
 # shared library of the game, the window loop and the JNI bridge, in which nothing may stay
 # unresolved. Only the calls that need the NDK are left out (the storage folder, the device
 # log). A test loads it the way SDL's activity does and runs the game through its SDL_main.
-if(TARGET bw_jni)
+if(TARGET bw_platform_jni)
     add_library(bramblewick_android_check SHARED ${CMAKE_SOURCE_DIR}/platform/android/jni/main.cpp)
     target_include_directories(bramblewick_android_check PRIVATE ${JNI_INCLUDE_DIRS})
-    target_link_libraries(bramblewick_android_check PRIVATE bw_desktop bw_jni PkgConfig::SDL2)
+    target_link_libraries(bramblewick_android_check PRIVATE bw_desktop bw_platform_jni PkgConfig::SDL2)
     # A sanitizer build leaves the sanitizer's runtime to the program that loads the library
     # (clang links it into executables only), so the check for unresolved names is off there.
     if(NOT BW_SANITIZE)

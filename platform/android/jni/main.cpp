@@ -22,9 +22,9 @@
 #include "DesktopRunner.h"
 
 #include "base/Log.h"
+#include "platform/FileUtils.h"
 #include "platform/HostBridge.h"
 #include "platform/jni/JniHostBridge.h"
-#include "storage/KeyValueStore.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ std::string storeFolder() {
 #if defined(__ANDROID__)
     if (const char* internal = SDL_AndroidGetInternalStoragePath()) return internal;
 #endif
-    return bw::KeyValueStore::defaultDataFolder();
+    return bw::FileUtils::defaultDataFolder();
 }
 
 /// The JNIEnv of the game's thread, handed to the game's init entry.
