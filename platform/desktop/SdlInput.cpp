@@ -101,8 +101,9 @@ void handleSdlEvent(const SDL_Event& event, WindowState& state) {
                     updateFrameSize(state);
                     noteNormalSize(state);
                     break;
-                case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN: enterBackground(state); break;
+                // Only minimising is going to the background: a window manager hides and shows
+                // a new window as it frames it, which would pause and resume the music.
+                case SDL_WINDOWEVENT_MINIMIZED: enterBackground(state); break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_SHOWN:

@@ -56,10 +56,16 @@ TEST(DesktopWindow, MinimisingPausesTheGameAndRestoringResumesIt) {
         game.audio().clear();
         bw::WindowState state;
 
+        // A window manager hides and shows a new window as it frames it: the game plays on.
+        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_HIDDEN), state);
+        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_SHOWN), state);
+        EXPECT_TRUE(bw::Director::getInstance()->isAnimating());
+        EXPECT_TRUE(game.audio().calls.empty());
+
         bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_MINIMIZED), state);
         EXPECT_FALSE(bw::Director::getInstance()->isAnimating());
         EXPECT_EQ(game.audio().callsOf("pauseMusic").size(), 1u);
-        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_HIDDEN), state);  // still one pause
+        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_MINIMIZED), state);  // still one pause
         EXPECT_EQ(game.audio().callsOf("pauseMusic").size(), 1u);
 
         bw::handleSdlEvent(windowEvent(restore), state);
