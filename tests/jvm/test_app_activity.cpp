@@ -207,7 +207,7 @@ TEST_F(AppActivityTest, EveryOperationOfTheGameFindsItsMethodAndReturnsAtOnce) {
         AdmobHelper::showLeaderboards,
         [] { AdmobHelper::showLeaderboard("board"); },
     };
-    ASSERT_EQ(operations.size() + 1, 35u);  // and isAdShowing, which is no call
+    ASSERT_EQ(operations.size(), 34u);  // every operation of AdmobHelper
     for (const auto& operation : operations) operation();
 
     std::set<std::pair<std::string, std::string>> methods;
