@@ -4,6 +4,7 @@
 // facade keeps the volumes and hands the work to a backend: SDL_mixer on a machine with a sound
 // device, the recording backend otherwise (and in tests, which read what was asked for).
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +41,8 @@ public:
     virtual unsigned playEffect(const AudioCall& call) = 0;
     virtual void stopAllEffects() = 0;
     virtual void setEffectsVolume(float volume) = 0;
+    /// Bytes of decoded sound the backend holds (0 for one that decodes nothing).
+    virtual size_t decodedBytes() const { return 0; }
     /// Takes over the engine's volumes when the backend is installed (not a request of the game).
     virtual void adoptVolumes(float music, float effects) {
         setMusicVolume(music);

@@ -184,6 +184,40 @@ TEST_F(AudioTest, SdlMixerBackendOpensOnTheDummyDriverOrDeclines) {
     audio_->setBackend(nullptr);  // closes the device
 }
 
+// A game that says many different sentences holds a bounded amount of decoded sound: beyond the
+// budget the sounds asked for longest ago are given back (and decoded again when asked for),
+// never one that is still playing.
+TEST_F(AudioTest, SdlMixerBackendKeepsDecodedSoundsWithinABudget) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::unique_ptr<AudioBackend> sdl = createSdlMixerBackend();
+    if (!sdl) GTEST_SKIP() << "no SDL audio device even with the dummy driver";
+    AudioBackend* backend = sdl.get();
+    audio_->setBackend(std::move(sdl));
+    constexpr size_t kBudget = 4u << 20;
+    auto name = [](int i) { return "say_" + std::to_string(i) + ".wav"; };
+    for (int i = 0; i < 40; ++i) writeWav(dir_ + "/sounds/" + name(i), 22050);  // 1 s each
+
+    size_t one = 0;
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_GT(audio_->playEffect(name(i).c_str()), 0u) << i;
+        if (i == 0) one = backend->decodedBytes();
+        audio_->stopAllEffects();
+    }
+    ASSERT_GT(one, 100000u);  // decoded to the device's rate and channels
+    EXPECT_LE(backend->decodedBytes(), kBudget);
+    EXPECT_GT(backend->decodedBytes(), kBudget - one);
+    EXPECT_GT(audio_->playEffect(name(0).c_str()), 0u);  // given back, decoded again
+    audio_->stopAllEffects();
+
+    // Thirty sounds looping at once stay decoded, over the budget, until they stop.
+    for (int i = 0; i < 30; ++i) EXPECT_GT(audio_->playEffect(name(i).c_str(), true), 0u);
+    EXPECT_GE(backend->decodedBytes(), 30 * one);
+    audio_->stopAllEffects();
+    audio_->playEffect(name(39).c_str());
+    EXPECT_LE(backend->decodedBytes(), kBudget);
+    audio_->setBackend(nullptr);
+}
+
 TEST_F(AudioTest, WithoutADeviceTheEngineRecordsAndSaysSoOnce) {
     std::vector<std::string> lines;
     int sink = addLogSink([&](const LogLine& l) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -18,6 +19,9 @@ const char* const kTag = "audio";
 const int kChannels = 32;
 const int kSampleRate = 44100;
 const int kChunkBytes = 2048;
+// Decoded effects kept for the next time they are asked for: about 25 s of sound. A game that
+// speaks many different sentences gives back the longest unheard ones beyond this.
+const size_t kDecodedBudget = 4u << 20;
 
 int mixerVolume(float volume) {
     return static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f);
@@ -38,8 +42,8 @@ public:
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
         if (music_) Mix_FreeMusic(music_);
-        for (auto& [path, chunk] : chunks_)
-            if (chunk) Mix_FreeChunk(chunk);
+        for (auto& [path, decoded] : chunks_)
+            if (decoded.chunk) Mix_FreeChunk(decoded.chunk);
         Mix_CloseAudio();
         Mix_Quit();
         closeAudioSubsystem();
@@ -110,11 +114,22 @@ public:
             Mix_Volume(ch, mixerVolume(channelGain_[ch] * volume));
     }
 
+    size_t decodedBytes() const override { return decodedBytes_; }
+
 private:
-    // Decoded once per file; a file that fails to load is remembered and stays silent.
+    struct Decoded {
+        Mix_Chunk* chunk = nullptr;  ///< nullptr: the file cannot be decoded (stays silent)
+        uint64_t lastAsked = 0;
+    };
+
+    // Decoded once and kept while the decoded sounds fit the budget; a file that fails to load
+    // is remembered and stays silent.
     Mix_Chunk* loadChunk(const std::string& path) {
         auto it = chunks_.find(path);
-        if (it != chunks_.end()) return it->second;
+        if (it != chunks_.end()) {
+            it->second.lastAsked = ++asked_;
+            return it->second.chunk;
+        }
         // The file is opened and closed here: SDL_mixer 2.6 leaks the stream of a file it
         // cannot decode when it is asked to close it itself.
         Mix_Chunk* chunk = nullptr;
@@ -125,13 +140,43 @@ private:
         if (!chunk)
             platformLog(LogLevel::Warn, kTag, "cannot load sound %s: %s", path.c_str(),
                         Mix_GetError());
-        chunks_[path] = chunk;
+        chunks_[path] = {chunk, ++asked_};
+        if (chunk) {
+            decodedBytes_ += chunk->alen;
+            giveBackBeyondBudget(chunk);
+        }
         return chunk;
+    }
+
+    // Over the budget, frees the decoded sounds asked for longest ago, except `keep` and any
+    // that a channel still plays; they are decoded again when asked for.
+    void giveBackBeyondBudget(const Mix_Chunk* keep) {
+        while (decodedBytes_ > kDecodedBudget) {
+            auto oldest = chunks_.end();
+            for (auto it = chunks_.begin(); it != chunks_.end(); ++it) {
+                Mix_Chunk* chunk = it->second.chunk;
+                if (!chunk || chunk == keep || isPlaying(chunk)) continue;
+                if (oldest == chunks_.end() || it->second.lastAsked < oldest->second.lastAsked)
+                    oldest = it;
+            }
+            if (oldest == chunks_.end()) return;
+            decodedBytes_ -= oldest->second.chunk->alen;
+            Mix_FreeChunk(oldest->second.chunk);
+            chunks_.erase(oldest);
+        }
+    }
+
+    static bool isPlaying(const Mix_Chunk* chunk) {
+        for (int ch = 0; ch < kChannels; ++ch)
+            if (Mix_Playing(ch) && Mix_GetChunk(ch) == chunk) return true;
+        return false;
     }
 
     Mix_Music* music_ = nullptr;
     std::string musicPath_;
-    std::unordered_map<std::string, Mix_Chunk*> chunks_;
+    std::unordered_map<std::string, Decoded> chunks_;
+    size_t decodedBytes_ = 0;
+    uint64_t asked_ = 0;
     std::set<std::string> failed_;
     std::vector<float> channelGain_;
     float musicVolume_ = 1.0f;
