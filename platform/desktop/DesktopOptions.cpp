@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "ParseNumber.h"
+#include "Script.h"
 
 namespace {
 double hostScale = 1.0;
@@ -103,7 +104,7 @@ bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
             return false;
         }
         const std::string& value = args[++i];
-        auto bad = [&](const char* what) {
+        auto bad = [&](const std::string& what) {
             error = option + " " + value + ": " + what;
             return false;
         };
@@ -143,8 +144,10 @@ bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
             if (value.empty()) return bad("expected a file or -");
             out.traceFile = value;
         } else if (option == "--until") {
-            if (!parseFiniteNumber(value, out.until) || out.until < 0)
-                return bad("expected game seconds, 0 or more");
+            if (!parseFiniteNumber(value, out.until) || out.until < 0 ||
+                out.until > kMaxGameSeconds)
+                return bad("expected game seconds, 0 to " + std::to_string(int(kMaxGameSeconds)) +
+                           " (one day)");
         } else if (option == "--start") {
             if (value.empty()) return bad("expected a screen class");
             out.start = value;

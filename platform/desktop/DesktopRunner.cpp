@@ -319,7 +319,10 @@ bool DesktopRunner::screenshot(const std::string& path) {
     RenderQueue queue;
     Director::getInstance()->drawScene(queue);
     bool ok = saveScreenshot(queue, path, w, h);
-    if (!ok) platformLog(LogLevel::Warn, "desktop", "screenshot %s not written", path.c_str());
+    if (!ok) {
+        platformLog(LogLevel::Error, "desktop", "screenshot %s not written", path.c_str());
+        outputFailures_.push_back("the screenshot " + path);
+    }
     return ok;
 }
 
@@ -556,10 +559,13 @@ int runDesktopProgram(const std::vector<std::string>& args) {
             return 2;
         }
     }
+    // A trace that cannot be written (a full disk) is reported at the end, not taken for done.
+    bool traceFailed = false;
     if (trace)
-        runner.setTraceOutput([trace](const std::string& line) {
-            std::fputs(line.c_str(), trace);
-            std::fputc('\n', trace);
+        runner.setTraceOutput([trace, &traceFailed](const std::string& line) {
+            if (traceFailed) return;
+            if (std::fputs(line.c_str(), trace) == EOF || std::fputc('\n', trace) == EOF)
+                traceFailed = true;
         });
     int code = 0;
     if (!runner.launch(error)) {
@@ -572,7 +578,16 @@ int runDesktopProgram(const std::vector<std::string>& args) {
         code = 1;
     }
     runner.shutdown();
-    if (trace) std::fclose(trace);
+    if (trace) {
+        traceFailed = traceFailed || std::fflush(trace) != 0 || std::ferror(trace);
+        traceFailed = std::fclose(trace) != 0 || traceFailed;
+    }
+    const std::string traceName = options.traceFile == "-" ? "standard output" : options.traceFile;
+    std::vector<std::string> failures = runner.outputFailures();
+    if (traceFailed) failures.insert(failures.begin(), "the trace " + traceName);
+    for (const std::string& what : failures)
+        std::fprintf(stderr, "bramblewick: cannot write %s\n", what.c_str());
+    if (code == 0 && !failures.empty()) code = 3;
     return code;
 }
 

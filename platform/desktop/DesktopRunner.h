@@ -74,8 +74,11 @@ public:
     double endTime() const { return until_; }
     /// Posts a touch at a canvas point now (tools that play by themselves).
     void tap(float x, float y);
-    /// Draws the running scene with the software renderer and writes a PNG.
+    /// Draws the running scene with the software renderer and writes a PNG; a file that
+    /// cannot be written is logged and kept in outputFailures().
     bool screenshot(const std::string& path);
+    /// The outputs of the run that could not be written ("the screenshot shots/a.png").
+    const std::vector<std::string>& outputFailures() const { return outputFailures_; }
     const DesktopOptions& options() const { return options_; }
 
 private:
@@ -103,12 +106,14 @@ private:
         double start, seconds;
     };
     std::vector<Drag> drags_;
+    std::vector<std::string> outputFailures_;
     bool launched_ = false;
     bool sdlStarted_ = false;
 };
 
 /// The whole program: parses `args` (after the program name), runs, and returns the exit code
-/// (0 done, 1 the game did not start, 2 a bad command line, script or file).
+/// (0 done, 1 the game did not start, 2 a bad command line, script or file, 3 the run's trace or
+/// a screenshot could not be written in full).
 int runDesktopProgram(const std::vector<std::string>& args);
 
 }  // namespace bw

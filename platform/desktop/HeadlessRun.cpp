@@ -21,6 +21,10 @@ HeadlessResult runHeadless(const std::string& scriptText, DesktopOptions options
     }
     runner.runHeadless();
     runner.shutdown();
+    if (!runner.outputFailures().empty()) {
+        result.exitCode = 3;
+        result.error = "cannot write " + runner.outputFailures().front();
+    }
     return result;
 }
 

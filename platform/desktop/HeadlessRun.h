@@ -17,7 +17,8 @@
 namespace bw {
 
 struct HeadlessResult {
-    int exitCode = 0;   ///< 0 done, 1 the game did not start, 2 bad options or script
+    int exitCode = 0;   ///< 0 done, 1 the game did not start, 2 bad options or script, 3 a
+                        ///< screenshot could not be written
     std::string error;  ///< why, when exitCode != 0 (a script error names its line)
     std::string trace;  ///< the trace, one JSON object a line
 };

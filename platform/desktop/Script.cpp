@@ -29,6 +29,11 @@ const VerbRow kVerbs[] = {
 
 bool number(const std::string& word, double& out) { return bw::parseFiniteNumber(word, out); }
 
+std::string beyondADay(const std::string& word) {
+    return "'" + word + "' s ends beyond the longest run, " +
+           std::to_string(int(kMaxGameSeconds)) + " game seconds (one day)";
+}
+
 std::string trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r");
     if (a == std::string::npos) return {};
@@ -59,6 +64,7 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
         event.line = lineNo;
         if (!number(timeWord, event.time) || event.time < 0)
             return fail("expected a game time in seconds first, got '" + timeWord + "'");
+        if (event.time > kMaxGameSeconds) return fail(beyondADay(timeWord));
         if (verbWord.empty()) return fail("missing verb after the time");
         const VerbRow* row = nullptr;
         for (const VerbRow& r : kVerbs)
@@ -80,8 +86,13 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
                 return fail(verbWord + " takes " + std::to_string(row->numbers) +
                             " numbers, got " + std::to_string(args.size()));
             double v[5] = {};
-            for (size_t i = 0; i < args.size(); ++i)
+            for (size_t i = 0; i < args.size(); ++i) {
                 if (!number(args[i], v[i])) return fail("'" + args[i] + "' is not a number");
+                bool isLength = event.verb == ScriptEvent::Verb::Drag && i == 4;
+                if (!isLength && std::fabs(v[i]) > kMaxScriptCoordinate)
+                    return fail("'" + args[i] + "' is too far from the canvas (at most " +
+                                std::to_string(int(kMaxScriptCoordinate)) + " points)");
+            }
             event.x1 = float(v[0]);
             event.y1 = float(v[1]);
             if (event.verb == ScriptEvent::Verb::Drag) {
@@ -89,6 +100,7 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
                 event.y2 = float(v[3]);
                 event.seconds = v[4];
                 if (event.seconds < 0) return fail("a drag cannot last negative seconds");
+                if (event.time + event.seconds > kMaxGameSeconds) return fail(beyondADay(args[4]));
             }
         }
         out.push_back(event);

@@ -14,6 +14,12 @@
 
 namespace bw {
 
+/// The longest a run may last, game seconds: one game day. Script times, drag lengths and
+/// --until beyond it are refused (a time of 1e300 would never come).
+constexpr double kMaxGameSeconds = 86400;
+/// The farthest a scripted touch may be from the canvas, points on either axis.
+constexpr double kMaxScriptCoordinate = 100000;
+
 struct ScriptEvent {
     enum class Verb { Tap, Down, Move, Up, Drag, KeyBack, Background, Foreground, Dump, Screenshot };
     double time = 0;  ///< game seconds

@@ -151,6 +151,9 @@ TEST_F(ProgramTest, RefusesBadCommandLinesScriptsAndFilesWithExitCodeTwo) {
          "the resources folder /etc does not hold the game's assets"},
         {"--headless --trace " + dir_ + "/no/such/dir/t.jsonl", "cannot write the trace"},
         {"--headless --start Nowhere_screen", "unknown screen Nowhere_screen"},
+        {"--headless --until 1e308", "--until 1e308: expected game seconds, 0 to 86400"},
+        {"--headless --script " + write("far.txt", "1 dump\n1e300 tap 5 5\n"),
+         "far.txt: line 2: '1e300' s ends beyond the longest run"},
     };
     for (const Case& c : cases) {
         ProgramRun run = runProgram(c.args + " --data-dir " + dir_, true);
@@ -389,5 +392,21 @@ TEST_F(ProgramTest, EveryDragGameDrawsTheHintsHandOverTheScreen) {
         // The hand is small and its thick outline takes a good share of the samples, whose
         // edges the software renderer may land a pixel off: 4 in 5 are the hand's own colour.
         EXPECT_GE(matching, opaque * 8 / 10) << "the hand is hidden";
+    }
+}
+
+// An output the run could not write is a failure, said on standard error, never exit 0.
+TEST_F(ProgramTest, OutputsThatCannotBeWrittenGiveExitCodeThree) {
+    struct Case {
+        std::string args, message;
+    } cases[] = {
+        {"--until 3 --trace /dev/full", "cannot write the trace /dev/full"},
+        {"--script " + write("shot.txt", "0.5 screenshot " + dir_ + "/no/such/folder/a.png\n"),
+         "cannot write the screenshot " + dir_ + "/no/such/folder/a.png"},
+    };
+    for (const Case& c : cases) {
+        ProgramRun run = runProgram("--headless --data-dir " + dir_ + "/data " + c.args, true);
+        EXPECT_EQ(run.exitCode, 3) << c.args << " said: " << run.out;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << c.args << " said: " << run.out;
     }
 }

@@ -78,6 +78,11 @@ TEST(ScriptParser, MalformedLinesNameTheirLine) {
         {"1 screenshot\n", "line 1: screenshot needs a file name"},
         {"1 drag 0 0 1 1 -2\n", "line 1: a drag cannot last negative seconds"},
         {"1\n", "line 1: missing verb"},
+        // Times that would never come, and touches that are nowhere near the canvas.
+        {"1 dump\n1e300 tap 5 5\n", "line 2: '1e300' s ends beyond the longest run, 86400"},
+        {"86400.5 dump\n", "line 1: '86400.5' s ends beyond"},
+        {"86000 drag 0 0 1 1 1000\n", "line 1: '1000' s ends beyond"},
+        {"1 tap 1e30 5\n", "line 1: '1e30' is too far from the canvas"},
     };
     for (const Case& c : cases) {
         std::vector<ScriptEvent> events;
