@@ -30,8 +30,8 @@ const VerbRow kVerbs[] = {
 bool number(const std::string& word, double& out) { return bw::parseFiniteNumber(word, out); }
 
 std::string beyondADay(const std::string& word) {
-    return "'" + word + "' s ends beyond the longest run, " +
-           std::to_string(int(kMaxGameSeconds)) + " game seconds (one day)";
+    return "'" + word + "' s ends beyond the longest run, " + std::to_string(int(kMaxGameSeconds)) +
+           " game seconds (one day)";
 }
 
 std::string trim(const std::string& s) {
