@@ -70,6 +70,7 @@ void Director::runWithScene(Scene* scene) {
     }
     scene->retain();
     running_ = scene;
+    redrawRequested_ = true;
     running_->onEnter();
     notifyScene(running_);
 }
@@ -104,6 +105,7 @@ void Director::applyPendingScene() {
     pending_ = nullptr;
     Scene* old = running_;
     running_ = next;
+    redrawRequested_ = true;
     if (auto* transition = dynamic_cast<TransitionScene*>(next)) {
         // A transition takes the old scene over; a transition still running is dropped whole.
         if (auto* oldTransition = dynamic_cast<TransitionScene*>(old)) {
@@ -127,6 +129,7 @@ void Director::setRunningSceneDuringTransition(Scene* scene) {
     // transition itself is released after the frame (the scheduler holds it while it runs).
     Scene* transition = running_;
     running_ = scene;
+    redrawRequested_ = true;
     if (transition && transition != scene) {
         transition->onExit();
         transition->cleanup();
@@ -138,7 +141,10 @@ void Director::setRunningSceneDuringTransition(Scene* scene) {
 // --- Frame loop ---------------------------------------------------------------------------
 
 void Director::stopAnimation() { animating_ = false; }
-void Director::startAnimation() { animating_ = true; }
+void Director::startAnimation() {
+    animating_ = true;
+    redrawRequested_ = true;
+}
 
 void Director::postTouch(TouchPhase phase, Vec2 viewPoint) {
     input_.push_back({false, phase, viewPoint, 0, false});
@@ -178,8 +184,14 @@ void Director::mainLoop(float dt) {
     applyPendingScene();
     totalTime_ += dt;
     ++frames_;
-    // 4. Drawing.
-    if (backend_) {
+    // 4. Drawing, when the frame would differ from the last one drawn.
+    if (backend_ && !needsDrawing()) {
+        ++undrawnFrames_;
+    } else if (backend_) {
+        redrawRequested_ = false;
+        drawnChanges_ = Node::visualChangeCount();
+        drawnFrameSize_ = view_ ? view_->getFrameSize() : Size();
+        ++drawnFrames_;
         // One queue for every frame: clearing keeps its storage, so a steady screen draws
         // without allocating. Cleared after drawing too, so that custom steps (and what they
         // hold) do not outlive their frame.
@@ -196,6 +208,12 @@ void Director::mainLoop(float dt) {
         sceneGone_ = false;
         TextureCache::getInstance()->releaseUnusedPixels();
     }
+}
+
+bool Director::needsDrawing() const {
+    if (!drawsOnlyChanges_ || redrawRequested_) return true;
+    if (Node::visualChangeCount() != drawnChanges_) return true;
+    return (view_ ? view_->getFrameSize() : Size()) != drawnFrameSize_;
 }
 
 void Director::drawScene(RenderQueue& queue) {
@@ -220,6 +238,7 @@ void Director::reset() {
     input_.clear();
     animating_ = true;
     ended_ = false;
+    redrawRequested_ = true;
     totalTime_ = 0;
     frames_ = 0;
 }

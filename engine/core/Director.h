@@ -8,7 +8,10 @@
 //      they were scheduled;
 //   3. a pending scene replacement takes effect (the last request of the frame wins; the old
 //      scene is destroyed with its children, actions, timers and listeners);
-//   4. the frame is drawn (when a drawing backend is installed);
+//   4. the frame is drawn (when a drawing backend is installed), unless nothing it would show
+//      changed since the last frame drawn (Node::visualChangeCount, the window's size, a
+//      scene change, requestRedraw): a screen at rest costs the loop almost nothing, while
+//      its actions and timers run as ever;
 //   5. the autorelease pool is drained; after a scene change, pictures that no node shows any
 //      more give back their decoded pixels (they are decoded again when shown again).
 // Nothing here reads the clock: the caller hands each frame's dt down.
@@ -83,6 +86,14 @@ public:
     RenderBackend* getRenderBackend() const { return backend_; }
     /// Fills `queue` with the running scene (and a transition's scenes).
     void drawScene(RenderQueue& queue);
+    /// Draws the next frame whatever changed (the window was uncovered or its pixels lost).
+    void requestRedraw() { redrawRequested_ = true; }
+    /// Whether a frame in which nothing visible changed is left undrawn (on by default; off,
+    /// every frame is drawn and presented).
+    void setDrawsOnlyChanges(bool on) { drawsOnlyChanges_ = on; }
+    /// Frames handed to the backend so far, and frames left undrawn because nothing changed.
+    uint64_t getDrawnFrameCount() const { return drawnFrames_; }
+    uint64_t getUndrawnFrameCount() const { return undrawnFrames_; }
 
     // --- Services ---------------------------------------------------------------------------
     /// The scene graph's runtime services (NodeRuntime), which the frame loop drives.
@@ -104,6 +115,7 @@ public:
 private:
     Director();
     void applyPendingScene();
+    bool needsDrawing() const;
     void destroyScene(Scene* scene);
     void notifyScene(Scene* scene);
 
@@ -129,6 +141,12 @@ private:
     double totalTime_ = 0;
     uint64_t frames_ = 0;
     double animationInterval_ = 1.0 / 60;
+    // What the last frame drawn showed, to know whether the next one would differ.
+    bool drawsOnlyChanges_ = true;
+    bool redrawRequested_ = true;
+    uint64_t drawnChanges_ = 0;
+    Size drawnFrameSize_;
+    uint64_t drawnFrames_ = 0, undrawnFrames_ = 0;
 };
 
 }  // namespace bw

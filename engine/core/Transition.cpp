@@ -39,6 +39,7 @@ void TransitionScene::start(Scene* out) {
     schedule(
         [this](float dt) {
             elapsed_ += dt;
+            noteVisualChange();  // every frame of a transition looks different
             if (elapsed_ + 1e-6 >= duration_) finish();
         },
         "transition.step");

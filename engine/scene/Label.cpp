@@ -65,6 +65,7 @@ void Label::relayout() {
     setContentSize(textRenderer()->measure(text_, style_));
     pictureDirty_ = true;
     picture_.reset();
+    noteVisualChange();
 }
 
 float Label::pictureScaleFor(const AffineTransform& toCanvas) {

@@ -19,7 +19,17 @@ uint64_t nextOrderOfArrival() {
 
 constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
 
+uint64_t visualChanges = 0;
+
 }  // namespace
+
+uint64_t Node::visualChangeCount() { return visualChanges; }
+
+void Node::noteVisualChange() {
+    ++visualChanges;
+    for (Node* node = parent_; node; node = node->parent_)
+        if (node->watchesDescendants_) node->descendantsChanged_ = true;
+}
 
 Node::Node() = default;
 
@@ -66,6 +76,7 @@ void Node::insertChild(Node* child, int localZOrder, int tag) {
     child->orderOfArrival_ = nextOrderOfArrival();
     children_.push_back(child);
     childrenDirty_ = true;
+    child->noteVisualChange();
     if (running_) child->onEnter();
 }
 
@@ -79,6 +90,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     if (it == children_.end()) return;
     if (child->running_) child->onExit();
     if (cleanup) child->cleanup();
+    child->noteVisualChange();
     children_.erase(it);
     child->parent_ = nullptr;
     child->release();
@@ -128,16 +140,19 @@ void Node::setLocalZOrder(int z) {
     if (z == localZOrder_) return;
     localZOrder_ = z;
     if (parent_) parent_->childrenDirty_ = true;
+    noteVisualChange();
 }
 
 // --- Geometry -------------------------------------------------------------------------------
 
 void Node::setPosition(const Vec2& position) {
+    if (position == position_) return;
     position_ = position;
     markTransformDirty();
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
+    if (anchor == anchor_) return;
     anchor_ = anchor;
     markTransformDirty();
 }
@@ -147,26 +162,31 @@ Vec2 Node::getAnchorPointInPoints() const {
 }
 
 void Node::setContentSize(const Size& size) {
+    if (size == contentSize_) return;
     contentSize_ = size;
     markTransformDirty();
 }
 
 void Node::setScaleX(float scaleX) {
+    if (scaleX == scaleX_) return;
     scaleX_ = scaleX;
     markTransformDirty();
 }
 
 void Node::setScaleY(float scaleY) {
+    if (scaleY == scaleY_) return;
     scaleY_ = scaleY;
     markTransformDirty();
 }
 
 void Node::setRotation(float degrees) {
+    if (degrees == rotation_) return;
     rotation_ = degrees;
     markTransformDirty();
 }
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    if (ignore == ignoreAnchorForPosition_) return;
     ignoreAnchorForPosition_ = ignore;
     markTransformDirty();
 }
@@ -224,9 +244,23 @@ Rect Node::getBoundingBoxOnCanvas() const {
 
 // --- Appearance -----------------------------------------------------------------------------
 
-void Node::setOpacity(uint8_t opacity) { opacity_ = opacity; }
-void Node::setColor(const Color3B& color) { color_ = color; }
-void Node::setVisible(bool visible) { visible_ = visible; }
+void Node::setOpacity(uint8_t opacity) {
+    if (opacity == opacity_) return;
+    opacity_ = opacity;
+    noteVisualChange();
+}
+
+void Node::setColor(const Color3B& color) {
+    if (color == color_) return;
+    color_ = color;
+    noteVisualChange();
+}
+
+void Node::setVisible(bool visible) {
+    if (visible == visible_) return;
+    visible_ = visible;
+    noteVisualChange();
+}
 
 // --- Life -----------------------------------------------------------------------------------
 

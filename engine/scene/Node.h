@@ -152,9 +152,25 @@ public:
     /// Order of arrival among siblings (insertion order, used to break z-order ties).
     uint64_t getOrderOfArrival() const { return orderOfArrival_; }
 
+    /// Counts, over every node, the changes that can alter what a frame shows: a node moved,
+    /// scaled, turned, faded, recoloured, shown, hidden or reordered, given another picture or
+    /// text, added or removed; live particles and running transitions count every frame. The
+    /// director draws a frame only when this moved since the last frame it drew.
+    static uint64_t visualChangeCount();
+
 protected:
     Node();
-    void markTransformDirty() { transformDirty_ = true; }
+    /// Notes a change to how this node (and so its scene) looks; see visualChangeCount. Every
+    /// ancestor that keeps a picture of its children hears of it (descendantsChanged_).
+    void noteVisualChange();
+    void markTransformDirty() {
+        transformDirty_ = true;
+        noteVisualChange();
+    }
+    /// Set by a node that keeps a picture of its children: it then learns of their changes
+    /// through descendantsChanged_, which it clears when it takes the picture again.
+    bool watchesDescendants_ = false;
+    bool descendantsChanged_ = false;
     void sortChildrenIfNeeded() const;
 
     Vec2 position_;

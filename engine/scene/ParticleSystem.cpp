@@ -123,7 +123,10 @@ Vec2 ParticleSystem::canvasPosition() const {
 void ParticleSystem::advance(float dt) {
     if (!emitter_) return;
     emitter_->setSourcePosition(canvasPosition());
+    const size_t before = emitter_->liveCount();
     emitter_->update(dt);
+    // Live particles move every frame; the frame they are gone in changes too.
+    if (before > 0 || emitter_->liveCount() > 0) noteVisualChange();
 }
 
 void ParticleSystem::onEnter() {

@@ -57,8 +57,27 @@ void Sprite::setTexture(const std::string& file) {
 }
 
 void Sprite::setTexture(Texture2D* texture) {
+    if (texture != texture_.get()) noteVisualChange();
     texture_ = texture;
     setContentSize(texture ? texture->getContentSize() : Size());
+}
+
+void Sprite::setBlendMode(BlendMode blend) {
+    if (blend == blend_) return;
+    blend_ = blend;
+    noteVisualChange();
+}
+
+void Sprite::setFlippedX(bool flipped) {
+    if (flipped == flippedX_) return;
+    flippedX_ = flipped;
+    noteVisualChange();
+}
+
+void Sprite::setFlippedY(bool flipped) {
+    if (flipped == flippedY_) return;
+    flippedY_ = flipped;
+    noteVisualChange();
 }
 
 std::string Sprite::getImageName() const { return texture_ ? texture_->getName() : std::string(); }

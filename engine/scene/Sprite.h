@@ -28,10 +28,10 @@ public:
     void setTexture(Texture2D* texture);
     Texture2D* getTexture() const { return texture_.get(); }
 
-    void setBlendMode(BlendMode blend) { blend_ = blend; }
+    void setBlendMode(BlendMode blend);
     BlendMode getBlendMode() const { return blend_; }
-    void setFlippedX(bool flipped) { flippedX_ = flipped; }
-    void setFlippedY(bool flipped) { flippedY_ = flipped; }
+    void setFlippedX(bool flipped);
+    void setFlippedY(bool flipped);
 
     void draw(RenderQueue& queue, const AffineTransform& toCanvas) override;
     std::string getDescription() const override { return "Sprite"; }

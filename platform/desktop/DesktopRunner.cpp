@@ -436,28 +436,37 @@ bool DesktopRunner::runWindow(std::string& error) {
                 w.backend = std::make_unique<SdlRenderer>(w.state.renderer, true);
                 director->setRenderBackend(w.backend.get());
             }
+            // Uncovered, resized, restored or reset: what the window showed may be gone.
+            if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_DEVICE_RESET ||
+                event.type == SDL_RENDER_TARGETS_RESET)
+                director->requestRedraw();
             handleSdlEvent(event, w.state);
         }
         if (trace_) trace_->setTime(time_);
         deliverDueEvents();
+        const unsigned long long presentedBefore = w.backend->presentedFrames();
         director->mainLoop(float(dt));
+        const bool presented = w.backend->presentedFrames() != presentedBefore;
         ++frame_;
         if (!firstFrameReported && w.backend->presentedFrames() > 0) {
             firstFrameReported = true;
             platformLog(LogLevel::Debug, "desktop", "first frame presented after %.1f ms",
                         millisecondsSinceStart());
         }
-        // Without vsync (or while the game is stopped and draws nothing) the loop waits out
-        // the rest of the frame instead of spinning.
+        // Without vsync, or when nothing was presented (the game is stopped, or nothing on
+        // the screen changed), the loop waits out the rest of the frame instead of spinning;
+        // input ends the wait at once.
         double spent = double(SDL_GetPerformanceCounter() - last) / frequency;
         double interval = director->getAnimationInterval();
-        if ((!w.vsync || !director->isAnimating()) && spent < interval)
-            SDL_Delay(Uint32((interval - spent) * 1000));
+        if ((!w.vsync || !presented) && spent < interval)
+            SDL_WaitEventTimeout(nullptr, int((interval - spent) * 1000));
         Uint64 now = SDL_GetPerformanceCounter();
         dt = std::min(kMaxFrameSeconds, double(now - last) / frequency);
         last = now;
         time_ += dt;
     }
+    platformLog(LogLevel::Debug, "desktop", "%llu frames run, %llu presented",
+                static_cast<unsigned long long>(frame_), w.backend->presentedFrames());
     return true;
 }
 

@@ -148,6 +148,7 @@ TEST_F(RenderPerf, TheDirectorsQueueHoldsNothingPastItsFrame) {
     for (int i = 0; i < 3; ++i) scene->addChild(Sprite::createWithTexture(headerPicture("perf_dir", 4, 4)));
     director->runWithScene(scene);
     director->mainLoop(1 / 60.0f);
+    scene->getChildren()[0]->setPosition(1, 1);  // so that the next frame is drawn too
     director->mainLoop(1 / 60.0f);
     EXPECT_EQ(backend.quads, (std::vector<size_t>{3, 3}));  // not 3 then 6
 
