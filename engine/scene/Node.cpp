@@ -23,7 +23,9 @@ uint64_t visualChanges = 0;
 
 }  // namespace
 
-uint64_t Node::visualChangeCount() { return visualChanges; }
+uint64_t Node::visualChangeCount() {
+    return visualChanges;
+}
 
 void Node::noteVisualChange() {
     ++visualChanges;

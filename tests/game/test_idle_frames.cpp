@@ -14,6 +14,7 @@
 
 #include "GameHarness.h"
 #include "app/Globals.h"
+
 #include "core/Director.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/Texture2D.h"
@@ -61,7 +62,8 @@ struct Played {
 
 // Plays `play` (which drives the game through `frame`, called once a frame) with or without
 // leaving unchanged frames undrawn.
-Played play(bool onlyChanges, const std::function<void(GameHarness&, const std::function<void()>&)>& script) {
+Played play(bool onlyChanges,
+            const std::function<void(GameHarness&, const std::function<void()>&)>& script) {
     Played run;
     GameHarness game(5);
     FingerprintBackend backend;
@@ -98,12 +100,15 @@ TEST(IdleFrames, UndrawnFramesLeaveTheSamePictureAndTheSameGame) {
     const Case cases[] = {
         // The launch: the loading screen, then the home screen after a fade, both animated
         // throughout (clouds, the turning play button): what matters is what is drawn.
-        {"launch", [](GameHarness& game, const std::function<void()>& frame) {
+        {"launch",
+         [](GameHarness& game, const std::function<void()>& frame) {
              game.launch();
              framesFor(16, frame);
-         }, 101},
+         },
+         101},
         // The counting game: its intro, a long rest, a touch, the answer's celebration.
-        {"counting", [](GameHarness& game, const std::function<void()>& frame) {
+        {"counting",
+         [](GameHarness& game, const std::function<void()>& frame) {
              game.launch();
              is_trainview_complete = true;
              game.startScreen("Count_toys");
@@ -114,7 +119,8 @@ TEST(IdleFrames, UndrawnFramesLeaveTheSamePictureAndTheSameGame) {
              bw::Director::getInstance()->postTouch(bw::Director::TouchPhase::Ended,
                                                     GameHarness::toView(100, 558));
              framesFor(6, frame);
-         }, 60},
+         },
+         60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
