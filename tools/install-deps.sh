@@ -11,7 +11,7 @@ build_packages=(
     openjdk-17-jdk-headless
     clang libclang-rt-14-dev
     # the Debian package and its checks (tools/check-package.sh)
-    dpkg-dev file lintian desktop-file-utils appstream man-db
+    dpkg-dev lintian desktop-file-utils appstream man-db
 )
 # Only needed to regenerate Resources/ (tools/assets).
 asset_packages=(
