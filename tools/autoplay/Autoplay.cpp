@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "DesktopRunner.h"
 #include "ParseNumber.h"
+#include "Script.h"
 #include "Trace.h"
 #include "frame/ScreenRegistry.h"
 
@@ -30,38 +32,60 @@ constexpr const char* kSeenMark = "autoplay:seen";
 
 // --- Options and summary ----------------------------------------------------------------------
 
+const char* autoplayUsage() {
+    return "usage: autoplay [--levels N] [--seed S] [--trace FILE|-] [--data-dir DIR]\n"
+           "                [--resources DIR] [--hand-over-limit SECONDS] [--help]\n"
+           "  --levels N          levels to play, 0 to 1000000 (default 1)\n"
+           "  --seed S            random seed, a whole number (default 1)\n"
+           "  --trace FILE|-      the game's trace, JSON lines\n"
+           "  --data-dir DIR      the store's folder (default: a fresh one, removed after)\n"
+           "  --resources DIR     the game's assets (default: found beside the program)\n"
+           "  --hand-over-limit S game seconds a screen may stay, 0 to 86400 (default 60)\n"
+           "Exit codes: 0 done, 1 a screen did not hand over or the game did not start,\n"
+           "2 a bad command line.\n";
+}
+
 bool parseAutoplayOptions(int argc, char** argv, AutoplayOptions& out, std::string& error) {
     for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&](const char*& v) {
-            if (i + 1 >= argc) {
-                error = arg + " needs a value";
-                return false;
-            }
-            v = argv[++i];
-            return true;
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+            continue;
+        }
+        static const char* const kWithValue[] = {"--levels",   "--seed",      "--trace",
+                                                 "--data-dir", "--resources", "--hand-over-limit"};
+        if (std::find(std::begin(kWithValue), std::end(kWithValue), arg) == std::end(kWithValue)) {
+            error = "unknown option " + arg + " (--help lists them)";
+            return false;
+        }
+        if (i + 1 >= argc) {
+            error = arg + " needs a value";
+            return false;
+        }
+        const std::string v = argv[++i];
+        auto bad = [&](const std::string& what) {
+            error = arg + " " + v + ": expected " + what;
+            return false;
         };
-        const char* v = nullptr;
-        double number = 0;
-        if (arg == "--levels" || arg == "--seed" || arg == "--hand-over-limit") {
-            if (!value(v)) return false;
-            if (!bw::parseFiniteNumber(v, number) || number < 0) {
-                error = arg + " needs a number, not " + v;
-                return false;
-            }
-            if (arg == "--levels") out.levels = static_cast<int>(number);
-            if (arg == "--seed") out.seed = static_cast<uint64_t>(number);
-            if (arg == "--hand-over-limit") out.handOverLimit = number;
+        unsigned long long whole = 0;
+        if (arg == "--levels") {
+            if (!bw::parseWholeNumber(v, 0, kMaxLevels, whole))
+                return bad("levels, 0 to " + std::to_string(kMaxLevels));
+            out.levels = int(whole);
+        } else if (arg == "--seed") {
+            if (!bw::parseWholeNumber(v, 0, ~0ULL, whole)) return bad("a whole number");
+            out.seed = whole;
+        } else if (arg == "--hand-over-limit") {
+            if (!bw::parseNumberInRange(v, 0, bw::kMaxGameSeconds, out.handOverLimit))
+                return bad("game seconds, 0 to " + std::to_string(int(bw::kMaxGameSeconds)));
+        } else if (v.empty()) {
+            return bad("a file or folder");
         } else if (arg == "--trace") {
-            if (!value(v)) return false;
             out.traceFile = v;
         } else if (arg == "--data-dir") {
-            if (!value(v)) return false;
             out.dataDir = v;
-        } else {
-            error = "unknown option " + arg +
-                    " (options: --levels N, --seed S, --trace FILE|-, --data-dir DIR)";
-            return false;
+        } else if (arg == "--resources") {
+            out.resources = v;
         }
     }
     return true;
@@ -100,6 +124,7 @@ AutoplaySummary Autoplay::run() {
     desktop.hasSeed = true;
     desktop.seed = options_.seed;
     desktop.dataDir = dataDir;
+    desktop.resources = options_.resources;
     desktop.until = 1e12;  // the player decides when the run ends
     desktop.logLevel = bw::LogLevel::Warn;
     runner_ = std::make_unique<bw::DesktopRunner>();

@@ -30,10 +30,18 @@ struct AutoplayOptions {
     std::string dataDir;          ///< "" = a fresh temporary folder, removed at the end
     double handOverLimit = 60;    ///< game seconds a screen may stay before the run fails
     double gameSecondsLimit = 0;  ///< 0 = no limit on the whole run
+    std::string resources;        ///< "" = the game's assets found beside the program
+    bool help = false;            ///< --help: print the usage and stop
 };
 
-/// Parses the command line after the program name; false with `error` on a bad option.
+/// The most levels one run may play.
+constexpr unsigned long long kMaxLevels = 1000000;
+
+/// Parses the command line after the program name; false with `error` on an unknown option or
+/// a value out of its range.
 bool parseAutoplayOptions(int argc, char** argv, AutoplayOptions& out, std::string& error);
+/// What --help prints: every option, its range and the exit codes.
+const char* autoplayUsage();
 
 struct AutoplaySummary {
     int levelsCompleted = 0;

@@ -1,16 +1,25 @@
 // autoplay: plays the game by itself, headless, through a number of levels.
-//   autoplay [--levels N] [--seed S] [--trace FILE|-] [--data-dir DIR]
+//   autoplay [--levels N] [--seed S] [--trace FILE|-] [--data-dir DIR] [--resources DIR]
 // Prints one summary line; exits 1 when a screen does not hand over within 60 game seconds
-// (or the game does not start), 2 on a bad command line.
+// (or the game does not start), 2 on a bad command line or resources folder.
 
 #include <iostream>
 
 #include "Autoplay.h"
+#include "ResourceFolder.h"
 
 int main(int argc, char** argv) {
     AutoplayOptions options;
-    std::string error;
+    std::string error, folder;
     if (!parseAutoplayOptions(argc, argv, options, error)) {
+        std::cerr << "autoplay: " << error << '\n' << autoplayUsage();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << autoplayUsage();
+        return 0;
+    }
+    if (!options.resources.empty() && !bw::chooseResourceFolder(options.resources, folder, error)) {
         std::cerr << "autoplay: " << error << '\n';
         return 2;
     }

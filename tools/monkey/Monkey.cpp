@@ -60,43 +60,69 @@ bw::Rect intersection(const bw::Rect& a, const bw::Rect& b) {
 
 // --- Options and summary ------------------------------------------------------------------------
 
+const char* monkeyUsage() {
+    return "usage: monkey [--events N] [--seed S] [--start launch|SCREEN] [--launch-share F]\n"
+           "              [--trace FILE|-] [--data-dir DIR] [--resources DIR]\n"
+           "              [--inject input-off|store-type] [--help]\n"
+           "  --events N          gestures to make, 0 to 1000000000 (default 10000)\n"
+           "  --seed S            random seed, a whole number (default 1)\n"
+           "  --start launch|SCREEN  play only from the launch, or on one screen\n"
+           "  --launch-share F    share of the events played from the launch, 0 to 1 (0.5)\n"
+           "  --trace FILE|-      one JSON line a gesture\n"
+           "  --data-dir DIR      the store's folder (default: a fresh one, removed after)\n"
+           "  --resources DIR     the game's assets (default: found beside the program)\n"
+           "  --inject FAULT      break the game on purpose, to check the checks\n"
+           "Exit codes: 0 every invariant held, 1 one broke (the line after the summary says\n"
+           "which), 2 a bad command line.\n";
+}
+
 bool parseMonkeyOptions(int argc, char** argv, MonkeyOptions& out, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+            continue;
+        }
         static const char* const kKnown[] = {"--events",   "--seed",   "--start",       "--trace",
-                                             "--data-dir", "--inject", "--launch-share"};
+                                             "--data-dir", "--inject", "--launch-share",
+                                             "--resources"};
         if (std::find(std::begin(kKnown), std::end(kKnown), arg) == std::end(kKnown)) {
-            error = "unknown option " + arg +
-                    " (options: --events N, --seed S, --start launch|SCREEN, --launch-share F, "
-                    "--trace FILE|-, --data-dir DIR, --inject input-off|store-type)";
+            error = "unknown option " + arg + " (--help lists them)";
             return false;
         }
         if (i + 1 >= argc) {
             error = arg + " needs a value";
             return false;
         }
-        const char* v = argv[++i];
-        double number = 0;
-        if (arg == "--events" || arg == "--seed" || arg == "--launch-share") {
-            if (!bw::parseFiniteNumber(v, number) || number < 0) {
-                error = arg + " needs a number, not " + v;
-                return false;
-            }
-            if (arg == "--events") out.events = static_cast<long>(number);
-            if (arg == "--seed") out.seed = static_cast<uint64_t>(number);
-            if (arg == "--launch-share") out.launchShare = std::min(1.0, number);
+        const std::string v = argv[++i];
+        auto bad = [&](const std::string& what) {
+            error = arg + " " + v + ": expected " + what;
+            return false;
+        };
+        unsigned long long whole = 0;
+        if (arg == "--events") {
+            if (!bw::parseWholeNumber(v, 0, kMaxEvents, whole))
+                return bad("events, 0 to " + std::to_string(kMaxEvents));
+            out.events = long(whole);
+        } else if (arg == "--seed") {
+            if (!bw::parseWholeNumber(v, 0, ~0ULL, whole)) return bad("a whole number");
+            out.seed = whole;
+        } else if (arg == "--launch-share") {
+            if (!bw::parseNumberInRange(v, 0, 1, out.launchShare)) return bad("a share, 0 to 1");
+        } else if (v.empty()) {
+            return bad("a value");
         } else if (arg == "--start") {
             out.start = v;
         } else if (arg == "--trace") {
             out.traceFile = v;
         } else if (arg == "--data-dir") {
             out.dataDir = v;
+        } else if (arg == "--resources") {
+            out.resources = v;
         } else if (arg == "--inject") {
             out.inject = v;
-            if (out.inject != "input-off" && out.inject != "store-type") {
-                error = "--inject knows input-off and store-type, not " + out.inject;
-                return false;
-            }
+            if (out.inject != "input-off" && out.inject != "store-type")
+                return bad("input-off or store-type");
         }
     }
     return true;
@@ -131,6 +157,7 @@ bool Monkey::launch() {
     desktop.hasSeed = true;
     desktop.seed = options_.seed + static_cast<uint64_t>(summary_.launches);
     desktop.dataDir = dataDir_;
+    desktop.resources = options_.resources;
     desktop.until = 1e12;  // the monkey decides when the run ends
     desktop.logLevel = bw::LogLevel::Warn;
     runner_ = std::make_unique<bw::DesktopRunner>();

@@ -37,10 +37,18 @@ struct MonkeyOptions {
     std::string dataDir;        ///< "" = a fresh temporary folder, removed at the end
     double inputOffLimit = 10;  ///< game seconds input may stay off
     std::string inject;  ///< a fault to inject (checks the checks): "input-off", "store-type"
+    std::string resources;  ///< "" = the game's assets found beside the program
+    bool help = false;      ///< --help: print the usage and stop
 };
 
-/// Parses the command line after the program name; false with `error` on a bad option.
+/// The most gestures one run may make.
+constexpr unsigned long long kMaxEvents = 1000000000;
+
+/// Parses the command line after the program name; false with `error` on an unknown option or
+/// a value out of its range.
 bool parseMonkeyOptions(int argc, char** argv, MonkeyOptions& out, std::string& error);
+/// What --help prints: every option, its range and the exit codes.
+const char* monkeyUsage();
 
 struct MonkeySummary {
     long events = 0;

@@ -3,10 +3,11 @@
 // requested time (live particles and the box around their centres) and, with --out, draws the
 // effect at the last requested time into a PNG on a dark background, in software.
 //
-//   particle-preview FILE.plist [--at SECONDS]... [--out FILE.png] [--seed N]
+//   particle-preview FILE.plist [--at SECONDS]... [--out FILE.png] [--seed N] [--resources DIR]
 //
-// Without --at the effect is shown at 1 second. Exit codes: 0 done, 1 bad command line or the
-// picture could not be written, 2 the effect could not be loaded.
+// Without --at the effect is shown at 1 second. With --resources, FILE is a name the game would
+// use ("yanhua.plist"), found in DIR through the game's search paths. Exit codes: 0 done, 1 bad
+// command line or the picture could not be written, 2 the effect could not be loaded.
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -24,6 +25,8 @@
 #include "gfx/ParticleConfig.h"
 #include "gfx/ParticleEmitter.h"
 #include "gfx/Texture2D.h"
+#include "platform/FileUtils.h"
+#include "ParseNumber.h"
 
 namespace {
 
@@ -38,22 +41,29 @@ struct Options {
     std::vector<double> times;
     std::string out;
     uint64_t seed = 1;
+    std::string resources;  ///< "" = FILE is a path
+    bool help = false;
 };
 
-void usage() {
-    std::fprintf(stderr,
-                 "usage: particle-preview FILE.plist [--at SECONDS]... [--out FILE.png] "
-                 "[--seed N]\n");
-}
+const char kUsage[] =
+    "usage: particle-preview FILE.plist [--at SECONDS]... [--out FILE.png] [--seed N]\n"
+    "                        [--resources DIR] [--help]\n"
+    "  --at SECONDS     a time to report, 0 to 3600 (repeatable; default 1)\n"
+    "  --out FILE.png   draw the effect at the last --at time\n"
+    "  --seed N         random seed, a whole number (default 1)\n"
+    "  --resources DIR  FILE is a name found in DIR as the game finds it\n"
+    "Exit codes: 0 done, 1 a bad command line or the picture not written, 2 the effect\n"
+    "could not be loaded.\n";
 
 bool parseArgs(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         bool hasValue = i + 1 < argc;
-        if (a == "--at" && hasValue) {
-            char* end = nullptr;
-            double t = std::strtod(argv[++i], &end);
-            if (*end != '\0' || !(t >= 0 && t <= kMaxSeconds)) {
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--at" && hasValue) {
+            double t = 0;
+            if (!bw::parseNumberInRange(argv[++i], 0, kMaxSeconds, t)) {
                 std::fprintf(stderr, "--at wants seconds from 0 to %g, not \"%s\"\n", kMaxSeconds,
                              argv[i]);
                 return false;
@@ -62,7 +72,14 @@ bool parseArgs(int argc, char** argv, Options& o) {
         } else if (a == "--out" && hasValue) {
             o.out = argv[++i];
         } else if (a == "--seed" && hasValue) {
-            o.seed = std::strtoull(argv[++i], nullptr, 10);
+            unsigned long long seed = 0;
+            if (!bw::parseWholeNumber(argv[++i], 0, ~0ULL, seed)) {
+                std::fprintf(stderr, "--seed wants a whole number, not \"%s\"\n", argv[i]);
+                return false;
+            }
+            o.seed = seed;
+        } else if (a == "--resources" && hasValue) {
+            o.resources = argv[++i];
         } else if (!a.empty() && a[0] != '-' && o.file.empty()) {
             o.file = a;
         } else {
@@ -70,7 +87,11 @@ bool parseArgs(int argc, char** argv, Options& o) {
             return false;
         }
     }
-    if (o.file.empty()) return false;
+    if (o.help) return true;
+    if (o.file.empty()) {
+        std::fprintf(stderr, "no effect file given\n");
+        return false;
+    }
     if (o.times.empty()) o.times.push_back(1.0);
     return true;
 }
@@ -220,8 +241,23 @@ bool writePng(const Canvas& canvas, const std::string& path) {
 int main(int argc, char** argv) {
     Options opt;
     if (!parseArgs(argc, argv, opt)) {
-        usage();
+        std::fputs(kUsage, stderr);
         return 1;
+    }
+    if (opt.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (!opt.resources.empty()) {
+        // As the game finds it: through the search paths of the resources folder.
+        bw::FileUtils* files = bw::FileUtils::getInstance();
+        files->setResourceRoot(opt.resources);
+        std::string path = files->fullPathForFilename(opt.file);
+        if (path.empty()) {
+            std::fprintf(stderr, "%s: not found in %s\n", opt.file.c_str(), opt.resources.c_str());
+            return 2;
+        }
+        opt.file = path;
     }
     std::ifstream in(opt.file, std::ios::binary);
     if (!in) {
