@@ -50,11 +50,13 @@ TEST(Tools, NumbersOutOfRangeAndBadResourcesAreRefused) {
         {"autoplay", "--levels -3", 2, "--levels -3: expected levels"},
         {"autoplay", "--seed 1e300", 2, "--seed 1e300: expected a whole number"},
         {"autoplay", "--hand-over-limit 1e308", 2, "expected game seconds, 0 to 86400"},
-        {"autoplay", "--resources /etc", 2, "the resources folder /etc does not hold the game's assets"},
+        {"autoplay", "--resources /etc", 2,
+         "the resources folder /etc does not hold the game's assets"},
         {"monkey", "--events 1e19", 2, "--events 1e19: expected events, 0 to 1000000000"},
         {"monkey", "--seed 1e300", 2, "--seed 1e300: expected a whole number"},
         {"monkey", "--launch-share 2", 2, "--launch-share 2: expected a share, 0 to 1"},
-        {"monkey", "--resources /etc", 2, "the resources folder /etc does not hold the game's assets"},
+        {"monkey", "--resources /etc", 2,
+         "the resources folder /etc does not hold the game's assets"},
         {"monkey", "--bogus", 2, "unknown option --bogus"},
         {"particle-preview", "x.plist --seed 1e300", 1, "--seed wants a whole number"},
         {"particle-preview", "x.plist --at 1e308", 1, "--at wants seconds from 0 to 3600"},
@@ -64,16 +66,19 @@ TEST(Tools, NumbersOutOfRangeAndBadResourcesAreRefused) {
     for (const Case& c : cases) {
         ToolRun run = runTool(c.tool, c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.tool << " " << c.args << ": " << run.out;
-        EXPECT_NE(run.out.find(c.message), std::string::npos) << c.tool << " " << c.args << ": " << run.out;
+        EXPECT_NE(run.out.find(c.message), std::string::npos)
+            << c.tool << " " << c.args << ": " << run.out;
     }
 }
 
 TEST(Tools, ToolsUseTheResourcesFolderTheyAreGiven) {
     // The monkey on the shipped assets, named by hand; the preview finds an effect by the name
     // the game uses.
-    ToolRun monkey = runTool("monkey", "--events 50 --start Main_Screen --resources " BW_SOURCE_DIR "/Resources");
+    ToolRun monkey = runTool(
+        "monkey", "--events 50 --start Main_Screen --resources " BW_SOURCE_DIR "/Resources");
     EXPECT_EQ(monkey.exitCode, 0) << monkey.out;
-    ToolRun preview = runTool("particle-preview", "yanhua.plist --at 0.5 --resources " BW_SOURCE_DIR "/Resources");
+    ToolRun preview = runTool("particle-preview",
+                              "yanhua.plist --at 0.5 --resources " BW_SOURCE_DIR "/Resources");
     EXPECT_EQ(preview.exitCode, 0) << preview.out;
     EXPECT_NE(preview.out.find("t=0.5 live="), std::string::npos) << preview.out;
 }
@@ -81,8 +86,9 @@ TEST(Tools, ToolsUseTheResourcesFolderTheyAreGiven) {
 TEST(Tools, PreviewRefusesAPictureBombBeforeDecodingIt) {
     // An effect whose embedded picture declares 16384 x 16384 pixels: the effect is stepped and
     // drawn with round spots, the picture never decoded.
-    ToolRun run = runTool("particle-preview", BW_SOURCE_DIR "/tests/fixtures/particles/malformed/picture_bomb.plist"
-                                              " --at 0.5 --out /dev/null");
+    ToolRun run = runTool("particle-preview", BW_SOURCE_DIR
+                          "/tests/fixtures/particles/malformed/picture_bomb.plist"
+                          " --at 0.5 --out /dev/null");
     EXPECT_NE(run.out.find("declares 16384x16384 pixels"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("t=0.5 live="), std::string::npos) << run.out;
 }

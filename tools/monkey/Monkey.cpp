@@ -83,9 +83,9 @@ bool parseMonkeyOptions(int argc, char** argv, MonkeyOptions& out, std::string& 
             out.help = true;
             continue;
         }
-        static const char* const kKnown[] = {"--events",   "--seed",   "--start",       "--trace",
-                                             "--data-dir", "--inject", "--launch-share",
-                                             "--resources"};
+        static const char* const kKnown[] = {"--events",       "--seed",     "--start",
+                                             "--trace",        "--data-dir", "--inject",
+                                             "--launch-share", "--resources"};
         if (std::find(std::begin(kKnown), std::end(kKnown), arg) == std::end(kKnown)) {
             error = "unknown option " + arg + " (--help lists them)";
             return false;

@@ -21,12 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "ParseNumber.h"
+
 #include "base/Random.h"
 #include "gfx/ParticleConfig.h"
 #include "gfx/ParticleEmitter.h"
 #include "gfx/Texture2D.h"
 #include "platform/FileUtils.h"
-#include "ParseNumber.h"
 
 namespace {
 
