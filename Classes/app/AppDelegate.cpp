@@ -7,8 +7,6 @@
 #include "core/GLView.h"
 
 namespace {
-constexpr float kDesignWidth = 1024;
-constexpr float kDesignHeight = 768;
 constexpr const char* kMusic = "Kidtune.mp3";
 constexpr float kMusicVolume = 0.5f;
 constexpr float kEffectsVolume = 1.0f;
@@ -34,7 +32,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
         view = bw::GLView::create("Bramblewick");
         director->setOpenGLView(view);
     }
-    view->setDesignResolutionSize(kDesignWidth, kDesignHeight, bw::ResolutionPolicy::ExactFit);
+    view->setDesignResolutionSize(bw::kDesignCanvas.width, bw::kDesignCanvas.height,
+                                  bw::ResolutionPolicy::ExactFit);
 
     bw::AudioEngine* audio = bw::AudioEngine::getInstance();
     audio->playBackgroundMusic(kMusic, true);

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "app/AdmobHelper.h"
+
+#include "base/Format.h"
 #include "storage/KeyValueStore.h"
 
 // --- Progression ------------------------------------------------------------------------------
@@ -86,25 +88,19 @@ int restoreBoardCount() {
 }
 
 namespace stored_key {
-namespace {
-std::string withNumber(const char* pattern, int n) {
-    char key[64];
-    std::snprintf(key, sizeof key, pattern, n);
-    return key;
-}
-}  // namespace
+namespace {}  // namespace
 
 std::string image_toy_no(int wagon) {
-    return withNumber("image_toy_no[%d]", wagon);
+    return bw::format("image_toy_no[%d]", wagon);
 }
 std::string image_toy_onBoard(int n) {
-    return withNumber("image_toy_onBoard[%d]", n);
+    return bw::format("image_toy_onBoard[%d]", n);
 }
 std::string toy_onBoard_X(int n) {
-    return withNumber("toy_onBoard_X[%d]", n);
+    return bw::format("toy_onBoard_X[%d]", n);
 }
 std::string toy_onBoard_Y(int n) {
-    return withNumber("toy_onBoard_Y[%d]", n);
+    return bw::format("toy_onBoard_Y[%d]", n);
 }
 }  // namespace stored_key
 

@@ -1,5 +1,7 @@
 #include "frame/Celebration.h"
 
+#include "frame/CanvasScale.h"
+
 #include "audio/AudioEngine.h"
 #include "base/Random.h"
 #include "core/Director.h"
@@ -32,9 +34,9 @@ bw::ParticleSystem* celebrate(bw::Node* screen, bw::Vec2 at) {
     uint32_t r = bw::arc4random() % 5 + 1;
     bw::ParticleSystem* effect = bw::ParticleSystem::create(kEffects[r]);
     if (effect) {
-        bw::Size size = bw::Director::getInstance()->getWinSize();
-        effect->setScaleX(size.width / 1024);
-        effect->setScaleY(size.height / 768);
+        CanvasScale canvas = CanvasScale::current();
+        effect->setScaleX(canvas.x);
+        effect->setScaleY(canvas.y);
         effect->setPosition(at);
         screen->addChild(effect, kEffectZ);
     }

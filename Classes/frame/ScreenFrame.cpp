@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "frame/BackKeyTable.h"
+#include "frame/CanvasScale.h"
 #include "frame/Celebration.h"
 #include "frame/Navigation.h"
 #include "frame/VerticalFit.h"
@@ -13,8 +14,6 @@
 #include "scene/Scene.h"
 
 namespace {
-constexpr float kDesignWidth = 1024;
-constexpr float kDesignHeight = 768;
 
 // Key of the frame's scheduled callback.
 constexpr const char* kKeypadKey = "set_keypad_enable";
@@ -28,15 +27,6 @@ constexpr float kLevelButtonY = 687.69812f;
 constexpr int kLevelButtonZ = 500;
 constexpr const char* kTapSound = "Tap.mp3";
 constexpr float kLevelWipeSeconds = 1.0f;
-
-bw::Size winSize() {
-    return bw::Director::getInstance()->getWinSize();
-}
-
-float averageScale() {
-    bw::Size size = winSize();
-    return (size.width / kDesignWidth + size.height / kDesignHeight) / 2;
-}
 
 void setInputEnabled(bool enabled) {
     bw::Director::getInstance()->getEventDispatcher()->setEnabled(enabled);
@@ -151,7 +141,7 @@ void ScreenFrame::partice(float) {
 void ScreenFrame::addLevelButton() {
     level_item = bw::MenuItemImage::create(kLevelButtonImage, kLevelButtonImage,
                                            [this](bw::Ref* sender) { level_clicked(sender); });
-    level_item->setScale(averageScale());
+    level_item->setScale(CanvasScale::current().average);
     level_menu = bw::Menu::create(level_item, nullptr);
     level_menu->setPosition(bw::Vec2(kLevelButtonX, kLevelButtonY));
     addChild(level_menu, kLevelButtonZ);

@@ -1,6 +1,7 @@
 #include "frame/TrainLoading.h"
 
 #include "app/Globals.h"
+#include "frame/CanvasScale.h"
 #include "frame/ScreenFrame.h"
 #include "train/Train_view.h"
 
@@ -26,9 +27,9 @@ constexpr int kWagons = 4;
 }  // namespace
 
 bw::FiniteTimeAction* successBounce(bool shrinkAway, bool withInputBack) {
-    bw::Size size = bw::Director::getInstance()->getWinSize();
-    float average = (size.width / 1024 + size.height / 768) / 2;
-    float hop = kHop * size.height / 768;
+    CanvasScale canvas = CanvasScale::current();
+    float average = canvas.average;
+    float hop = kHop * canvas.y;
 
     bw::FiniteTimeAction* bounce = bw::Sequence::create(
         bw::Spawn::create(bw::RotateBy::create(kHopSeconds, kBounceTurn),

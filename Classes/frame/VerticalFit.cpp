@@ -2,6 +2,7 @@
 
 #include "app/AdmobHelper.h"
 #include "app/Globals.h"
+#include "frame/CanvasScale.h"
 
 #include "action/CompositeActions.h"
 #include "action/IntervalActions.h"
@@ -10,8 +11,6 @@
 #include "scene/Node.h"
 
 namespace {
-constexpr float kDesignWidth = 1024;
-constexpr float kDesignHeight = 768;
 
 // Keys of the scheduled steps.
 constexpr const char* kDelayKey = "delay_5_second";
@@ -44,11 +43,9 @@ void poll(bw::Node* screen) {
 
 void scaleToHost(bw::Node* screen) {
     if (screen->getScaleY() != 1.0f) return;
-    bw::Size size = bw::Director::getInstance()->getWinSize();
-    screen->runAction(
-        bw::Sequence::create(bw::ScaleTo::create(kViewScaleSeconds, size.width / kDesignWidth,
-                                                 size.height / kDesignHeight * scale_view),
-                             nullptr));
+    CanvasScale canvas = CanvasScale::current();
+    screen->runAction(bw::Sequence::create(
+        bw::ScaleTo::create(kViewScaleSeconds, canvas.x, canvas.y * scale_view), nullptr));
     screen->unschedule(kViewScaleKey);
     bw::log("zorvan_VIEW_SCALE= %f", scale_view);
 }

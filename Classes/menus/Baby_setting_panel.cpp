@@ -2,6 +2,7 @@
 
 #include "app/AdmobHelper.h"
 #include "app/Globals.h"
+#include "frame/CanvasScale.h"
 #include "frame/Navigation.h"
 #include "frame/ScreenRegistry.h"
 
@@ -12,8 +13,6 @@
 #include "scene/Menu.h"
 
 namespace {
-constexpr float kDesignWidth = 1024;
-constexpr float kDesignHeight = 768;
 constexpr int kButtonCount = 5;
 constexpr float kMenuX = 100, kMenuY = 100;  // in the panel's own points
 constexpr int kMenuZ = 100;
@@ -28,11 +27,6 @@ constexpr float kEffectsVolumeOn = 1.0f;
 constexpr float kFanStep = 100;
 constexpr float kFirstMoveSeconds = 0.5f;
 constexpr double kMoreSecondsPerButton = 0.2;
-
-float averageScale() {
-    bw::Size size = bw::Director::getInstance()->getWinSize();
-    return (size.width / kDesignWidth + size.height / kDesignHeight) / 2;
-}
 
 void playTap() {
     bw::AudioEngine::getInstance()->playEffect(kTapSound, false, 1.0f, 0.0f, 1.0f);
@@ -59,7 +53,7 @@ Baby_setting_panel::Baby_setting_panel() : SettingsPanel("Baby_setting_panel", k
 bw::MenuItemImage* SettingsPanel::addButton(int tag, const char* image) {
     auto* item =
         bw::MenuItemImage::create(image, image, [this](bw::Ref* sender) { panel_clicked(sender); });
-    item->setScale(averageScale());
+    item->setScale(CanvasScale::current().average);
     item->setTag(tag);
     bw::Menu* menu = bw::Menu::create(item, nullptr);
     menu->setPosition(bw::Vec2(kMenuX, kMenuY));
@@ -143,7 +137,7 @@ void SettingsPanel::panel_clicked(bw::Ref* sender) {
 }
 
 void SettingsPanel::bounce(bw::MenuItemImage* item, const PanelBounce& how) {
-    float base = averageScale();
+    float base = CanvasScale::current().average;
     std::vector<bw::FiniteTimeAction*> steps;
     for (int i = 0; i < how.steps; ++i)
         steps.push_back(bw::ScaleTo::create(how.seconds[i], base * how.factor[i]));

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "frame/CanvasScale.h"
 #include "frame/Navigation.h"
 #include "frame/ScreenRegistry.h"
 
@@ -17,8 +18,6 @@
 #include "scene/Sprite.h"
 
 namespace {
-constexpr float kDesignWidth = 1024;
-constexpr float kDesignHeight = 768;
 constexpr const char* kTextFile = "text.json";
 constexpr float kWordInterval = 0.1f;
 constexpr float kLabelScale = 3;
@@ -30,10 +29,10 @@ const float kDefaultFontSize = bw::TextStyle().size;
 
 bool Description_Screen::init() {
     if (!initFrame()) return false;
-    bw::Size size = bw::Director::getInstance()->getWinSize();
-    const float sx = size.width / kDesignWidth;
-    const float sy = size.height / kDesignHeight;
-    const float average = (sx + sy) / 2;
+    const CanvasScale canvas = CanvasScale::current();
+    const float sx = canvas.x;
+    const float sy = canvas.y;
+    const float average = canvas.average;
 
     background = bw::Sprite::create("LevelScreen_BG_I-Pad-Size.png");
     background->setPosition(bw::Vec2(sx * 512, sy * 384));

@@ -1,6 +1,8 @@
 #include "menus/HelloWorld.h"
 
+#include "frame/CanvasScale.h"
 #include "frame/ScreenRegistry.h"
+
 #include "core/Director.h"
 #include "scene/Sprite.h"
 
@@ -11,10 +13,10 @@ const bw::Vec2 kBackgroundAt(384, 512);
 
 bool HelloWorld::init() {
     if (!initFrame()) return false;
-    bw::Size win = bw::Director::getInstance()->getWinSize();
+    CanvasScale canvas = CanvasScale::current();
     bg_sprite = bw::Sprite::create("BACKGROUND.png");
     bg_sprite->setPosition(kBackgroundAt);
-    bg_sprite->setScale(win.width / 1024, win.height / 768);
+    bg_sprite->setScale(canvas.x, canvas.y);
     addChild(bg_sprite);
     addTouchListener();
     enableKeyInputAfter1s();

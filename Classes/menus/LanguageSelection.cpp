@@ -4,12 +4,14 @@
 
 #include "app/DeviceLanguage.h"
 #include "app/Globals.h"
+#include "frame/CanvasScale.h"
 #include "frame/ModalBackdrop.h"
 #include "frame/Navigation.h"
 #include "frame/ScreenRegistry.h"
 
 #include "action/Actions.h"
 #include "audio/AudioEngine.h"
+#include "base/Format.h"
 #include "base/Log.h"
 #include "core/Director.h"
 #include "scene/Menu.h"
@@ -17,8 +19,6 @@
 #include "storage/KeyValueStore.h"
 
 namespace {
-constexpr float kDesignWidth = 1024;
-constexpr float kDesignHeight = 768;
 
 // The language buttons: three columns, four rows.
 constexpr float kButtonX[LanguageSelection::kLanguages] = {310, 510, 710, 310, 510, 710,
@@ -38,9 +38,9 @@ bool LanguageSelection::init() {
     set_touch_enable();
 
     win_size = bw::Director::getInstance()->getWinSize();
-    scale_x = win_size.width / kDesignWidth;
-    scale_y = win_size.height / kDesignHeight;
-    const float average = (scale_x + scale_y) / 2;
+    scale_x = CanvasScale::current().x;
+    scale_y = CanvasScale::current().y;
+    const float average = CanvasScale::current().average;
     auto callback = [this](bw::Ref* sender) { Button_TouchMethod(sender); };
 
     // The backdrop covers the window: a touch that misses every button lands on it, and
@@ -72,8 +72,7 @@ bool LanguageSelection::init() {
     addChild(close_menu);
 
     for (int i = 0; i < kLanguages; ++i) {
-        char image[32];
-        std::snprintf(image, sizeof image, "Language_%d.png", i + 1);
+        const std::string image = bw::format("Language_%d.png", i + 1);
         bw::MenuItemImage* item = bw::MenuItemImage::create(image, image, callback);
         item->setScale(average * kButtonScale);
         item->setTag(i);

@@ -1,6 +1,7 @@
 #include "menus/Level.h"
 
 #include "app/Globals.h"
+#include "frame/CanvasScale.h"
 #include "frame/Navigation.h"
 #include "frame/ScreenRegistry.h"
 
@@ -44,10 +45,10 @@ const LevelRoute* Level::routeFor(int stack, int no) {
 
 bool Level::init() {
     if (!initFrame()) return false;
-    bw::Size win = bw::Director::getInstance()->getWinSize();
+    CanvasScale canvas = CanvasScale::current();
     bg_sprite = bw::Sprite::create("TrainView_Train_view_Bg.png");
-    bg_sprite->setPosition(bw::Vec2(512 * win.width / 1024, 384 * win.height / 768));
-    bg_sprite->setScale(win.width / 1024, win.height / 768);
+    bg_sprite->setPosition(bw::Vec2(512 * canvas.x, 384 * canvas.y));
+    bg_sprite->setScale(canvas.x, canvas.y);
     addChild(bg_sprite);
 
     runAction(bw::Sequence::create(bw::DelayTime::create(kRouteDelay),

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Globals.h"
+#include "frame/CanvasScale.h"
 #include "frame/Instructions.h"
 #include "frame/Navigation.h"
 #include "frame/ScreenRegistry.h"
@@ -12,6 +13,7 @@
 
 #include "action/Actions.h"
 #include "audio/AudioEngine.h"
+#include "base/Format.h"
 #include "base/Log.h"
 #include "core/Director.h"
 #include "scene/Menu.h"
@@ -63,12 +65,6 @@ constexpr const char* kTapSound = "Tap.mp3";
 constexpr const char* kLockOpenKey = "lockopen";
 constexpr const char* kPlayAreaKey = "GoTo_PlayArea";
 
-std::string numbered(const char* pattern, int n) {
-    char text[96];
-    std::snprintf(text, sizeof text, pattern, n);
-    return text;
-}
-
 void playTap() {
     bw::AudioEngine::getInstance()->playEffect(kTapSound, false, 1.0f, 0.0f, 1.0f);
 }
@@ -94,7 +90,7 @@ bool Level_Screen::init() {
 
     int levelOpen = bw::KeyValueStore::getInstance()->getIntegerForKey(stored_key::kLevelOpen);
     for (int n = 1; n <= kEngines; ++n) {
-        engine_sprite[n] = bw::Sprite::create(numbered("Level_Screen_Engine_%d.png", n));
+        engine_sprite[n] = bw::Sprite::create(bw::format("Level_Screen_Engine_%d.png", n));
         addChild(engine_sprite[n], kEngineZ);
         hit_area[n] = bw::Sprite::create("Setting_Next.png");
         addChild(hit_area[n], kEngineZ);
@@ -118,10 +114,9 @@ bool Level_Screen::init() {
     create_character_2(1.0f);
     create_character_3(1.0f);
 
-    bw::Size win = bw::Director::getInstance()->getWinSize();
     home_item = bw::MenuItemImage::create("Setting_Home.png", "Setting_Home.png",
                                           [this](bw::Ref* sender) { home_clicked(sender); });
-    home_item->setScale((win.width / 1024 + win.height / 768) / 2);
+    home_item->setScale(CanvasScale::current().average);
     home_menu = bw::Menu::create(home_item, nullptr);
     home_menu->setPosition(kHomeAt);
     addChild(home_menu, kHomeZ);
@@ -155,14 +150,14 @@ void Level_Screen::create_character_3(float) {
 }
 
 void Level_Screen::create_character(int n) {
-    character_sprite[n] = bw::Sprite::create(numbered("Level-charactor-%d.png", n));
+    character_sprite[n] = bw::Sprite::create(bw::format("Level-charactor-%d.png", n));
     engine_sprite[n]->addChild(character_sprite[n]);
-    eye_sprite[n] = bw::Sprite::create(numbered("Level-charactor-%d-eye_2.png", n));
+    eye_sprite[n] = bw::Sprite::create(bw::format("Level-charactor-%d-eye_2.png", n));
     engine_sprite[n]->addChild(eye_sprite[n]);
 
-    std::vector<std::string> blink{numbered("Level-charactor-%d-eye_2.png", n)};
+    std::vector<std::string> blink{bw::format("Level-charactor-%d-eye_2.png", n)};
     for (int i = 0; i < kOpenFrames; ++i)
-        blink.push_back(numbered("Level-charactor-%d-eye_1.png", n));
+        blink.push_back(bw::format("Level-charactor-%d-eye_1.png", n));
     eye_sprite[n]->runAction(bw::RepeatForever::create(
         bw::Animate::create(bw::Animation::create(blink, kBlinkFrameSeconds))));
 

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "frame/CanvasScale.h"
 #include "frame/Navigation.h"
 #include "frame/ScreenRegistry.h"
 
 #include "action/Actions.h"
+#include "base/Format.h"
 #include "core/Director.h"
 #include "scene/Sprite.h"
 
@@ -15,8 +17,6 @@ namespace {
 // This screen writes its positions on a 768 x 1024 grid, stretched onto the canvas.
 constexpr float kGridWidth = 768;
 constexpr float kGridHeight = 1024;
-constexpr float kDesignWidth = 1024;
-constexpr float kDesignHeight = 768;
 constexpr float kHomeAfterSeconds = 10.0f;
 
 struct Drift {
@@ -61,11 +61,7 @@ constexpr float kJumpBackSeconds = 0.1f;
 
 std::vector<std::string> numberedFrames(const char* pattern, int first, int last) {
     std::vector<std::string> files;
-    char name[64];
-    for (int i = first; i <= last; ++i) {
-        std::snprintf(name, sizeof name, pattern, i);
-        files.push_back(name);
-    }
+    for (int i = first; i <= last; ++i) files.push_back(bw::format(pattern, i));
     return files;
 }
 
@@ -94,8 +90,8 @@ bool Loading_Screen::init() {
     bw::Size size = bw::Director::getInstance()->getWinSize();
     win_width = size.width;
     win_height = size.height;
-    scale_x = win_width / kDesignWidth;
-    scale_y = win_height / kDesignHeight;
+    scale_x = CanvasScale::current().x;
+    scale_y = CanvasScale::current().y;
 
     background = addSprite("Loading_Background.png", 384, 512);
 

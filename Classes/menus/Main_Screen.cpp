@@ -5,6 +5,7 @@
 #include "app/AdmobHelper.h"
 #include "app/DeviceLanguage.h"
 #include "app/Globals.h"
+#include "frame/CanvasScale.h"
 #include "frame/Navigation.h"
 #include "frame/ScreenRegistry.h"
 #include "menus/Baby_setting_panel.h"
@@ -12,6 +13,7 @@
 
 #include "action/Actions.h"
 #include "audio/AudioEngine.h"
+#include "base/Format.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "core/Director.h"
@@ -20,8 +22,6 @@
 #include "storage/KeyValueStore.h"
 
 namespace {
-constexpr float kDesignWidth = 1024;
-constexpr float kDesignHeight = 768;
 constexpr const char* kTapSound = "Tap.mp3";
 constexpr int kTitles = 11;
 
@@ -49,9 +49,7 @@ constexpr float kVideoInputOff = 0.8f;
 constexpr float kPanelOpensAfter = 0.5f;
 
 bw::Sprite* titleSprite(int number) {
-    char file[40];
-    std::snprintf(file, sizeof file, "Language_title_%d.png", number);
-    return bw::Sprite::create(file);
+    return bw::Sprite::create(bw::format("Language_title_%d.png", number));
 }
 
 void playEffect(const char* file) {
@@ -72,10 +70,10 @@ int Main_Screen::titleForDeviceLanguage() {
 
 bool Main_Screen::init() {
     if (!initFrame()) return false;
-    bw::Size size = bw::Director::getInstance()->getWinSize();
-    const float sx = size.width / kDesignWidth;
-    const float sy = size.height / kDesignHeight;
-    const float average = (sx + sy) / 2;
+    const CanvasScale canvas = CanvasScale::current();
+    const float sx = canvas.x;
+    const float sy = canvas.y;
+    const float average = canvas.average;
 
     setting_panel = createLayer<Baby_setting_panel>();
     Mainscreen_setting = setting_panel;

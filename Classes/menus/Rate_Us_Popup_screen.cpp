@@ -2,6 +2,7 @@
 
 #include "app/AdmobHelper.h"
 #include "app/Globals.h"
+#include "frame/CanvasScale.h"
 #include "frame/ModalBackdrop.h"
 #include "frame/ScreenRegistry.h"
 
@@ -49,8 +50,8 @@ bool Rate_Us_Popup_screen::init() {
     enableKeyInput();
 
     win_size = bw::Director::getInstance()->getWinSize();
-    scale_x = win_size.width / 1024;
-    scale_y = win_size.height / 768;
+    scale_x = CanvasScale::current().x;
+    scale_y = CanvasScale::current().y;
     auto onGrid = [this](bw::Vec2 p) {
         return bw::Vec2(win_size.width / kGridWidth * p.x, win_size.height / kGridHeight * p.y);
     };

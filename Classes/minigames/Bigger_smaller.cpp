@@ -9,6 +9,7 @@
 
 #include "action/Actions.h"
 #include "audio/AudioEngine.h"
+#include "base/Format.h"
 #include "base/Random.h"
 
 namespace {
@@ -42,7 +43,7 @@ constexpr float kHop = 10;
 bool Bigger_smaller::init() {
     if (!initFrame()) return false;
     is_trainview_complete = true;
-    const minigame::CanvasScale canvas = minigame::CanvasScale::current();
+    const CanvasScale canvas = CanvasScale::current();
 
     minigame::embedTrain(this, train_biggerSmaller);
 
@@ -57,8 +58,8 @@ bool Bigger_smaller::init() {
     addTitle(mode.prompt);
 
     for (int i = 1; i <= no_of_toys; ++i) {
-        toy_image[i] = minigame::addSprite(this, minigame::numbered(mode.toyImage, i), kCentre,
-                                           kToyZ, canvas.x, canvas.y);
+        toy_image[i] = minigame::addSprite(this, bw::format(mode.toyImage, i), kCentre, kToyZ,
+                                           canvas.x, canvas.y);
         toy_image[i]->setTag(i);
     }
     toy_image[target_toy]->setScale(mode.targetScale * canvas.x, mode.targetScale * canvas.y);
@@ -98,11 +99,11 @@ void Bigger_smaller::rightAnswer(int i) {
     toy->runAction(successBounce());
     for (int k = 1; k <= no_of_toys; ++k)
         if (toy_image[k]->getTag() != target_toy) toy_image[k]->setOpacity(minigame::kOthers);
-    loadTheTrain(*this, train_biggerSmaller, toy, minigame::numbered(kModes[toy_mode].toyImage, i));
+    loadTheTrain(*this, train_biggerSmaller, toy, bw::format(kModes[toy_mode].toyImage, i));
 }
 
 void Bigger_smaller::wrongAnswer(int i) {
-    const minigame::CanvasScale canvas = minigame::CanvasScale::current();
+    const CanvasScale canvas = CanvasScale::current();
     const float hop = kHop * canvas.y;
     toy_image[i]->runAction(bw::Sequence::create(
         bw::Spawn::create(bw::ScaleTo::create(kWobbleSeconds, kWobbleScale * canvas.average),

@@ -14,6 +14,7 @@
 
 #include "action/Actions.h"
 #include "audio/AudioEngine.h"
+#include "base/Format.h"
 #include "base/Random.h"
 #include "core/Director.h"
 #include "scene/Scene.h"
@@ -58,9 +59,7 @@ constexpr float kHop = 10;
 constexpr float kHandOverDelay = 1.0f;
 
 std::string toyPicture(int number) {
-    char text[64];
-    std::snprintf(text, sizeof text, "Board_view_Toy_%d.png", number);
-    return text;
+    return bw::format("Board_view_Toy_%d.png", number);
 }
 
 // A toy as stored: its picture and where it was dropped (absent keys read as "" and 0).
@@ -115,7 +114,7 @@ bool Board_view::init() {
     AdmobHelper::AppLovin_FullAd();
     temp = 1;
     is_trainview_complete = false;
-    const minigame::CanvasScale canvas = minigame::CanvasScale::current();
+    const CanvasScale canvas = CanvasScale::current();
 
     minigame::embedTrain(this, Train_board, kTrainZ);
     Train_board->setHiddenBehind(true);
@@ -173,7 +172,7 @@ bool Board_view::init() {
 
 bool Board_view::onTouchBegan(bw::Touch* touch, bw::Event*) {
     const bw::Vec2 p = touchPoint(touch);
-    const minigame::CanvasScale canvas = minigame::CanvasScale::current();
+    const CanvasScale canvas = CanvasScale::current();
     const float hop = kHop * canvas.y;
     // No early exit: with toys overlapping under the finger the highest index is picked.
     for (int i = 1; i <= no_of_toys; ++i) {

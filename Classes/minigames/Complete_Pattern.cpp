@@ -24,7 +24,7 @@ bool Complete_Pattern::init() {
     if (!initFrame()) return false;
     temp = 1;
     pattern_kind = kPatternKind;
-    const minigame::CanvasScale canvas = minigame::CanvasScale::current();
+    const CanvasScale canvas = CanvasScale::current();
 
     bg_sprite = minigame::addSprite(this, "Complete_toy_Pattern_Bg.png", kCentre, kBackZ, canvas.x,
                                     canvas.y);

@@ -10,6 +10,7 @@
 
 #include "action/Actions.h"
 #include "audio/AudioEngine.h"
+#include "base/Format.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "scene/Label.h"
@@ -37,7 +38,7 @@ bool Count_toys::init() {
     if (!initFrame()) return false;
     temp = 1;
     count_no = 0;
-    const minigame::CanvasScale canvas = minigame::CanvasScale::current();
+    const CanvasScale canvas = CanvasScale::current();
 
     minigame::embedTrain(this, train_count_toys);
 
@@ -51,7 +52,7 @@ bool Count_toys::init() {
         toy_box[i] =
             minigame::addSprite(this, "Count_toys_Toy_box.png", kCentre, kBoxZ, canvas.x, canvas.y);
         toy_box[i]->setTag(i);
-        const std::string file = minigame::numbered("Toy_Count_%d.png", i);
+        const std::string file = bw::format("Toy_Count_%d.png", i);
         toy_image[i] = minigame::addSprite(this, file, kCentre, kToyZ, canvas.x, canvas.y);
         toy_image[i]->setTag(i);
         bw::log("userdata =%s", file.c_str());
@@ -110,17 +111,17 @@ void Count_toys::countToy(int i) {
     num_box->setVisible(true);
     toy->setOpacity(kCounted);
     count_no += 1;
-    num_label->setString(minigame::numbered("%d", count_no));
+    num_label->setString(bw::format("%d", count_no));
 
     bw::AudioEngine* audio = bw::AudioEngine::getInstance();
     audio->stopAllEffects();
-    audio->playEffect(minigame::numbered("Count_%d.mp3", count_no).c_str());
+    audio->playEffect(bw::format("Count_%d.mp3", count_no).c_str());
 
     toy->runAction(successBounce());
     if (count_no == no_of_toys)
-        loadTheTrain(*this, train_count_toys, toy, minigame::numbered("Toy_Count_%d.png", i));
+        loadTheTrain(*this, train_count_toys, toy, bw::format("Toy_Count_%d.png", i));
     if (count_no == no_of_toys)
-        Instructions::sayFound(this, minigame::numbered("found_count_%d.mp3", count_no));
+        Instructions::sayFound(this, bw::format("found_count_%d.mp3", count_no));
 }
 
 void Count_toys::onTouchEnded(bw::Touch* touch, bw::Event*) {

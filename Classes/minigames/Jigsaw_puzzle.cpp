@@ -9,6 +9,7 @@
 
 #include "action/Actions.h"
 #include "audio/AudioEngine.h"
+#include "base/Format.h"
 #include "base/Random.h"
 
 namespace {
@@ -43,14 +44,14 @@ constexpr int kLastWagon = 4;  // its toy makes the full train leave
 
 bw::Vec2 Jigsaw_puzzle::targetOf(int toy, int part) {
     const bw::Vec2 at = kTargets[toy][part];
-    return bw::Vec2(minigame::CanvasScale::current().x * at.x, at.y);
+    return bw::Vec2(CanvasScale::current().x * at.x, at.y);
 }
 
 bool Jigsaw_puzzle::init() {
     if (!initFrame()) return false;
     temp = 1;
     pattern_no = static_cast<int>(bw::arc4random() % kToys) + 1;
-    const minigame::CanvasScale canvas = minigame::CanvasScale::current();
+    const CanvasScale canvas = CanvasScale::current();
 
     minigame::embedTrain(this, train_jigsaw_puzzle);
 
@@ -61,14 +62,14 @@ bool Jigsaw_puzzle::init() {
     addTitle("Complete The Toy");
 
     board_sprite =
-        minigame::addSprite(this, minigame::numbered("Complete_Toy_pattern_%d_bg.png", pattern_no),
+        minigame::addSprite(this, bw::format("Complete_Toy_pattern_%d_bg.png", pattern_no),
                             kBoardAt, kBackZ, canvas.x, canvas.y);
 
     for (int i = 1; i <= part_count; ++i) {
         part_movable[i] = true;
         part_sprite[i] = minigame::addSprite(
-            this, minigame::numbered("Complete_Toy_pattern_%d_part_%d.png", pattern_no, i),
-            kOffCanvas, kPartZ, canvas.x, canvas.y);
+            this, bw::format("Complete_Toy_pattern_%d_part_%d.png", pattern_no, i), kOffCanvas,
+            kPartZ, canvas.x, canvas.y);
         part_sprite[i]->setTag(i);
         marker_sprite[i] =
             minigame::addSprite(this, "Pimpal.png", kOffCanvas, kPartZ, canvas.x, canvas.y);
@@ -163,7 +164,7 @@ void Jigsaw_puzzle::placePart(int i) {
     if (placed_count == part_count) loadTrainWithToy();
 
     // The snap and the long bounce run together; the bounce ends back at full size.
-    const float average = minigame::CanvasScale::current().average;
+    const float average = CanvasScale::current().average;
     bw::Sprite* part = part_sprite[i];
     part->runAction(bw::MoveTo::create(kSnapSeconds, marker_sprite[i]->getPosition()));
     part->runAction(bw::Sequence::create(
@@ -180,8 +181,7 @@ void Jigsaw_puzzle::loadTrainWithToy() {
                                        bw::CallFunc::create([this] { GoTo_PlayArea(); }), nullptr));
     }
     putToyInWagon(train_jigsaw_puzzle, wagon,
-                  minigame::numbered("Complete_Toy_pattern_%d_complete.png", pattern_no),
-                  board_sprite);
+                  bw::format("Complete_Toy_pattern_%d_complete.png", pattern_no), board_sprite);
 }
 
 BW_REGISTER_SCREEN(Jigsaw_puzzle);

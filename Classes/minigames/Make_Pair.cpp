@@ -10,6 +10,7 @@
 
 #include "action/Actions.h"
 #include "audio/AudioEngine.h"
+#include "base/Format.h"
 #include "base/Log.h"
 
 namespace {
@@ -31,9 +32,7 @@ constexpr int kLastWagon = 4;
 constexpr int kEveryPairLevels[] = {2, 3, 6};
 
 std::string pictureName(const char* kind, int set, int piece) {
-    char text[64];
-    std::snprintf(text, sizeof text, "Makepair_pattern_%d_%s_%d.png", set, kind, piece);
-    return text;
+    return bw::format("Makepair_pattern_%d_%s_%d.png", set, kind, piece);
 }
 }  // namespace
 
@@ -45,7 +44,7 @@ bool Make_Pair::loadsEveryPair(int level) {
 
 bool Make_Pair::init() {
     if (!initFrame()) return false;
-    const minigame::CanvasScale canvas = minigame::CanvasScale::current();
+    const CanvasScale canvas = CanvasScale::current();
 
     minigame::embedTrain(this, train_maikePair);
 

@@ -14,7 +14,7 @@ constexpr float kNameBoxWidth = 1.2f;  // times the horizontal canvas scale
 }  // namespace
 
 void MiniGame::addTitle(const std::string& prompt) {
-    const minigame::CanvasScale canvas = minigame::CanvasScale::current();
+    const CanvasScale canvas = CanvasScale::current();
     name_box = minigame::addSprite(this, "Correct_shape_Name_box.png", kTitleAt, kTitleZ,
                                    kNameBoxWidth * canvas.x, canvas.y);
     prompt_label = bw::Label::createWithTTF(prompt, "Marker Felt.ttf", 50);

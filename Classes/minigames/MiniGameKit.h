@@ -1,14 +1,15 @@
 #pragma once
-// Small pieces the mini-games share: the canvas scale factors, placing a sprite on the canvas
-// (shown or hidden), the train shown with a game, numbered picture names, the shuffled order of
-// the slots, and the answer states of the toys a child touches.
+// Small pieces the mini-games share: placing a sprite on the canvas (shown or hidden), the train
+// shown with a game, the shuffled order of the slots, and the answer states of the toys a child
+// touches.
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "frame/CanvasScale.h"
 #include "frame/ScreenFrame.h"
+
 #include "base/Log.h"
 #include "base/Random.h"
 #include "core/Director.h"
@@ -24,20 +25,6 @@ constexpr int kTrainInFrontZ = 50000;
 /// A new train layer (Train_view; the finished train while is_trainview_complete is true),
 /// kept in `global`, at (0, 0), added to `parent` at z-order `z`.
 void embedTrain(bw::Node* parent, Train_view*& global, int z = kTrainInFrontZ);
-
-/// The full-screen scale (window / design canvas, per axis) and the average of the two; all
-/// three are 1 under the exact-fit canvas.
-struct CanvasScale {
-    float x = 1, y = 1, average = 1;
-    static CanvasScale current() {
-        bw::Size size = bw::Director::getInstance()->getWinSize();
-        CanvasScale s;
-        s.x = size.width / 1024;
-        s.y = size.height / 768;
-        s.average = (s.x + s.y) / 2;
-        return s;
-    }
-};
 
 /// A sprite of `file` at design point `at` (scaled to the window), scale (sx, sy), added to
 /// `parent` at z-order `z`.
@@ -76,14 +63,6 @@ void answerEachUnder(bw::Sprite* const* toys, int count, bw::Vec2 p, Answer answ
     for (int i = 1; i <= count; ++i)
         if (toys[i]->getBoundingBox().containsPoint(p) && toys[i]->getOpacity() == kAnswerable)
             answer(i);
-}
-
-/// `pattern` (printf, one or two %d) filled in with `a` and `b`: "Toy_Count_%d.png" with 3 is
-/// "Toy_Count_3.png".
-inline std::string numbered(const char* pattern, int a, int b = 0) {
-    char text[96];
-    std::snprintf(text, sizeof text, pattern, a, b);
-    return text;
 }
 
 /// A random order of 1..n: draws arc4random() % n + 1 and keeps each number not drawn before,

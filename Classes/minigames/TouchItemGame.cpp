@@ -8,6 +8,7 @@
 #include "minigames/MiniGameKit.h"
 
 #include "action/Actions.h"
+#include "base/Format.h"
 #include "base/Random.h"
 #include "scene/Label.h"
 
@@ -27,7 +28,7 @@ constexpr int kWobbleTag = 1;  // the action tag of a wrong item's wobble
 bool TouchItemGame::init() {
     if (!initFrame()) return false;
     temp = 1;
-    const minigame::CanvasScale canvas = minigame::CanvasScale::current();
+    const CanvasScale canvas = CanvasScale::current();
 
     minigame::embedTrain(this, *rules_.train);
 
@@ -44,8 +45,8 @@ bool TouchItemGame::init() {
                 minigame::addSprite(this, rules_.boxImage, bw::Vec2(), kBoxZ, canvas.x, canvas.y);
             box_sprite[i]->setTag(i);
         }
-        item_sprite[i] = minigame::addSprite(this, minigame::numbered(rules_.itemImage, i),
-                                             bw::Vec2(), kItemZ, canvas.x, canvas.y);
+        item_sprite[i] = minigame::addSprite(this, bw::format(rules_.itemImage, i), bw::Vec2(),
+                                             kItemZ, canvas.x, canvas.y);
         item_sprite[i]->setTag(i);
     }
 
@@ -58,7 +59,7 @@ bool TouchItemGame::init() {
 
     addHiddenSprites(kItemZ);
     finishBuild();
-    addInstructions([this] { return minigame::numbered(rules_.spokenPrompt, target_no); },
+    addInstructions([this] { return bw::format(rules_.spokenPrompt, target_no); },
                     [this](HintWay& way) {
                         way.item = item_sprite[target_no];
                         return way.item->getOpacity() == kAnswerable;
@@ -91,8 +92,8 @@ void TouchItemGame::rightAnswer(int i) {
             if (item_sprite[k]->getTag() != target_no)
                 item_sprite[k]->setOpacity(minigame::kOthers);
     }
-    loadTheTrain(*this, *rules_.train, item, minigame::numbered(rules_.itemImage, i));
-    Instructions::sayFound(this, minigame::numbered(rules_.spokenFound, i));
+    loadTheTrain(*this, *rules_.train, item, bw::format(rules_.itemImage, i));
+    Instructions::sayFound(this, bw::format(rules_.spokenFound, i));
 }
 
 void TouchItemGame::wrongAnswer(int i) {
@@ -103,7 +104,7 @@ void TouchItemGame::wrongAnswer(int i) {
     // item that is still wobbling with a spin lets a new wrong touch pass.
     if (w.spin != 0 && item->getActionByTag(kWobbleTag)) return;
 
-    const minigame::CanvasScale canvas = minigame::CanvasScale::current();
+    const CanvasScale canvas = CanvasScale::current();
     const bw::Vec2 hop(w.hop.x * canvas.x, w.hop.y * canvas.y);
 
     std::vector<bw::FiniteTimeAction*> out;

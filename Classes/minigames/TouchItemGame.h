@@ -23,28 +23,28 @@ class Train_view;
 /// 0.5 s with `backHeight` and `backJumps`; then, when `scaleBack`, scale to 1 over 0.5 s.
 /// A wobble with a spin plays whole: a wrong touch while it runs starts no second one.
 struct ItemWobble {
-    float spin;  ///< degrees, clockwise; 0 = no spin
-    float scale;
-    bw::Vec2 hop;  ///< canvas points
-    float backHeight;
-    int backJumps;
-    bool scaleBack;
+    float spin = 0;          ///< degrees, clockwise; 0 = no spin
+    float scale = 1;         ///< times the average canvas scale, at the top of the hop
+    bw::Vec2 hop;            ///< canvas points, there and back
+    float backHeight = 10;   ///< canvas points of the hops back (negative: downwards)
+    int backJumps = 1;       ///< hops on the way back
+    bool scaleBack = false;  ///< back to scale 1 at the end
 };
 
 /// One touch-the-item game.
 struct TouchItemRules {
-    const char* background;      ///< full-screen picture
-    const char* itemImage;       ///< printf pattern of item i's picture, also its stored name
-    const char* boxImage;        ///< box under each item (tag i, z-order 100), or nullptr
-    const char* initialPrompt;   ///< text the label is built with, replaced at once
-    const char* const* prompts;  ///< [1..itemCount]: the prompt of target_no
-    const char* spokenPrompt;    ///< printf pattern of the spoken prompt of target_no
-    const char* spokenFound;     ///< printf pattern of what is said once item i is found
-    const bw::Vec2* slots;       ///< [0..itemCount-1]: slot k+1 on the canvas
-    int itemCount;
-    bool dimOthers;  ///< the right answer sets every other item to 150
-    ItemWobble wobble;
-    Train_view** train;  ///< the global that keeps this game's embedded train
+    const char* background = nullptr;  ///< full-screen picture
+    const char* itemImage = nullptr;   ///< printf pattern of item i's picture, also its stored name
+    const char* boxImage = nullptr;    ///< box under each item (tag i, z-order 100), or nullptr
+    const char* initialPrompt = nullptr;   ///< text the label is built with, replaced at once
+    const char* const* prompts = nullptr;  ///< [1..itemCount]: the prompt of target_no
+    const char* spokenPrompt = nullptr;    ///< printf pattern of the spoken prompt of target_no
+    const char* spokenFound = nullptr;     ///< printf pattern of what is said once item i is found
+    const bw::Vec2* slots = nullptr;       ///< [0..itemCount-1]: slot k+1 on the canvas
+    int itemCount = 0;                     ///< items, prompts (after [0]) and slots alike
+    bool dimOthers = false;                ///< the right answer sets every other item to 150
+    ItemWobble wobble;                     ///< how a wrongly touched item wobbles
+    Train_view** train = nullptr;          ///< the global that keeps this game's embedded train
 };
 
 class TouchItemGame : public MiniGame {

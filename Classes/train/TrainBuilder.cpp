@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "app/Globals.h"
+#include "frame/CanvasScale.h"
+
 #include "action/Actions.h"
+#include "base/Format.h"
 #include "base/Log.h"
 #include "core/Director.h"
 #include "scene/Layer.h"
@@ -75,18 +78,6 @@ constexpr float kDriverFrameSeconds = 0.2f;
 // frames 3 to 7.
 constexpr int kBlinkFrames[] = {1, 1, 2, 3, 4, 3, 2, 1, 1, 1, 1, 1, 1};
 
-std::string format(const char* pattern, int n) {
-    char text[128];
-    std::snprintf(text, sizeof text, pattern, n);
-    return text;
-}
-
-std::string format(const char* pattern, int a, int b) {
-    char text[128];
-    std::snprintf(text, sizeof text, pattern, a, b);
-    return text;
-}
-
 // Position of wagon `n`'s part of `row` on the canvas.
 bw::Vec2 placeOf(const PlacementRow& row, int n, float fx, float fy) {
     float x = row.first.x;
@@ -102,9 +93,9 @@ bw::Action* forever(const std::vector<std::string>& frames, float secondsPerFram
 }  // namespace
 
 void TrainBuilder::create_train(bw::Layer* owner, TrainParts& parts, const TrainLook& look) {
-    bw::Size win = bw::Director::getInstance()->getWinSize();
-    float fx = win.width / 1024;
-    float fy = win.height / 768;
+    CanvasScale canvas = CanvasScale::current();
+    float fx = canvas.x;
+    float fy = canvas.y;
 
     parts.track_sprite = bw::Sprite::create("TrainView_Track.png");
     parts.track_sprite->setScale(fx, fy);
@@ -180,7 +171,7 @@ void TrainBuilder::create_train(bw::Layer* owner, TrainParts& parts, const Train
 
     if (look.alwaysColoured) {
         for (int n = 1; n <= kWagons; ++n) {
-            parts.wagon_sprite[n]->setTexture(format("TrainView_Color_Wagon_%d.png", n));
+            parts.wagon_sprite[n]->setTexture(bw::format("TrainView_Color_Wagon_%d.png", n));
             parts.wagon_window[n]->setVisible(true);
         }
     } else if (is_trainview_complete) {
@@ -188,7 +179,7 @@ void TrainBuilder::create_train(bw::Layer* owner, TrainParts& parts, const Train
         bw::KeyValueStore* store = bw::KeyValueStore::getInstance();
         for (int n = 1; n <= kWagons; ++n) {
             parts.wagon_sprite[n]->setTexture(
-                format("TrainView_Color_Wagon_%d.png", wagon_set_no[n]));
+                bw::format("TrainView_Color_Wagon_%d.png", wagon_set_no[n]));
             parts.wagon_window[n]->setVisible(true);
             if (n <= train_toy) {
                 parts.wagon_toy[n]->setVisible(true);
@@ -206,11 +197,11 @@ void TrainBuilder::create_character(TrainParts& parts) {
     bw::Sprite* loco = parts.loco_sprite;
     if (!loco) return;
 
-    parts.character_sprite = bw::Sprite::create(format("CHARACTER_%d.png", driver));
-    parts.left_hand = bw::Sprite::create(format("CHARACTER_Left_%d_Hand_1.png", driver));
-    parts.right_hand = bw::Sprite::create(format("CHARACTER_Right_%d_Hand_2.png", driver));
-    parts.left_eye = bw::Sprite::create(format("CHARACTER_%d_Left_Eye_1.png", driver));
-    parts.right_eye = bw::Sprite::create(format("CHARACTER_%d_Right_Eye_1.png", driver));
+    parts.character_sprite = bw::Sprite::create(bw::format("CHARACTER_%d.png", driver));
+    parts.left_hand = bw::Sprite::create(bw::format("CHARACTER_Left_%d_Hand_1.png", driver));
+    parts.right_hand = bw::Sprite::create(bw::format("CHARACTER_Right_%d_Hand_2.png", driver));
+    parts.left_eye = bw::Sprite::create(bw::format("CHARACTER_%d_Left_Eye_1.png", driver));
+    parts.right_eye = bw::Sprite::create(bw::format("CHARACTER_%d_Right_Eye_1.png", driver));
     // Body, hands, then eyes: each drawn over the one before.
     loco->addChild(parts.character_sprite);
     loco->addChild(parts.left_hand);
@@ -219,18 +210,18 @@ void TrainBuilder::create_character(TrainParts& parts) {
     loco->addChild(parts.right_eye);
 
     // Both hands wave 1, 2, 1 (0.6 s a wave).
-    parts.left_hand->runAction(forever({format("CHARACTER_Left_%d_Hand_1.png", driver),
-                                        format("CHARACTER_Left_%d_Hand_2.png", driver),
-                                        format("CHARACTER_Left_%d_Hand_1.png", driver)},
+    parts.left_hand->runAction(forever({bw::format("CHARACTER_Left_%d_Hand_1.png", driver),
+                                        bw::format("CHARACTER_Left_%d_Hand_2.png", driver),
+                                        bw::format("CHARACTER_Left_%d_Hand_1.png", driver)},
                                        kDriverFrameSeconds));
-    parts.right_hand->runAction(forever({format("CHARACTER_Right_%d_Hand_1.png", driver),
-                                         format("CHARACTER_Right_%d_Hand_2.png", driver),
-                                         format("CHARACTER_Right_%d_Hand_1.png", driver)},
+    parts.right_hand->runAction(forever({bw::format("CHARACTER_Right_%d_Hand_1.png", driver),
+                                         bw::format("CHARACTER_Right_%d_Hand_2.png", driver),
+                                         bw::format("CHARACTER_Right_%d_Hand_1.png", driver)},
                                         kDriverFrameSeconds));
     std::vector<std::string> leftBlink, rightBlink;
     for (int picture : kBlinkFrames) {
-        leftBlink.push_back(format("CHARACTER_%d_Left_Eye_%d.png", driver, picture));
-        rightBlink.push_back(format("CHARACTER_%d_Right_Eye_%d.png", driver, picture));
+        leftBlink.push_back(bw::format("CHARACTER_%d_Left_Eye_%d.png", driver, picture));
+        rightBlink.push_back(bw::format("CHARACTER_%d_Right_Eye_%d.png", driver, picture));
     }
     parts.left_eye->runAction(forever(leftBlink, kDriverFrameSeconds));
     parts.right_eye->runAction(forever(rightBlink, kDriverFrameSeconds));

@@ -37,19 +37,27 @@ struct TrainParts {
 /// How one screen's train differs from the others'.
 struct TrainLook {
     /// Seconds the train takes to roll in from x = 1100 to 0 while the train is not finished.
-    float rollInSeconds;
+    float rollInSeconds = 5.0f;
     /// Where the locomotive's wheel sits, in the locomotive's own points.
-    bw::Vec2 locoWheelAt;
+    bw::Vec2 locoWheelAt{152, 39};
     /// Vertical scale of the window backgrounds, times the canvas height factor.
-    float windowScaleY;
+    float windowScaleY = 1.0f;
     /// The wagons always wear the colours 1 to 4 and carry no toys (the home screen); otherwise
     /// they stay white unless the train is finished, which shows its stored colours and toys.
-    bool alwaysColoured;
+    bool alwaysColoured = false;
 
     /// The train of the train game and of the finished train in front of every mini-game.
-    static TrainLook trainGame() { return {5.0f, bw::Vec2(152, 39), 1.0f, false}; }
-    /// The decorative train of the home screen.
-    static TrainLook homeScreen() { return {3.0f, bw::Vec2(152.59578f, 39.570183f), 1.08f, true}; }
+    static TrainLook trainGame() { return TrainLook(); }
+    /// The decorative train of the home screen: quicker, its wheel a little off, taller
+    /// windows, always coloured.
+    static TrainLook homeScreen() {
+        TrainLook look;
+        look.rollInSeconds = 3.0f;
+        look.locoWheelAt = bw::Vec2(152.59578f, 39.570183f);
+        look.windowScaleY = 1.08f;
+        look.alwaysColoured = true;
+        return look;
+    }
 };
 
 struct TrainBuilder {

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "app/Globals.h"
+#include "frame/CanvasScale.h"
 #include "frame/Instructions.h"
 #include "frame/ScreenRegistry.h"
 
 #include "action/Actions.h"
 #include "audio/AudioEngine.h"
+#include "base/Format.h"
 #include "core/Director.h"
 #include "scene/Layer.h"
 #include "scene/Menu.h"
@@ -54,12 +56,6 @@ const bw::Vec2 kTrainGone(-1100, 0);
 
 constexpr const char* kTapSound = "Tap.mp3";
 
-std::string numbered(const char* pattern, int n) {
-    char text[96];
-    std::snprintf(text, sizeof text, pattern, n);
-    return text;
-}
-
 // The colours a hint carries to wagons 1..4: red, lime, sky, purple.
 constexpr int kHintColours[] = {0, 1, 4, 7, 10};
 
@@ -70,9 +66,9 @@ bool Train_view::init() {
     temp = 1;
     for (int n = 1; n <= kWagons; ++n) wagon_free[n] = true;
 
-    bw::Size win = bw::Director::getInstance()->getWinSize();
-    float fx = win.width / 1024;
-    float fy = win.height / 768;
+    CanvasScale canvas = CanvasScale::current();
+    float fx = canvas.x;
+    float fy = canvas.y;
     if (!is_trainview_complete) {
         bg_sprite = bw::Sprite::create("TrainView_Train_view_Bg.png");
         bg_sprite->setPosition(kCentre);
@@ -122,13 +118,14 @@ void Train_view::addInstructions() {
 }
 
 void Train_view::addColourChoices() {
-    bw::Size win = bw::Director::getInstance()->getWinSize();
-    float fx = win.width / 1024;
-    float fy = win.height / 768;
-    float average = (fx + fy) / 2;
+    CanvasScale canvas = CanvasScale::current();
+    float fx = canvas.x;
+    float fy = canvas.y;
+    float average = canvas.average;
     float hop = kHop * fy;
     for (int i = 1; i <= kColours; ++i) {
-        bw::Sprite* choice = bw::Sprite::create(numbered("TrainView_Color_Wagon_Small_%d.png", i));
+        bw::Sprite* choice =
+            bw::Sprite::create(bw::format("TrainView_Color_Wagon_Small_%d.png", i));
         choice->setScale(fx, fy);
         int column = (i - 1) % kChoiceColumns;
         int row = (i - 1) / kChoiceColumns;
@@ -167,7 +164,7 @@ bool Train_view::onTouchBegan(bw::Touch* touch, bw::Event*) {
     // The finished train (and a won game) ignores every touch.
     if (is_trainview_complete) return true;
 
-    float hop = kHop * bw::Director::getInstance()->getWinSize().height / 768;
+    float hop = kHop * CanvasScale::current().y;
     for (int i = 1; i <= kColours; ++i) {
         if (!small_wagon[i] || !small_wagon[i]->getBoundingBox().containsPoint(p)) continue;
         bw::AudioEngine::getInstance()->playEffect(kTapSound, false, 1.0f, 0.0f, 1.0f);
@@ -177,7 +174,7 @@ bool Train_view::onTouchBegan(bw::Touch* touch, bw::Event*) {
             bw::JumpBy::create(kHopSeconds, bw::Vec2(0, -hop), -kHop, kPickSettleJumps), nullptr));
         selected_colour = i;
         drag_image->setVisible(true);
-        drag_image->setTexture(numbered("TrainView_Color_Wagon_Small_%d.png", i));
+        drag_image->setTexture(bw::format("TrainView_Color_Wagon_Small_%d.png", i));
         drag_image->setPosition(p);
         dragging = true;
         // The probe stays where it stood: a pick lifted without a move is tested there.
@@ -223,7 +220,7 @@ void Train_view::colourWagon(int n) {
 
     wagon_free[n] = false;
     wagon_window[n]->setVisible(true);
-    wagon_sprite[n]->setTexture(numbered("TrainView_Color_Wagon_%d.png", selected_colour));
+    wagon_sprite[n]->setTexture(bw::format("TrainView_Color_Wagon_%d.png", selected_colour));
     coloured_count += 1;
     wagon_set_no[n] = selected_colour;
 

@@ -77,7 +77,7 @@ public:
     double getAnimationInterval() const { return animationInterval_; }
 
     // --- Input (queued by the platform, dispatched at the start of the next frame) -----------
-    enum class TouchPhase { Began, Moved, Ended, Cancelled };
+    using TouchPhase = bw::TouchPhase;
     void postTouch(TouchPhase phase, Vec2 viewPoint);
     void postKey(KeyCode code, bool pressed);
 

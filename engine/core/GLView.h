@@ -39,8 +39,8 @@ private:
     GLView() = default;
     static GLContextAttrs& contextAttrs();
     std::string name_;
-    Size design_{1024, 768};
-    Size frame_{1024, 768};
+    Size design_ = kDesignCanvas;
+    Size frame_ = kDesignCanvas;
 };
 
 }  // namespace bw

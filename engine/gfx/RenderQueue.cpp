@@ -41,7 +41,7 @@ void RenderQueue::addTriangles(Texture2D* texture, BlendMode blend,
     command.indexCount += static_cast<uint32_t>(indices.size());
 }
 
-void RenderQueue::pushTarget(void* target) {
+void RenderQueue::pushTarget(Texture2D* target) {
     DrawCommand command;
     command.kind = DrawCommand::Kind::PushTarget;
     command.target = target;

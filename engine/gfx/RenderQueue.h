@@ -29,7 +29,7 @@ struct DrawCommand {
     Texture2D* texture = nullptr;
     BlendMode blend = BlendMode::Alpha;
     uint32_t firstIndex = 0, indexCount = 0;
-    void* target = nullptr;        ///< PushTarget: the backend render target
+    Texture2D* target = nullptr;   ///< PushTarget: the picture drawn into
     std::function<void()> custom;  ///< Custom: run by the backend in order
 };
 
@@ -71,7 +71,7 @@ public:
     void addTriangles(Texture2D* texture, BlendMode blend, const std::vector<Vertex>& vertices,
                       const std::vector<int>& indices);
     /// Redirects what follows into a render target until popTarget().
-    void pushTarget(void* target);
+    void pushTarget(Texture2D* target);
     void popTarget();
     /// A backend-specific step kept in drawing order.
     void addCustom(std::function<void()> step);

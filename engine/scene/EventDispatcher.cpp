@@ -154,7 +154,7 @@ void EventDispatcher::dispatchTouchBegan(Vec2 view, Vec2 canvas) {
     for (EventListener* l : listeners) l->release();
 }
 
-void EventDispatcher::dispatchTouchToClaimants(int phase, Vec2 view, Vec2 canvas) {
+void EventDispatcher::dispatchTouchToClaimants(TouchPhase phase, Vec2 view, Vec2 canvas) {
     if (!activeTouch_) return;
     Touch* t = activeTouch_;
     t->retain();
@@ -167,9 +167,9 @@ void EventDispatcher::dispatchTouchToClaimants(int phase, Vec2 view, Vec2 canvas
         if (!l->registered_) continue;
         if (std::find(claimants_.begin(), claimants_.end(), l) == claimants_.end()) continue;
         Event event;
-        if (phase == 1 && l->onTouchMoved) l->onTouchMoved(t, &event);
-        if (phase == 2 && l->onTouchEnded) l->onTouchEnded(t, &event);
-        if (phase == 3 && l->onTouchCancelled) l->onTouchCancelled(t, &event);
+        if (phase == TouchPhase::Moved && l->onTouchMoved) l->onTouchMoved(t, &event);
+        if (phase == TouchPhase::Ended && l->onTouchEnded) l->onTouchEnded(t, &event);
+        if (phase == TouchPhase::Cancelled && l->onTouchCancelled) l->onTouchCancelled(t, &event);
         if (event.isStopped()) break;
     }
     for (auto* l : claimants) l->release();
@@ -178,11 +178,11 @@ void EventDispatcher::dispatchTouchToClaimants(int phase, Vec2 view, Vec2 canvas
 
 void EventDispatcher::dispatchTouchMoved(Vec2 view, Vec2 canvas) {
     if (!isEnabled()) return;
-    dispatchTouchToClaimants(1, view, canvas);
+    dispatchTouchToClaimants(TouchPhase::Moved, view, canvas);
 }
 
 void EventDispatcher::dispatchTouchEnded(Vec2 view, Vec2 canvas) {
-    if (isEnabled()) dispatchTouchToClaimants(2, view, canvas);
+    if (isEnabled()) dispatchTouchToClaimants(TouchPhase::Ended, view, canvas);
     claimants_.clear();
     if (activeTouch_) {
         activeTouch_->release();
@@ -192,7 +192,8 @@ void EventDispatcher::dispatchTouchEnded(Vec2 view, Vec2 canvas) {
 
 void EventDispatcher::dispatchTouchCancelled() {
     if (activeTouch_ && isEnabled())
-        dispatchTouchToClaimants(3, activeTouch_->view_, activeTouch_->location_);
+        dispatchTouchToClaimants(TouchPhase::Cancelled, activeTouch_->view_,
+                                 activeTouch_->location_);
     claimants_.clear();
     if (activeTouch_) {
         activeTouch_->release();

@@ -20,6 +20,9 @@ class Node;
 using KeyCode = int;
 constexpr KeyCode kKeyBack = 6;
 
+/// The phases of a touch, from the finger coming down to its lifting (or the system taking it).
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
 class Touch : public Ref {
 public:
     /// Where the touch is now, in canvas points (y up).
@@ -131,7 +134,8 @@ public:
 
 private:
     std::vector<EventListener*> listenersInDispatchOrder(EventListener::Type type) const;
-    void dispatchTouchToClaimants(int phase, Vec2 view, Vec2 canvas);
+    /// Delivers a move, end or cancel of the active touch to its claimants.
+    void dispatchTouchToClaimants(TouchPhase phase, Vec2 view, Vec2 canvas);
     /// Tells the observer when whether input reaches the listeners differs from `before`.
     void notifyIfChanged(bool before);
 

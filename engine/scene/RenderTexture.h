@@ -28,7 +28,8 @@ class Texture2D;
 class RenderTexture : public Ref {
 public:
     /// A picture of width x height pixels (1024 x 768: the whole canvas, one pixel a point).
-    static RenderTexture* create(int width = 1024, int height = 768);
+    static RenderTexture* create(int width = int(kDesignCanvas.width),
+                                 int height = int(kDesignCanvas.height));
 
     /// Starts a new picture over `clear` (transparent by default); what was drawn is dropped.
     void beginWithClear(Color4B clear = Color4B(0, 0, 0, 0));
@@ -48,7 +49,7 @@ public:
 
 private:
     RenderTexture() = default;
-    int width_ = 1024, height_ = 768;
+    int width_ = int(kDesignCanvas.width), height_ = int(kDesignCanvas.height);
     Color4B clear_{0, 0, 0, 0};
     RenderQueue queue_;
     std::vector<RefPtr<Texture2D>> pictures_;  // kept alive until the next picture

@@ -222,7 +222,8 @@ bool DesktopRunner::launch(std::string& error) {
     }
     app->initGLContextAttrs();
     GLView* view = GLView::create("Bramblewick");
-    view->setDesignResolutionSize(1024, 768, ResolutionPolicy::ExactFit);
+    view->setDesignResolutionSize(kDesignCanvas.width, kDesignCanvas.height,
+                                  ResolutionPolicy::ExactFit);
     view->setFrameSize(float(options_.windowWidth), float(options_.windowHeight));
     director->setOpenGLView(view);
     director->setAnimationInterval(step_);
@@ -300,13 +301,13 @@ bool DesktopRunner::launch(std::string& error) {
     return true;
 }
 
-void DesktopRunner::postTouchAt(int phase, float x, float y) {
+void DesktopRunner::postTouchAt(TouchPhase phase, float x, float y) {
     Director* director = Director::getInstance();
-    director->postTouch(static_cast<Director::TouchPhase>(phase), director->convertToUI(Vec2(x, y)));
+    director->postTouch(phase, director->convertToUI(Vec2(x, y)));
 }
 
 void DesktopRunner::tap(float x, float y) {
-    postTouchAt(int(Director::TouchPhase::Began), x, y);
+    postTouchAt(TouchPhase::Began, x, y);
     pendingUps_.push_back({frame_ + 1, x, y});
 }
 
@@ -332,11 +333,17 @@ void DesktopRunner::deliver(const ScriptEvent& e) {
     Application* app = Application::getInstance();
     switch (e.verb) {
         case Verb::Tap: tap(e.x1, e.y1); break;
-        case Verb::Down: postTouchAt(int(Phase::Began), e.x1, e.y1); break;
-        case Verb::Move: postTouchAt(int(Phase::Moved), e.x1, e.y1); break;
-        case Verb::Up: postTouchAt(int(Phase::Ended), e.x1, e.y1); break;
+        case Verb::Down:
+            postTouchAt(Phase::Began, e.x1, e.y1);
+            break;
+        case Verb::Move:
+            postTouchAt(Phase::Moved, e.x1, e.y1);
+            break;
+        case Verb::Up:
+            postTouchAt(Phase::Ended, e.x1, e.y1);
+            break;
         case Verb::Drag:
-            postTouchAt(int(Phase::Began), e.x1, e.y1);
+            postTouchAt(Phase::Began, e.x1, e.y1);
             drags_.push_back({e.x1, e.y1, e.x2, e.y2, time_, e.seconds});
             break;
         case Verb::KeyBack:
@@ -366,12 +373,12 @@ void DesktopRunner::dragFrames() {
             continue;
         }
         if (f >= 1 - 1e-9) {
-            postTouchAt(int(Director::TouchPhase::Moved), d.x2, d.y2);
-            postTouchAt(int(Director::TouchPhase::Ended), d.x2, d.y2);
+            postTouchAt(TouchPhase::Moved, d.x2, d.y2);
+            postTouchAt(TouchPhase::Ended, d.x2, d.y2);
             drags_.erase(drags_.begin() + long(i));
             continue;
         }
-        postTouchAt(int(Director::TouchPhase::Moved), float(d.x1 + (d.x2 - d.x1) * f),
+        postTouchAt(TouchPhase::Moved, float(d.x1 + (d.x2 - d.x1) * f),
                     float(d.y1 + (d.y2 - d.y1) * f));
         ++i;
     }
@@ -380,7 +387,7 @@ void DesktopRunner::dragFrames() {
 void DesktopRunner::deliverDueEvents() {
     for (size_t i = 0; i < pendingUps_.size();) {
         if (pendingUps_[i].frame <= frame_) {
-            postTouchAt(int(Director::TouchPhase::Ended), pendingUps_[i].x, pendingUps_[i].y);
+            postTouchAt(TouchPhase::Ended, pendingUps_[i].x, pendingUps_[i].y);
             pendingUps_.erase(pendingUps_.begin() + long(i));
         } else {
             ++i;

@@ -21,6 +21,8 @@
 #include "DesktopOptions.h"
 #include "Script.h"
 
+#include "scene/EventDispatcher.h"
+
 struct SDL_Window;
 
 namespace bw {
@@ -84,7 +86,7 @@ public:
 private:
     void deliverDueEvents();
     void deliver(const ScriptEvent& event);
-    void postTouchAt(int phase, float x, float y);
+    void postTouchAt(bw::TouchPhase phase, float x, float y);
     void dragFrames();
 
     DesktopOptions options_;

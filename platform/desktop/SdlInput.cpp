@@ -24,7 +24,7 @@ Vec2 mouseToPixels(const WindowState& state, int x, int y) {
 
 Vec2 fingerToPixels(float nx, float ny) {
     GLView* view = Director::getInstance()->getOpenGLView();
-    Size frame = view ? view->getFrameSize() : Size(1024, 768);
+    Size frame = view ? view->getFrameSize() : kDesignCanvas;
     return {nx * frame.width, ny * frame.height};
 }
 

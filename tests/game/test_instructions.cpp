@@ -29,15 +29,10 @@
 #include "minigames/TouchItemGame.h"
 #include "train/Train_view.h"
 
+#include "base/Format.h"
 #include "scene/Sprite.h"
 
 namespace {
-
-std::string numbered(const char* pattern, int n) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, n);
-    return text;
-}
 
 struct ScreenCase {
     const char* screen;
@@ -58,7 +53,7 @@ T* screenOf(GameHarness& game) {
 }
 
 std::string touchItemLine(GameHarness& game, const char* pattern) {
-    return numbered(pattern, screenOf<TouchItemGame>(game)->target_no);
+    return bw::format(pattern, screenOf<TouchItemGame>(game)->target_no);
 }
 
 bw::Vec2 touchItemTarget(GameHarness& game) {
@@ -330,7 +325,7 @@ TEST(Instructions, WhatWasFoundIsNamedAfterThePraise) {
     bw::Sprite* right = screen->item_sprite[target];
     game.audio().clear();
     game.tap(right->getPositionX(), right->getPositionY());
-    const std::string found = numbered("found_letter_%d.mp3", target);
+    const std::string found = bw::format("found_letter_%d.mp3", target);
     EXPECT_EQ(timesSaid(game, found), 0);
     game.advance(Instructions::kAfterPraiseSeconds + 0.05);
     EXPECT_EQ(timesSaid(game, found), 1);
@@ -340,7 +335,7 @@ TEST(Instructions, WhatWasFoundIsNamedAfterThePraise) {
     EXPECT_EQ(files.back(), found);
     EXPECT_EQ(files.front(), "spa_glitter.mp3");
     // A child who began before the screen spoke is not told what to do over the praise.
-    EXPECT_EQ(timesSaid(game, numbered("say_letter_%d.mp3", target)), 0);
+    EXPECT_EQ(timesSaid(game, bw::format("say_letter_%d.mp3", target)), 0);
 }
 
 TEST(Instructions, TheLastCountNamesHowManyToys) {
@@ -353,7 +348,7 @@ TEST(Instructions, TheLastCountNamesHowManyToys) {
     for (int i = 1; i <= toys; ++i) {
         game.tap(places[i - 1].x, places[i - 1].y);
         game.advance(Instructions::kAfterPraiseSeconds + 0.1);  // the last toy: still here
-        const std::string found = numbered("found_count_%d.mp3", i);
+        const std::string found = bw::format("found_count_%d.mp3", i);
         EXPECT_EQ(timesSaid(game, found), i == toys ? 1 : 0) << found;
         if (i < toys) game.advance(0.1);
     }
@@ -380,7 +375,7 @@ TEST(Instructions, NothingIsSaidWhileInputIsOff) {
     GameHarness game(19);
     ASSERT_TRUE(game.startScreen("Correct_shape"));
     auto* screen = game.screen<TouchItemGame>();
-    const std::string line = numbered("say_shape_%d.mp3", screen->target_no);
+    const std::string line = bw::format("say_shape_%d.mp3", screen->target_no);
     bw::Director::getInstance()->getEventDispatcher()->setEnabled(false);
     game.advance(30);
     EXPECT_EQ(timesSaid(game, line), 0);

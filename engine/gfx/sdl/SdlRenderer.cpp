@@ -52,8 +52,7 @@ void SdlRenderer::render(const RenderQueue& queue) {
     }
 }
 
-bool SdlRenderer::applyBlend(SDL_Texture* texture, int blendValue) {
-    auto mode = static_cast<BlendMode>(blendValue);
+bool SdlRenderer::applyBlend(SDL_Texture* texture, BlendMode mode) {
     SDL_BlendMode sdl = sdlBlend(mode);
     // The software renderer knows only the fixed modes; premultiplied colours then blend as
     // ordinary transparency, which only differs on half-transparent edges.
@@ -131,7 +130,7 @@ void SdlRenderer::drawTriangles(const RenderQueue& queue, const DrawCommand& com
         texture = sdlTextureFor(renderer_, command.texture);
         if (!texture) return;  // no pixels: nothing to show (never a coloured box)
     }
-    applyBlend(texture, static_cast<int>(command.blend));
+    applyBlend(texture, command.blend);
 
     // Only the vertices this command uses are converted; indices are rebased onto them.
     const FrameBuffer<Vertex>& vertices = queue.vertices();
@@ -178,7 +177,7 @@ void SdlRenderer::draw(const RenderQueue& queue) {
             case DrawCommand::Kind::Triangles: drawTriangles(queue, command); break;
             case DrawCommand::Kind::PushTarget: {
                 // The target is a run-time picture; its pixels live in a target texture.
-                auto* picture = static_cast<Texture2D*>(command.target);
+                Texture2D* picture = command.target;
                 SDL_Texture* target = sdlTargetFor(renderer_, picture);
                 targets_.push_back(SDL_GetRenderTarget(renderer_));
                 if (target) {

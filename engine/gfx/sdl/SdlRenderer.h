@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "gfx/BlendMode.h"
 #include "gfx/RenderBackend.h"
 
 struct SDL_Renderer;
@@ -45,7 +46,7 @@ public:
 
 private:
     void drawTriangles(const RenderQueue& queue, const struct DrawCommand& command);
-    bool applyBlend(SDL_Texture* texture, int blend);
+    bool applyBlend(SDL_Texture* texture, BlendMode blend);
     void splitLargeTriangles(SDL_Texture* texture);
 
     SDL_Renderer* renderer_;
