@@ -1,6 +1,7 @@
 #include "app/Globals.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "app/AdmobHelper.h"
 
@@ -128,8 +129,25 @@ void storeDelete(const std::string& key) {
     store->flush();
 }
 
-void storeBoardToy(int n, const std::string& picture, float x, float y) {
-    storeFloat(stored_key::toy_onBoard_X(n), x);
-    storeFloat(stored_key::toy_onBoard_Y(n), y);
-    storeString(stored_key::image_toy_onBoard(n), picture);
+int placeBoardToy(const std::string& picture, float x, float y) {
+    // One transaction: the next free entry is looked up and all three keys are written under
+    // the store's write lock, so a failed write leaves no half toy and another program on the
+    // same store cannot take the same entry. Inside, x and y still go before the picture,
+    // which is what marks a toy as placed. The change may run again (when the store was busy),
+    // so it takes its inputs by value and hands the entry out through a shared slot.
+    auto placedAt = std::make_shared<int>(0);
+    const int from = _no_of_toy_Board + 1;
+    const bool stored = bw::KeyValueStore::getInstance()->writeTogether(
+        [placedAt, from, picture, x, y](bw::KeyValueStore::Transaction& t) {
+            int n = from;
+            while (!t.getStringForKey(stored_key::image_toy_onBoard(n).c_str()).empty()) ++n;
+            t.setFloatForKey(stored_key::toy_onBoard_X(n).c_str(), x);
+            t.setFloatForKey(stored_key::toy_onBoard_Y(n).c_str(), y);
+            t.setStringForKey(stored_key::image_toy_onBoard(n).c_str(), picture);
+            *placedAt = n;
+        });
+    bw::KeyValueStore::getInstance()->flush();
+    if (!stored) return 0;
+    _no_of_toy_Board = *placedAt;
+    return *placedAt;
 }

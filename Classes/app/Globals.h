@@ -1,7 +1,7 @@
 #pragma once
 // Everything that outlives a screen: the process-wide globals (they start with these values at
 // every process start and are never saved) and the names of the stored keys. Every stored
-// write goes through storeInt / storeFloat / storeString, which flush at once.
+// write goes through storeInt / storeFloat / storeString / placeBoardToy, which flush at once.
 
 #include <string>
 
@@ -77,8 +77,9 @@ void storeFloat(const std::string& key, float value);
 void storeString(const std::string& key, const std::string& value);
 void storeDelete(const std::string& key);
 
-/// Stores the n-th toy placed on the board: its x and y first, then its picture, each write
-/// flushed. The picture is what marks a toy as placed (restoreBoardCount counts pictures), so a
-/// battery that dies between the writes never leaves a toy on the board at a place the child
-/// did not choose: the unfinished entry is simply written again by the next placement.
-void storeBoardToy(int n, const std::string& picture, float x, float y);
+/// Places a toy on the board in the store: the picture and the drop point of the next entry
+/// (the one after _no_of_toy_Board, or further on when another program took that one), all
+/// three keys in one transaction, then a flush. Returns the entry, which _no_of_toy_Board then
+/// counts; 0 when the store could not write it, and then nothing of it is stored and the count
+/// stays as it was.
+int placeBoardToy(const std::string& picture, float x, float y);

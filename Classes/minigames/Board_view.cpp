@@ -223,9 +223,9 @@ void Board_view::placeToy() {
     partice(1);
     set_touch_disable();  // stays off: the scene is replaced 1 s later
 
-    _no_of_toy_Board += 1;
-    const int n = _no_of_toy_Board;
-    storeBoardToy(n, toyPicture(toy_number[selected_toy]), drag_image->getPositionX(),
+    // The toy counts once the store holds all of it (placeBoardToy advances _no_of_toy_Board);
+    // one the store could not write is shown until the scene goes and is not counted.
+    placeBoardToy(toyPicture(toy_number[selected_toy]), drag_image->getPositionX(),
                   drag_image->getPositionY());
 
     drag_image->setLocalZOrder(kDragZ);

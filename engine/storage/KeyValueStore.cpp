@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "base/Log.h"
 #include "platform/FileUtils.h"
@@ -30,9 +31,14 @@ bool makeFolders(const std::string& folder) {
     return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// How long close() waits for another program's write lock to land the kept writes.
+const int kClosingWaitMs = 2000;
+
 }  // namespace
 
 KeyValueStore::KeyValueStore() = default;
+// Not close(): the shared store dies with the process's statics, when the log may be gone; the
+// program closes the store itself at its end.
 KeyValueStore::~KeyValueStore() = default;
 
 KeyValueStore* KeyValueStore::getInstance() {
@@ -42,6 +48,7 @@ KeyValueStore* KeyValueStore::getInstance() {
 
 bool KeyValueStore::open(const std::string& dataFolder) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (db_) close();
     folder_ = dataFolder.empty() ? "." : dataFolder;
     db_ = std::make_unique<SqliteStore>();
     if (!makeFolders(folder_)) {
@@ -56,6 +63,17 @@ bool KeyValueStore::open(const std::string& dataFolder) {
 
 void KeyValueStore::close() {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (db_ && !pending_.empty()) {
+        // Closing is no frame: wait longer for the other program, so nothing kept is lost.
+        db_->setBusyWait(kClosingWaitMs);
+        retryLocked();
+        if (!pending_.empty()) {
+            platformLog(LogLevel::Error, "store",
+                        "%zu writes could not be saved: another program kept the store locked",
+                        pending_.size());
+        }
+    }
+    pending_.clear();
     db_.reset();
 }
 
@@ -67,6 +85,11 @@ std::string KeyValueStore::path() const {
 bool KeyValueStore::isOpen() const {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     return db_ && db_->isOpen();
+}
+
+bool KeyValueStore::keepsChanges() const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return db_ && db_->keepsChanges();
 }
 
 SqliteStore& KeyValueStore::db() {
@@ -89,18 +112,28 @@ void KeyValueStore::setObserver(Observer observer) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Reads: the stored value converted to the type asked.
+// Reads: the kept writes (newest first) stand in front of the file.
+
+StoredValue KeyValueStore::read(const std::string& key) {
+    // No retry here: a read never waits for another program's lock.
+    SqliteStore& store = db();
+    for (auto p = pending_.rbegin(); p != pending_.rend(); ++p) {
+        for (auto w = p->writes.rbegin(); w != p->writes.rend(); ++w)
+            if (w->key == key) return w->value;
+    }
+    return store.get(key);
+}
 
 int KeyValueStore::getIntegerForKey(const char* key, int def) {
     if (!key) return def;
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return db().get(key).asInteger(def);
+    return read(key).asInteger(def);
 }
 
 double KeyValueStore::getDoubleForKey(const char* key, double def) {
     if (!key) return def;
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return db().get(key).asDouble(def);
+    return read(key).asDouble(def);
 }
 
 float KeyValueStore::getFloatForKey(const char* key, float def) {
@@ -110,84 +143,195 @@ float KeyValueStore::getFloatForKey(const char* key, float def) {
 bool KeyValueStore::getBoolForKey(const char* key, bool def) {
     if (!key) return def;
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return db().get(key).asBool(def);
+    return read(key).asBool(def);
 }
 
 std::string KeyValueStore::getStringForKey(const char* key, const std::string& def) {
     if (!key) return def;
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return db().get(key).asString(def);
+    return read(key).asString(def);
 }
 
 void KeyValueStore::forEachValue(const Visitor& visit) {
     if (!visit) return;
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    db().forEach(visit);
+    SqliteStore& store = db();
+    if (pending_.empty()) {
+        store.forEach(visit);
+        return;
+    }
+    // The kept writes stand in front of the file's rows, as they do for a single read.
+    std::map<std::string, StoredValue> kept;
+    for (const Pending& p : pending_)
+        for (const StoredWrite& w : p.writes) kept[w.key] = w.value;
+    store.forEach([&](std::string_view key, const StoredValue& value) {
+        if (!kept.count(std::string(key))) visit(key, value);
+    });
+    for (const auto& [key, value] : kept)
+        if (value.kind != StoredValue::Kind::Absent) visit(key, value);
 }
 
 // ---------------------------------------------------------------------------------------------
-// Writes: each is committed at once (see flush).
+// The transaction a change runs in.
 
-void KeyValueStore::setIntegerForKey(const char* key, int value) {
-    if (!key) return;
-    {
-        std::lock_guard<std::recursive_mutex> lock(mutex_);
-        db().putInteger(key, value);
-    }
-    notify("set", key, std::to_string(value));
+StoredValue KeyValueStore::Transaction::lookup(const char* key) const {
+    for (auto w = writes_.rbegin(); w != writes_.rend(); ++w)
+        if (w->write.key == key) return w->write.value;
+    return read_(key);
 }
 
-void KeyValueStore::setFloatForKey(const char* key, float value) {
+void KeyValueStore::Transaction::add(const char* key, StoredValue value, std::string traceText) {
     if (!key) return;
-    {
-        std::lock_guard<std::recursive_mutex> lock(mutex_);
-        db().putReal(key, value);
-    }
-    notify("set", key, shortestNumberText(value));
+    writes_.push_back({{key, std::move(value)}, std::move(traceText)});
 }
 
-void KeyValueStore::setDoubleForKey(const char* key, double value) {
-    if (!key) return;
-    {
-        std::lock_guard<std::recursive_mutex> lock(mutex_);
-        db().putReal(key, value);
-    }
-    notify("set", key, shortestNumberText(value));
+int KeyValueStore::Transaction::getIntegerForKey(const char* key, int def) const {
+    return key ? lookup(key).asInteger(def) : def;
+}
+float KeyValueStore::Transaction::getFloatForKey(const char* key, float def) const {
+    return static_cast<float>(getDoubleForKey(key, def));
+}
+double KeyValueStore::Transaction::getDoubleForKey(const char* key, double def) const {
+    return key ? lookup(key).asDouble(def) : def;
+}
+bool KeyValueStore::Transaction::getBoolForKey(const char* key, bool def) const {
+    return key ? lookup(key).asBool(def) : def;
+}
+std::string KeyValueStore::Transaction::getStringForKey(const char* key,
+                                                        const std::string& def) const {
+    return key ? lookup(key).asString(def) : def;
 }
 
-void KeyValueStore::setBoolForKey(const char* key, bool value) {
-    if (!key) return;
-    {
-        std::lock_guard<std::recursive_mutex> lock(mutex_);
-        db().putInteger(key, value ? 1 : 0);
-    }
-    notify("set", key, value ? "true" : "false");
+void KeyValueStore::Transaction::setIntegerForKey(const char* key, int value) {
+    add(key, StoredValue::ofInteger(value), std::to_string(value));
+}
+void KeyValueStore::Transaction::setFloatForKey(const char* key, float value) {
+    add(key, StoredValue::ofReal(value), shortestNumberText(value));
+}
+void KeyValueStore::Transaction::setDoubleForKey(const char* key, double value) {
+    add(key, StoredValue::ofReal(value), shortestNumberText(value));
+}
+void KeyValueStore::Transaction::setBoolForKey(const char* key, bool value) {
+    add(key, StoredValue::ofInteger(value ? 1 : 0), value ? "true" : "false");
+}
+void KeyValueStore::Transaction::setStringForKey(const char* key, const std::string& value) {
+    add(key, StoredValue::ofText(value), value);
+}
+void KeyValueStore::Transaction::deleteValueForKey(const char* key) {
+    add(key, StoredValue(), "");
 }
 
-void KeyValueStore::setStringForKey(const char* key, const std::string& value) {
-    if (!key) return;
-    {
-        std::lock_guard<std::recursive_mutex> lock(mutex_);
-        db().putText(key, value);
+// ---------------------------------------------------------------------------------------------
+// Writes: each change is one transaction; a change that meets another program's lock is kept,
+// in order, and retried until it lands.
+
+KeyValueStore::Outcome KeyValueStore::land(const Change& change,
+                                           std::vector<Transaction::Write>* made) {
+    SqliteStore& store = db();
+    SqliteStore::Commit commit = store.transact([&] {
+        // Inside the transaction: reads see the file as it is now, under the write lock.
+        Transaction t([&store](const std::string& key) { return store.get(key); });
+        change(t);
+        std::vector<StoredWrite> writes;
+        writes.reserve(t.writes_.size());
+        for (const Transaction::Write& w : t.writes_) writes.push_back(w.write);
+        if (made) *made = std::move(t.writes_);
+        return writes;
+    });
+    switch (commit) {
+        case SqliteStore::Commit::Done:
+            return Outcome::Landed;
+        case SqliteStore::Commit::Busy:
+            return Outcome::Busy;
+        case SqliteStore::Commit::Failed:
+            break;
     }
-    notify("set", key, value);
+    return Outcome::Failed;
 }
 
-void KeyValueStore::deleteValueForKey(const char* key) {
-    if (!key) return;
-    {
-        std::lock_guard<std::recursive_mutex> lock(mutex_);
-        db().remove(key);
+void KeyValueStore::retryLocked() {
+    while (!pending_.empty() && db_) {
+        Outcome outcome = land(pending_.front().change, nullptr);
+        if (outcome == Outcome::Busy) return;
+        if (outcome == Outcome::Failed)
+            platformLog(LogLevel::Error, "store", "a kept write could not be saved");
+        pending_.pop_front();
     }
-    notify("delete", key, "");
 }
 
-void KeyValueStore::flush() {
-    // Every write above is its own transaction, committed with a full sync of the write-ahead
-    // log before it returns, so by now everything is durable; flush is the point the trace sees.
+bool KeyValueStore::writeTogether(const Change& change) {
+    if (!change) return false;
+    std::vector<Transaction::Write> made;
     {
         std::lock_guard<std::recursive_mutex> lock(mutex_);
         db();
+        retryLocked();
+        Outcome outcome = pending_.empty() ? land(change, &made) : Outcome::Busy;
+        if (outcome == Outcome::Failed) return false;
+        if (outcome == Outcome::Busy) {
+            // Kept behind the older kept writes, never ahead of them; reads see it at once.
+            Transaction t([this](const std::string& key) { return read(key); });
+            change(t);
+            Pending kept{change, {}};
+            for (const Transaction::Write& w : t.writes_) kept.writes.push_back(w.write);
+            pending_.push_back(std::move(kept));
+            made = std::move(t.writes_);
+        }
+    }
+    for (const Transaction::Write& w : made)
+        notify(w.write.value.kind == StoredValue::Kind::Absent ? "delete" : "set", w.write.key, w.traceText);
+    return true;
+}
+
+void KeyValueStore::set(const char* key, StoredValue value, std::string traceText) {
+    if (!key) return;
+    const std::string name = key;
+    writeTogether([name, value, traceText](Transaction& t) {
+        t.add(name.c_str(), value, traceText);
+    });
+}
+
+void KeyValueStore::setIntegerForKey(const char* key, int value) {
+    set(key, StoredValue::ofInteger(value), std::to_string(value));
+}
+
+void KeyValueStore::setFloatForKey(const char* key, float value) {
+    set(key, StoredValue::ofReal(value), shortestNumberText(value));
+}
+
+void KeyValueStore::setDoubleForKey(const char* key, double value) {
+    set(key, StoredValue::ofReal(value), shortestNumberText(value));
+}
+
+void KeyValueStore::setBoolForKey(const char* key, bool value) {
+    set(key, StoredValue::ofInteger(value ? 1 : 0), value ? "true" : "false");
+}
+
+void KeyValueStore::setStringForKey(const char* key, const std::string& value) {
+    set(key, StoredValue::ofText(value), value);
+}
+
+void KeyValueStore::deleteValueForKey(const char* key) {
+    set(key, StoredValue(), "");
+}
+
+void KeyValueStore::retryPendingWrites() {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    retryLocked();
+}
+
+size_t KeyValueStore::pendingWriteCount() const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return pending_.size();
+}
+
+void KeyValueStore::flush() {
+    // Every landed write is its own transaction, committed with a full sync of the write-ahead
+    // log before it returned; flush lands what was kept and is the point the trace sees.
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        db();
+        retryLocked();
     }
     notify("flush", "", "");
 }

@@ -1,15 +1,27 @@
 #pragma once
 // The persistent key-value store: named integers, floats, doubles, booleans and texts that outlive
-// the process. It is one SQLite file, `store.sqlite`, in the user's data folder. Every flushed
-// write survives a crash; a damaged file is moved aside (`store.sqlite.corrupt-<n>`) with a
-// platform log line and a fresh, empty store takes its place, so the game never stops over it.
+// the process. It is one SQLite file, `store.sqlite`, in the user's data folder. Every write is a
+// transaction committed with a full sync, so it survives a crash or a power cut once the call
+// returns; writeTogether makes several writes land together or not at all.
+//
+// What it does when things go wrong (the game never stops over its store):
+// - a damaged file is moved aside (`store.sqlite.corrupt-<n>`) and every value that can still be
+//   read is kept in the fresh store (an index is rebuilt when that is all that is wrong);
+// - a file that cannot be read for now (an I/O error that persists), or that cannot be written
+//   (a read-only data folder), is left as it is: the store runs on a copy in memory of what can
+//   be read, says so once in the platform log, and changes last for this run only;
+// - another program holding the write lock never stalls the caller for more than a few
+//   milliseconds: the write is kept, reads see it at once, and it is retried on every later call
+//   and by retryPendingWrites() (the frame loop's owner calls it once a frame) until it lands.
 // Calls come from the game thread; the store also guards itself with a lock.
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "storage/StoredValue.h"
 
@@ -23,6 +35,41 @@ public:
     using Observer =
         std::function<void(const char* op, const std::string& key, const std::string& value)>;
 
+    /// The reads and writes of one writeTogether call. Reads see the store with this
+    /// transaction's own earlier writes; no other writer comes in between.
+    class Transaction {
+    public:
+        int getIntegerForKey(const char* key, int def = 0) const;
+        float getFloatForKey(const char* key, float def = 0) const;
+        double getDoubleForKey(const char* key, double def = 0) const;
+        bool getBoolForKey(const char* key, bool def = false) const;
+        std::string getStringForKey(const char* key, const std::string& def = "") const;
+
+        void setIntegerForKey(const char* key, int value);
+        void setFloatForKey(const char* key, float value);
+        void setDoubleForKey(const char* key, double value);
+        void setBoolForKey(const char* key, bool value);
+        void setStringForKey(const char* key, const std::string& value);
+        void deleteValueForKey(const char* key);
+
+    private:
+        friend class KeyValueStore;
+        struct Write {
+            StoredWrite write;
+            std::string traceText;  // the value as the observer sees it
+        };
+        explicit Transaction(std::function<StoredValue(const std::string&)> read)
+            : read_(std::move(read)) {}
+        StoredValue lookup(const char* key) const;
+        void add(const char* key, StoredValue value, std::string traceText);
+
+        std::function<StoredValue(const std::string&)> read_;
+        std::vector<Write> writes_;
+    };
+    /// A group of reads and writes for writeTogether. It may run more than once (again when the
+    /// store was busy), so it must take what it needs by value and decide only from its reads.
+    using Change = std::function<void(Transaction&)>;
+
     KeyValueStore();
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
@@ -33,14 +80,17 @@ public:
     static KeyValueStore* getInstance();
 
     /// Opens (or creates) `<dataFolder>/store.sqlite`, creating the folder. A damaged file is set
-    /// aside and a fresh one started. False only when no file can be used at all; the store then
-    /// keeps its values in memory for this run.
+    /// aside and a fresh one started with what could be saved of it. False only when nothing of
+    /// the file can be used at all; the store then keeps its values in memory for this run.
     bool open(const std::string& dataFolder);
-    /// Closes the file; the next access reopens the last folder (or the default one).
+    /// Lands the kept writes (waiting up to two seconds for another program's lock), then
+    /// closes the file; the next access reopens the last folder (or the default one).
     void close();
-    /// The database file in use ("" before the first open).
+    /// The database file in use ("" before the first open, and while the store runs in memory).
     std::string path() const;
     bool isOpen() const;
+    /// False when changes last for this run only (the store runs on a copy in memory).
+    bool keepsChanges() const;
 
     /// The stored value converted to the type asked; `def` when the key is absent.
     int getIntegerForKey(const char* key, int def = 0);
@@ -48,11 +98,11 @@ public:
     double getDoubleForKey(const char* key, double def = 0);
     bool getBoolForKey(const char* key, bool def = false);
     std::string getStringForKey(const char* key, const std::string& def = "");
-    /// Calls `visit(key, value)` for every stored key, in the order the file keeps them: the
-    /// whole store in one read, for a screen that needs many keys at once (a read a key costs
-    /// far more). value.asFloat() is what getFloatForKey(key) gives, and so on. Both arguments
-    /// are valid only during the call, and `visit` must not write to the store. A failed read
-    /// stops early, with a log line.
+    /// Calls `visit(key, value)` for every stored key, in the order the file keeps them (the
+    /// writes kept for a retry come last): the whole store in one read, for a screen that needs
+    /// many keys at once (a read a key costs far more). value.asFloat() is what
+    /// getFloatForKey(key) gives, and so on. Both arguments are valid only during the call, and
+    /// `visit` must not write to the store. A failed read stops early, with a log line.
     using Visitor = std::function<void(std::string_view key, const StoredValue& value)>;
     void forEachValue(const Visitor& visit);
 
@@ -64,20 +114,42 @@ public:
     void setStringForKey(const char* key, const std::string& value);
     /// Removes the key; later reads give the default.
     void deleteValueForKey(const char* key);
-    /// Makes every write so far durable. Each write is already its own transaction committed with
-    /// a full sync, so this only marks the point for the trace; it stays the game's contract.
+    /// Runs `change` as one transaction: its writes land together or not at all, and no other
+    /// writer (another program on the same file) comes between its reads and its writes. True
+    /// when its writes are in the store (committed; or kept for a retry because another program
+    /// holds the lock; or in memory when the store runs there); false when they failed (an I/O
+    /// error that persisted, a full disk) and none of them was made.
+    bool writeTogether(const Change& change);
+    /// Tries once more to land the writes that were kept because the store was busy.
+    void retryPendingWrites();
+    /// Writes kept for a retry (0 when everything has landed).
+    size_t pendingWriteCount() const;
+    /// Makes every write so far durable: each landed write is already its own transaction
+    /// committed with a full sync, so this only retries the kept ones and marks the point for
+    /// the trace; it stays the game's contract.
     void flush();
 
     /// Installs the trace observer (empty function: none).
     void setObserver(Observer observer);
 
 private:
+    struct Pending {
+        Change change;
+        std::vector<StoredWrite> writes;  // what it wrote when it was kept; reads see these
+    };
+    enum class Outcome { Landed, Busy, Failed };
+
     SqliteStore& db();  // opens lazily; caller holds mutex_
+    StoredValue read(const std::string& key);  // kept writes first, then the file
+    Outcome land(const Change& change, std::vector<Transaction::Write>* made);
+    void retryLocked();
+    void set(const char* key, StoredValue value, std::string traceText);
     void notify(const char* op, const std::string& key, const std::string& value);
 
     mutable std::recursive_mutex mutex_;
     std::unique_ptr<SqliteStore> db_;
     std::string folder_;
+    std::deque<Pending> pending_;
     Observer observer_;
 };
 

@@ -1,10 +1,11 @@
 #pragma once
 // One value of the key-value store as it was stored (an integer, a real number or a text), and
 // the conversions the store's typed getters make from it: an absent value, or a text that is
-// not a number, gives the default.
+// not a number, gives the default. Absent also stands for a key to delete in a list of writes.
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace bw {
 
@@ -23,6 +24,31 @@ struct StoredValue {
     bool asBool(bool def = false) const;
     /// Numbers as the shortest text that reads back as the same number.
     std::string asString(const std::string& def = "") const;
+
+    static StoredValue ofInteger(int64_t v) {
+        StoredValue out;
+        out.kind = Kind::Integer;
+        out.integer = v;
+        return out;
+    }
+    static StoredValue ofReal(double v) {
+        StoredValue out;
+        out.kind = Kind::Real;
+        out.real = v;
+        return out;
+    }
+    static StoredValue ofText(std::string v) {
+        StoredValue out;
+        out.kind = Kind::Text;
+        out.text = std::move(v);
+        return out;
+    }
+};
+
+/// One write of a transaction: `value` Absent deletes the key.
+struct StoredWrite {
+    std::string key;
+    StoredValue value;
 };
 
 /// The shortest text that reads back as the same float (up to 9 digits) or double (17).

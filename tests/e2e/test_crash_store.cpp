@@ -1,8 +1,9 @@
 // The reward board survives a dead battery: a writer process places board toys the way the
-// board screen does (storeBoardToy: x, then y, then the picture, each write flushed) and is killed with SIGKILL at
-// a random moment, again and again over one data folder; every toy it reported as placed must
-// be there afterwards with its three keys intact. A store file that is damaged on disk (cut in
-// half, or random bytes) is set aside and the game starts on a fresh store.
+// board screen does (placeBoardToy: x, y and the picture in one transaction) and is killed
+// with SIGKILL at a random moment, again and again over one data folder; every toy it
+// reported as placed must be there afterwards with its three keys intact. A store file that is
+// damaged on disk (cut in half, or random bytes) is set aside and the game starts on a fresh
+// store with whatever could still be read from it.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -44,15 +45,14 @@ float toyY(int n) {
 
 // The writer, in the forked child: opens the store the way the game does, counts the board
 // the way the game does at launch, then places toys one after another through the game's own
-// flushed writes, writing each toy's number to `out` once its third key is flushed. Never
-// returns.
+// placement, writing each toy's number to `out` once it is stored. Never returns.
 [[noreturn]] void writer(const std::string& folder, int out) {
     bw::KeyValueStore::getInstance()->open(folder);
     int next = restoreBoardCount() + 1;
     const char ready[] = "R\n";
     if (::write(out, ready, 2) != 2) _exit(3);
     for (int placed = 0; placed < 100000; ++placed, ++next) {
-        storeBoardToy(next, toyImage(next), toyX(next), toyY(next));
+        if (placeBoardToy(toyImage(next), toyX(next), toyY(next)) != next) _exit(4);
         char line[24];
         int len = std::snprintf(line, sizeof line, "%d\n", next);
         if (::write(out, line, static_cast<size_t>(len)) != len) _exit(3);

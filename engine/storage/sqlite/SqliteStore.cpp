@@ -5,19 +5,40 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "base/Log.h"
+#include "storage/sqlite/Salvage.h"
 
 namespace bw {
 namespace {
 
 const char* const kTag = "store";
-// How long a write waits for another connection on the same file before giving up.
-const int kBusyTimeoutMs = 5000;
+// Opening may wait longer than a write for another connection: it happens once, at launch.
+const int kOpenBusyWaitMs = 1000;
+// How often an I/O error is met before it counts as lasting (opening, reading, writing).
+const int kAttempts = 3;
 
 bool isDamage(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// An error that may pass: the disk did not answer, memory ran short, a lock was held.
+bool isTransient(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_IOERR || primary == SQLITE_NOMEM || primary == SQLITE_BUSY ||
+           primary == SQLITE_LOCKED;
+}
+
+bool isBusy(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+bool isReadOnly(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_FULL;
 }
 
 bool exists(const std::string& file) {
@@ -31,6 +52,73 @@ std::string asideName(const std::string& file) {
         std::string name = file + ".corrupt-" + std::to_string(n);
         if (!exists(name)) return name;
     }
+}
+
+std::string folderOf(const std::string& file) {
+    size_t slash = file.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : file.substr(0, slash);
+}
+
+// Whether the store can write `file` in its folder, asked of SQLite's file layer (access(2)
+// on a plain system; a read-only file system counts for root too). A folder that is not there
+// is not "read-only": opening it fails on its own.
+bool writable(const std::string& file) {
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs || !vfs->xAccess) return true;
+    auto check = [vfs](const std::string& path, int what) {
+        int result = 0;
+        return vfs->xAccess(vfs, path.c_str(), what, &result) == SQLITE_OK && result != 0;
+    };
+    const std::string folder = folderOf(file);
+    if (check(folder, SQLITE_ACCESS_EXISTS) && !check(folder, SQLITE_ACCESS_READWRITE))
+        return false;
+    return !check(file, SQLITE_ACCESS_EXISTS) || check(file, SQLITE_ACCESS_READWRITE);
+}
+
+// The shared-memory index of the write-ahead log is a plain file beside the store; anything
+// else there (a folder) makes every write fail as "readonly".
+bool sharedMemoryUnusable(const std::string& file) {
+    struct stat st;
+    return ::lstat((file + "-shm").c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+// A quick_check verdict that names an I/O error ("unable to get the page. error code=266")
+// says the disk did not answer, not that the file is damaged.
+bool verdictIsIoError(const std::string& verdict) {
+    for (size_t at = verdict.find("error code="); at != std::string::npos;
+         at = verdict.find("error code=", at + 1)) {
+        int code = std::atoi(verdict.c_str() + at + 11);
+        if (isTransient(code)) return true;
+    }
+    return false;
+}
+
+void closeConnection(sqlite3* db) {
+    if (db) sqlite3_close_v2(db);
+}
+
+// The file opened read-only for copying what can be read. A write-ahead-log store in a folder
+// that cannot be written can be read only as immutable (no shared-memory file can be made).
+sqlite3* openForReading(const std::string& file) {
+    for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(fileUri(file, query).c_str(), &db,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db, 1);
+            sqlite3_busy_timeout(db, kOpenBusyWaitMs);
+            rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK || isDamage(rc)) return db;
+        }
+        closeConnection(db);
+    }
+    return nullptr;
+}
+
+void removeWithCompanions(const std::string& file) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((file + suffix).c_str());
 }
 
 }  // namespace
@@ -49,10 +137,30 @@ void SqliteStore::finalizeAll() {
 
 void SqliteStore::close() {
     finalizeAll();
-    if (db_) sqlite3_close_v2(db_);
+    closeConnection(db_);
     db_ = nullptr;
     path_.clear();
+    inMemory_ = false;
 }
+
+void SqliteStore::setBusyWait(int milliseconds) {
+    busyWaitMs_ = milliseconds;
+    if (db_) sqlite3_busy_timeout(db_, milliseconds);
+}
+
+bool SqliteStore::prepareStatements() {
+    finalizeAll();
+    return sqlite3_prepare_v2(db_, "SELECT value FROM kv WHERE key = ?1", -1, &select_, nullptr) ==
+               SQLITE_OK &&
+           sqlite3_prepare_v2(db_, "SELECT key, value FROM kv", -1, &selectAll_, nullptr) ==
+               SQLITE_OK &&
+           sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO kv (key, value) VALUES (?1, ?2)", -1,
+                              &upsert_, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(db_, "DELETE FROM kv WHERE key = ?1", -1, &delete_, nullptr) ==
+               SQLITE_OK;
+}
+
+// --- Opening ------------------------------------------------------------------------------------
 
 SqliteStore::OpenResult SqliteStore::tryOpen(const std::string& file, std::string* why) {
     close();
@@ -62,17 +170,29 @@ SqliteStore::OpenResult SqliteStore::tryOpen(const std::string& file, std::strin
     auto fail = [&](int code) {
         *why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
         close();
-        return isDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
+        if (isDamage(code)) return OpenResult::Damaged;
+        if (isTransient(code)) return OpenResult::Unreadable;
+        if (isReadOnly(code)) return OpenResult::ReadOnly;
+        return OpenResult::Failed;
     };
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db_, kOpenBusyWaitMs);
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        *why = "cannot be written";
+        close();
+        return OpenResult::ReadOnly;
+    }
 
     // Write-ahead log with a full sync on every commit: a committed write survives a crash or a
-    // power cut, and readers on other connections are never blocked by a writer.
-    const char* setup =
-        "PRAGMA journal_mode=WAL;"
-        "PRAGMA synchronous=FULL;";
+    // power cut, and readers on other connections are never blocked by a writer. Without a
+    // usable shared-memory file the log's index is kept in this process, which takes the file
+    // for itself (exclusive locking, set before the log is first used).
+    const char* setup = exclusive_ ? "PRAGMA locking_mode=EXCLUSIVE;"
+                                     "PRAGMA journal_mode=WAL;"
+                                     "PRAGMA synchronous=FULL;"
+                                   : "PRAGMA journal_mode=WAL;"
+                                     "PRAGMA synchronous=FULL;";
     rc = sqlite3_exec(db_, setup, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
 
@@ -91,42 +211,76 @@ SqliteStore::OpenResult SqliteStore::tryOpen(const std::string& file, std::strin
     if (verdict != "ok") {
         *why = "integrity check: " + verdict;
         close();
-        return OpenResult::Damaged;
+        return verdictIsIoError(verdict) ? OpenResult::Unreadable : OpenResult::Damaged;
     }
 
     rc = sqlite3_exec(db_, "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value)",
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     // A database of some other shape (no key/value columns) is not ours: treat it as damaged.
-    if (sqlite3_prepare_v2(db_, "SELECT value FROM kv WHERE key = ?1", -1, &select_, nullptr) ||
-        sqlite3_prepare_v2(db_, "SELECT key, value FROM kv", -1, &selectAll_, nullptr) ||
-        sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO kv (key, value) VALUES (?1, ?2)", -1,
-                           &upsert_, nullptr) ||
-        sqlite3_prepare_v2(db_, "DELETE FROM kv WHERE key = ?1", -1, &delete_, nullptr)) {
+    if (!prepareStatements()) {
         *why = std::string("not a store: ") + sqlite3_errmsg(db_);
         close();
         return OpenResult::Damaged;
     }
+    sqlite3_busy_timeout(db_, busyWaitMs_);
     path_ = file;
     return OpenResult::Ok;
 }
 
 bool SqliteStore::openMemory() {
-    std::string why;
-    if (tryOpen(":memory:", &why) != OpenResult::Ok) return false;
-    path_.clear();
+    close();
+    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_exec(db_, "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value)", nullptr,
+                     nullptr, nullptr) != SQLITE_OK ||
+        !prepareStatements()) {
+        close();
+        return false;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    inMemory_ = true;
     return true;
 }
 
 bool SqliteStore::open(const std::string& file) {
+    close();
     requested_ = file;
-    std::string why;
-    OpenResult result = tryOpen(file, &why);
-    if (result == OpenResult::Damaged) {
-        recoverFromDamage(why);
-        if (db_) return true;
-    } else if (result == OpenResult::Ok) {
+    exclusive_ = sharedMemoryUnusable(file);
+    if (exclusive_) {
+        platformLog(LogLevel::Warn, kTag,
+                    "%s-shm is not a file: the store keeps its log index in memory and locks "
+                    "the file for this program alone",
+                    file.c_str());
+    }
+    if (!writable(file)) {
+        runOnCopyInMemory(file, "is in a folder that cannot be written");
         return true;
+    }
+    std::string why;
+    OpenResult result = OpenResult::Failed;
+    int attempt = 0;
+    do {
+        result = tryOpen(file, &why);
+    } while (result == OpenResult::Unreadable && ++attempt < kAttempts);
+
+    switch (result) {
+        case OpenResult::Ok:
+            if (attempt > 0)
+                platformLog(LogLevel::Info, kTag, "reading %s failed (%s); read again: fine",
+                            file.c_str(), why.c_str());
+            return true;
+        case OpenResult::Damaged:
+            recoverFromDamage(why);
+            return true;
+        case OpenResult::Unreadable:
+            runOnCopyInMemory(file, "cannot be read (" + why + "); it is left as it is");
+            return true;
+        case OpenResult::ReadOnly:
+            runOnCopyInMemory(file, "cannot be written (" + why + ")");
+            return true;
+        case OpenResult::Failed:
+            break;
     }
     platformLog(LogLevel::Error, kTag, "cannot open %s (%s): keeping values in memory this run",
                 file.c_str(), why.c_str());
@@ -134,49 +288,123 @@ bool SqliteStore::open(const std::string& file) {
     return false;
 }
 
+void SqliteStore::runOnCopyInMemory(const std::string& file, const std::string& reason) {
+    openMemory();
+    sqlite3* from = exists(file) ? openForReading(file) : nullptr;
+    int kept = from ? copyReadableRows(from, db_) : 0;
+    closeConnection(from);
+    platformLog(LogLevel::Warn, kTag,
+                "store file %s %s: its %d saved values are used, but changes will not be kept",
+                file.c_str(), reason.c_str(), kept);
+}
+
+void SqliteStore::moveIntoMemory(const std::string& why) {
+    sqlite3* file = db_;
+    db_ = nullptr;
+    finalizeAll();
+    openMemory();
+    int kept = copyReadableRows(file, db_);
+    closeConnection(file);
+    platformLog(LogLevel::Warn, kTag,
+                "store file %s cannot be written any more (%s): its %d values are used, but "
+                "changes will not be kept",
+                requested_.c_str(), why.c_str(), kept);
+}
+
 void SqliteStore::recoverFromDamage(const std::string& why) {
     close();
     const std::string& file = requested_;
-    std::string aside = asideName(file);
-    bool moved = std::rename(file.c_str(), aside.c_str()) == 0;
-    if (moved) {
-        // The log and the shared-memory index belong to the damaged file, not to the new one.
-        if (exists(file + "-wal")) std::rename((file + "-wal").c_str(), (aside + "-wal").c_str());
-        ::unlink((file + "-shm").c_str());
-        ::unlink((file + "-journal").c_str());
-        platformLog(LogLevel::Warn, kTag,
-                    "store file %s is damaged (%s): moved to %s, starting a fresh store",
-                    file.c_str(), why.c_str(), aside.c_str());
-    } else {
-        platformLog(LogLevel::Warn, kTag, "store file %s is damaged (%s) and cannot be moved aside",
-                    file.c_str(), why.c_str());
+    const std::string aside = asideName(file);
+    if (std::rename(file.c_str(), aside.c_str()) != 0) {
+        runOnCopyInMemory(file, "is damaged (" + why + ") and cannot be moved aside");
+        return;
     }
-    std::string again;
-    if (moved && tryOpen(file, &again) == OpenResult::Ok) return;
-    platformLog(LogLevel::Error, kTag, "cannot start a fresh store at %s: keeping values in memory",
-                file.c_str());
-    openMemory();
+    // The log belongs to the damaged file and goes with it; the index of the log and a stale
+    // rollback journal belong to neither.
+    if (exists(file + "-wal")) std::rename((file + "-wal").c_str(), (aside + "-wal").c_str());
+    ::unlink((file + "-shm").c_str());
+    ::unlink((file + "-journal").c_str());
+
+    // Salvage from a copy, so that the file set aside stays exactly as it was found. Damage
+    // confined to an index is mended by rebuilding it, and the copy becomes the store;
+    // otherwise every row that can still be read goes into a fresh store.
+    const std::string salvage = file + ".salvage";
+    removeWithCompanions(salvage);
+    bool copied = copyFile(aside, salvage) &&
+                  (!exists(aside + "-wal") || copyFile(aside + "-wal", salvage + "-wal"));
+    sqlite3* from = nullptr;
+    bool repaired = false;
+    if (copied && sqlite3_open_v2(salvage.c_str(), &from, SQLITE_OPEN_READWRITE, nullptr) ==
+                      SQLITE_OK) {
+        sqlite3_extended_result_codes(from, 1);
+        std::string verdict;
+        sqlite3_stmt* check = nullptr;
+        if (sqlite3_exec(from, "REINDEX", nullptr, nullptr, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(from, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+            sqlite3_step(check) == SQLITE_ROW && sqlite3_column_text(check, 0))
+            verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        sqlite3_finalize(check);
+        repaired = verdict == "ok" && countRows(from) >= 0;
+    } else {
+        closeConnection(from);
+        from = openForReading(aside);
+    }
+
+    std::string ignored;
+    if (repaired) {
+        closeConnection(from);  // the last connection folds the log into the file
+        from = nullptr;
+        if (std::rename(salvage.c_str(), file.c_str()) == 0 &&
+            tryOpen(file, &ignored) == OpenResult::Ok) {
+            platformLog(LogLevel::Warn, kTag,
+                        "store file %s is damaged (%s): moved to %s; its index was rebuilt and "
+                        "all %d values were kept",
+                        file.c_str(), why.c_str(), aside.c_str(), countRows(db_));
+            removeWithCompanions(salvage);
+            return;
+        }
+        removeWithCompanions(file);
+        from = openForReading(aside);
+    }
+    if (tryOpen(file, &ignored) == OpenResult::Ok) {
+        int kept = from ? copyReadableRows(from, db_) : 0;
+        platformLog(LogLevel::Warn, kTag,
+                    "store file %s is damaged (%s): moved to %s; %d values could still be read "
+                    "and were kept in a fresh store",
+                    file.c_str(), why.c_str(), aside.c_str(), kept);
+    } else {
+        openMemory();
+        int kept = from ? copyReadableRows(from, db_) : 0;
+        platformLog(LogLevel::Error, kTag,
+                    "store file %s is damaged (%s): moved to %s; a fresh store cannot be "
+                    "started, so %d values that could still be read are kept in memory",
+                    file.c_str(), why.c_str(), aside.c_str(), kept);
+    }
+    closeConnection(from);
+    removeWithCompanions(salvage);
 }
+
+// --- Reading and writing ------------------------------------------------------------------------
 
 namespace {
 
 // Column `column` of the current row, with the type it was stored with.
-void readColumn(sqlite3_stmt* statement, int column, SqliteStore::Value& out) {
-    out.kind = SqliteStore::Kind::Absent;
+void readColumn(sqlite3_stmt* statement, int column, StoredValue& out) {
+    out.kind = StoredValue::Kind::Absent;
     switch (sqlite3_column_type(statement, column)) {
         case SQLITE_INTEGER:
-            out.kind = SqliteStore::Kind::Integer;
+            out.kind = StoredValue::Kind::Integer;
             out.integer = sqlite3_column_int64(statement, column);
             break;
         case SQLITE_FLOAT:
-            out.kind = SqliteStore::Kind::Real;
+            out.kind = StoredValue::Kind::Real;
             out.real = sqlite3_column_double(statement, column);
             break;
         case SQLITE_TEXT:
         case SQLITE_BLOB: {
             const void* bytes = sqlite3_column_blob(statement, column);
             int n = sqlite3_column_bytes(statement, column);
-            out.kind = SqliteStore::Kind::Text;
+            out.kind = StoredValue::Kind::Text;
             out.text.assign(bytes ? static_cast<const char*>(bytes) : "", static_cast<size_t>(n));
             break;
         }
@@ -187,31 +415,36 @@ void readColumn(sqlite3_stmt* statement, int column, SqliteStore::Value& out) {
 
 }  // namespace
 
-void SqliteStore::readFailed(int rc, const std::string& what) {
+bool SqliteStore::readFailed(int rc, int attempt, const std::string& what) {
     std::string why = sqlite3_errmsg(db_);
     if (isDamage(rc)) {
-        recoverFromDamage(why);
-    } else {
-        platformLog(LogLevel::Error, kTag, "reading \"%s\" failed: %s", what.c_str(), why.c_str());
+        recoverFromDamage(why);  // and read once more, from what was saved
+        return true;
     }
+    if (isTransient(rc) && attempt < kAttempts - 1) return true;
+    platformLog(LogLevel::Error, kTag, "reading %s failed: %s", what.c_str(), why.c_str());
+    ++failedReads_;
+    return false;
 }
 
-SqliteStore::Value SqliteStore::get(const std::string& key) {
-    Value out;
-    if (!select_) return out;
-    sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(select_);
-    if (rc == SQLITE_ROW) readColumn(select_, 0, out);
-    sqlite3_reset(select_);
-    sqlite3_clear_bindings(select_);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) readFailed(rc, key);
-    return out;
+StoredValue SqliteStore::get(const std::string& key) {
+    StoredValue out;
+    for (int attempt = 0; attempt < kAttempts && select_; ++attempt) {
+        sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        int rc = sqlite3_step(select_);
+        if (rc == SQLITE_ROW) readColumn(select_, 0, out);
+        sqlite3_reset(select_);
+        sqlite3_clear_bindings(select_);
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE) return out;
+        if (!readFailed(rc, attempt, "\"" + key + "\"")) break;
+    }
+    return StoredValue();
 }
 
-void SqliteStore::forEach(const std::function<void(std::string_view, const Value&)>& visit) {
+void SqliteStore::forEach(const std::function<void(std::string_view, const StoredValue&)>& visit) {
     if (!selectAll_) return;
     // One value for every row: its text keeps its room from row to row.
-    Value value;
+    StoredValue value;
     int rc;
     while ((rc = sqlite3_step(selectAll_)) == SQLITE_ROW) {
         const void* key = sqlite3_column_blob(selectAll_, 0);
@@ -221,46 +454,68 @@ void SqliteStore::forEach(const std::function<void(std::string_view, const Value
               value);
     }
     sqlite3_reset(selectAll_);
-    if (rc != SQLITE_DONE) readFailed(rc, "every key");
+    if (rc != SQLITE_DONE) readFailed(rc, kAttempts - 1, "every key");
 }
 
-template <class Bind>
-void SqliteStore::write(bool upsert, const std::string& key, Bind bindValue) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        sqlite3_stmt* stmt = upsert ? upsert_ : delete_;
-        if (!stmt) return;
-        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        if (upsert) bindValue(stmt);
-        int rc = sqlite3_step(stmt);
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
-        if (rc == SQLITE_DONE) return;
-        std::string why = sqlite3_errmsg(db_);
-        if (!isDamage(rc) || attempt == 1) {
-            platformLog(LogLevel::Error, kTag, "writing \"%s\" failed: %s", key.c_str(),
-                        why.c_str());
-            return;
+int SqliteStore::writeOne(const StoredWrite& write) {
+    const bool upsert = write.value.kind != StoredValue::Kind::Absent;
+    sqlite3_stmt* stmt = upsert ? upsert_ : delete_;
+    const std::string& key = write.key;
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (upsert) {
+        const StoredValue& v = write.value;
+        switch (v.kind) {
+            case StoredValue::Kind::Integer:
+                sqlite3_bind_int64(stmt, 2, v.integer);
+                break;
+            case StoredValue::Kind::Real:
+                sqlite3_bind_double(stmt, 2, v.real);
+                break;
+            default:
+                sqlite3_bind_text(stmt, 2, v.text.data(), static_cast<int>(v.text.size()),
+                                  SQLITE_TRANSIENT);
+                break;
         }
-        recoverFromDamage(why);
     }
+    int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc;
 }
 
-void SqliteStore::putInteger(const std::string& key, int64_t value) {
-    write(true, key, [value](sqlite3_stmt* s) { sqlite3_bind_int64(s, 2, value); });
-}
-
-void SqliteStore::putReal(const std::string& key, double value) {
-    write(true, key, [value](sqlite3_stmt* s) { sqlite3_bind_double(s, 2, value); });
-}
-
-void SqliteStore::putText(const std::string& key, const std::string& value) {
-    write(true, key, [&value](sqlite3_stmt* s) {
-        sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    });
-}
-
-void SqliteStore::remove(const std::string& key) {
-    write(false, key, [](sqlite3_stmt*) {});
+SqliteStore::Commit SqliteStore::transact(const std::function<std::vector<StoredWrite>()>& plan) {
+    bool recovered = false;
+    std::string keys;
+    for (int attempt = 0; attempt < kAttempts && db_; ++attempt) {
+        int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            const std::vector<StoredWrite> writes = plan();
+            keys.clear();
+            for (const StoredWrite& w : writes) {
+                keys += keys.empty() ? "\"" : ", \"";
+                keys += w.key + "\"";
+                rc = writeOne(w);
+                if (rc != SQLITE_DONE) break;
+            }
+            if (rc == SQLITE_DONE || writes.empty())
+                rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK) return Commit::Done;
+        }
+        const std::string why = sqlite3_errmsg(db_);
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (isBusy(rc)) return Commit::Busy;
+        if (isDamage(rc) && !recovered) {
+            recovered = true;
+            recoverFromDamage(why);  // then the writes go into what was saved
+        } else if ((rc & 0xff) == SQLITE_READONLY && !inMemory_) {
+            moveIntoMemory(why);
+        } else if (!isTransient(rc) || attempt == kAttempts - 1) {
+            platformLog(LogLevel::Error, kTag, "writing %s failed: %s", keys.c_str(),
+                        why.c_str());
+            return Commit::Failed;
+        }
+    }
+    return Commit::Failed;
 }
 
 }  // namespace bw

@@ -1,11 +1,16 @@
 #pragma once
 // The SQLite file behind KeyValueStore: one table of (key, value) rows where the value keeps the
 // SQLite type it was written with. Internal to storage/; the SQLite header stays in the .cpp.
+//
+// It runs in one of two ways: on the file (changes are kept), or on a database in memory that
+// holds a copy of what could be read from the file (changes last for this run). The second is
+// for a file that cannot be written (a read-only data folder) or cannot be read for now (an I/O
+// error that persists); the file itself is then left exactly as it is.
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "storage/StoredValue.h"
 
@@ -16,43 +21,61 @@ namespace bw {
 
 class SqliteStore {
 public:
-    using Kind = StoredValue::Kind;
-    using Value = StoredValue;
+    enum class Commit {
+        Done,    ///< committed (on the file with a full sync, or in memory)
+        Busy,    ///< another connection holds the write lock: nothing was written
+        Failed,  ///< an error that persisted: nothing was written
+    };
 
     SqliteStore() = default;
     ~SqliteStore();
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
-    /// Opens `file`, setting it aside when it is damaged; falls back to an in-memory database
-    /// when no file can be used. False in that last case.
+    /// Opens `file`: a damaged file is set aside and what can be read of it goes into a fresh
+    /// one; a file that cannot be written or read is copied into memory. False only when
+    /// nothing of the file could be used (the store then starts empty in memory).
     bool open(const std::string& file);
     void close();
     /// The file in use; "" when the store lives in memory or is closed.
     const std::string& path() const { return path_; }
     bool isOpen() const { return db_ != nullptr; }
+    /// False while the store runs in memory.
+    bool keepsChanges() const { return db_ != nullptr && !inMemory_; }
 
-    Value get(const std::string& key);
+    StoredValue get(const std::string& key);
     /// Calls `visit` for every row, in one statement.
-    void forEach(const std::function<void(std::string_view key, const Value&)>& visit);
-    void putInteger(const std::string& key, int64_t value);
-    void putReal(const std::string& key, double value);
-    void putText(const std::string& key, const std::string& value);
-    void remove(const std::string& key);
+    void forEach(const std::function<void(std::string_view key, const StoredValue&)>& visit);
+    /// Takes the write lock (an immediate transaction), asks `plan` for the writes (plan may
+    /// read with get, and sees the file as it is under the lock), makes them and commits. A
+    /// transient I/O error is retried (plan runs again); a damaged file is recovered and a file
+    /// that turned read-only is copied into memory, and the writes are made there.
+    Commit transact(const std::function<std::vector<StoredWrite>()>& plan);
+    /// How long a write waits for another connection's lock by default, milliseconds: a few,
+    /// so that a frame never stalls on it (the caller keeps the write and retries it).
+    static constexpr int kBusyWaitMs = 3;
+    /// Sets that wait (closing waits longer, as no frame waits on it).
+    void setBusyWait(int milliseconds);
 
 private:
-    enum class OpenResult { Ok, Damaged, Failed };
+    enum class OpenResult { Ok, Damaged, Unreadable, ReadOnly, Failed };
     OpenResult tryOpen(const std::string& file, std::string* why);
-    bool openMemory();
+    bool prepareStatements();
     void finalizeAll();
-    /// Logs a failed read; a damaged file is set aside and a fresh one started.
-    void readFailed(int rc, const std::string& what);
-    /// Moves the damaged file (and its write-ahead log) aside and starts a fresh one.
+    /// A fresh, empty database in memory.
+    bool openMemory();
+    /// Runs in memory on a copy of what can be read of `file`, which stays untouched; one
+    /// platform log line says why (`reason` completes "store file <file> ...").
+    void runOnCopyInMemory(const std::string& file, const std::string& reason);
+    /// The open file turned read-only: goes on in memory with a copy of it.
+    void moveIntoMemory(const std::string& why);
+    /// Moves the damaged file (and its write-ahead log) aside and starts a fresh one with every
+    /// value that can still be read from it.
     void recoverFromDamage(const std::string& why);
-    /// Runs the upsert (or the delete) for `key`; `bindValue` binds parameter 2 of the upsert.
-    /// On a damaged file it recovers and runs the write once more, on the fresh store.
-    template <class Bind>
-    void write(bool upsert, const std::string& key, Bind bindValue);
+    int writeOne(const StoredWrite& write);
+    /// After a read failed with `rc`: true when it is worth reading again (a damaged file was
+    /// recovered, or an I/O error may pass); else logs the failure.
+    bool readFailed(int rc, int attempt, const std::string& what);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
@@ -60,7 +83,10 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     std::string path_;
-    std::string requested_;  // the file asked for, kept when we had to fall back to memory
+    std::string requested_;  // the file asked for, kept while we run in memory
+    bool inMemory_ = false;
+    bool exclusive_ = false;  // the shared-memory file cannot be used: lock the file instead
+    int busyWaitMs_ = kBusyWaitMs;
 };
 
 }  // namespace bw
