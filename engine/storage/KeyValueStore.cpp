@@ -279,16 +279,16 @@ bool KeyValueStore::writeTogether(const Change& change) {
         }
     }
     for (const Transaction::Write& w : made)
-        notify(w.write.value.kind == StoredValue::Kind::Absent ? "delete" : "set", w.write.key, w.traceText);
+        notify(w.write.value.kind == StoredValue::Kind::Absent ? "delete" : "set", w.write.key,
+               w.traceText);
     return true;
 }
 
 void KeyValueStore::set(const char* key, StoredValue value, std::string traceText) {
     if (!key) return;
     const std::string name = key;
-    writeTogether([name, value, traceText](Transaction& t) {
-        t.add(name.c_str(), value, traceText);
-    });
+    writeTogether(
+        [name, value, traceText](Transaction& t) { t.add(name.c_str(), value, traceText); });
 }
 
 void KeyValueStore::setIntegerForKey(const char* key, int value) {

@@ -185,6 +185,7 @@ bool DesktopRunner::launch(std::string& error) {
     files->setResourceRoot(resourceFolder_);
     std::string dataDir =
         withSlash(options_.dataDir.empty() ? FileUtils::defaultDataFolder() : options_.dataDir);
+    if (!folderLock_.acquire(dataDir, error)) return false;
     KeyValueStore::getInstance()->open(dataDir);
     files->setWritablePath(dataDir);
     if (options_.hasSeed)
@@ -413,6 +414,7 @@ bool DesktopRunner::step() {
     }
     deliverDueEvents();
     director->mainLoop(float(step_));
+    KeyValueStore::getInstance()->retryPendingWrites();  // writes another program held up
     ++frame_;
     time_ = double(frame_) * step_;
     return true;
@@ -454,6 +456,7 @@ bool DesktopRunner::runWindow(std::string& error) {
         const unsigned long long presentedBefore = w.backend->presentedFrames();
         director->mainLoop(float(dt));
         const bool presented = w.backend->presentedFrames() != presentedBefore;
+        KeyValueStore::getInstance()->retryPendingWrites();  // writes another program held up
         ++frame_;
         if (!firstFrameReported && w.backend->presentedFrames() > 0) {
             firstFrameReported = true;
@@ -478,7 +481,10 @@ bool DesktopRunner::runWindow(std::string& error) {
 }
 
 void DesktopRunner::shutdown() {
-    if (!sdlStarted_ && !trace_) return;
+    if (!sdlStarted_ && !trace_) {
+        folderLock_.release();
+        return;
+    }
     Director* director = Director::getInstance();
     if (trace_) trace_->stopSceneEvents();
     director->reset();
@@ -506,8 +512,12 @@ void DesktopRunner::shutdown() {
     setHostBridge(nullptr);
     FileUtils::getInstance()->setFileSource(nullptr);
     AudioEngine::getInstance()->setBackend(nullptr);  // closes the device while SDL still runs
-    KeyValueStore::getInstance()->flush();
-    KeyValueStore::getInstance()->close();
+    // Not opened when another program held the data folder: flushing would open it lazily.
+    if (KeyValueStore::getInstance()->isOpen()) {
+        KeyValueStore::getInstance()->flush();
+        KeyValueStore::getInstance()->close();
+    }
+    folderLock_.release();
     if (trace_) {
         trace_->uninstall();
         trace_.reset();

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "DataFolderLock.h"
 #include "DesktopOptions.h"
 #include "Script.h"
 
@@ -55,8 +56,9 @@ public:
     void setTraceOutput(std::function<void(const std::string&)> out);
     /// The platform around the runner; before launch().
     void setPlatform(RunnerPlatform platform) { platform_ = std::move(platform); }
-    /// Sets the engine up and launches the application; false when it did not start (no
-    /// folder beside the program holds the game's assets, no window, ...).
+    /// Takes the data folder's lock, sets the engine up and launches the application; false
+    /// when it did not start (another program holds the data folder, no folder beside the
+    /// program holds the game's assets, no window, ...).
     bool launch(std::string& error);
 
     /// Headless: runs one fixed step (the script's due events, then a frame); false once the
@@ -111,6 +113,7 @@ private:
     std::vector<std::string> outputFailures_;
     bool launched_ = false;
     bool sdlStarted_ = false;
+    DataFolderLock folderLock_;
 };
 
 /// The whole program: parses `args` (after the program name), runs, and returns the exit code

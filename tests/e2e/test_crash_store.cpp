@@ -236,8 +236,20 @@ TEST_P(DamagedStore, IsSetAsideAndTheGameStartsFresh) {
     EXPECT_EQ(game.screenClass(), "Loading_Screen");
     EXPECT_EQ(game.countLogContaining("is damaged"), 1);
     EXPECT_EQ(game.countLogContaining("moved to"), 1);
-    EXPECT_EQ(_no_of_toy_Board, 0) << "the board starts empty on the fresh store";
     bw::KeyValueStore* store = bw::KeyValueStore::getInstance();
+    if (GetParam() == Damage::TruncatedToHalf) {
+        // The first half of the file still reads: the board's toys (written first) are kept,
+        // each whole; the level, written last, was in the half that is gone.
+        EXPECT_EQ(_no_of_toy_Board, 40);
+        for (int n = 1; n <= _no_of_toy_Board; ++n) {
+            EXPECT_EQ(store->getStringForKey(stored_key::image_toy_onBoard(n).c_str()),
+                      toyImage(n));
+            EXPECT_EQ(store->getFloatForKey(stored_key::toy_onBoard_X(n).c_str()), toyX(n));
+            EXPECT_EQ(store->getFloatForKey(stored_key::toy_onBoard_Y(n).c_str()), toyY(n));
+        }
+    } else {
+        EXPECT_EQ(_no_of_toy_Board, 0) << "nothing of random bytes can be read";
+    }
     EXPECT_EQ(store->getIntegerForKey(stored_key::kLevelOpen, -1), -1);
 
     // The damaged file is kept beside the fresh one, untouched.
@@ -255,9 +267,9 @@ TEST_P(DamagedStore, IsSetAsideAndTheGameStartsFresh) {
     }
 
     // The fresh store works and keeps what the game writes from now on.
-    storeString(stored_key::image_toy_onBoard(1), "Board_toy_2.png");
+    storeString(stored_key::image_toy_onBoard(41), "Board_toy_2.png");
     store->close();
-    EXPECT_EQ(store->getStringForKey(stored_key::image_toy_onBoard(1).c_str()), "Board_toy_2.png");
+    EXPECT_EQ(store->getStringForKey(stored_key::image_toy_onBoard(41).c_str()), "Board_toy_2.png");
     EXPECT_EQ(setAsideFiles(game.dataFolder()).size(), 1u);
 }
 

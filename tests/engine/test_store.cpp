@@ -193,6 +193,7 @@ TEST_F(StoreTest, DamagedFilesAreSetAsideAndAFreshStoreStarts) {
     struct Damage {
         const char* name;
         std::string (*make)(const std::string& goodFile);
+        bool somethingReadable;  // values that can still be read are kept in the fresh store
     };
     const Damage damages[] = {
         {"random bytes",
@@ -201,17 +202,20 @@ TEST_F(StoreTest, DamagedFilesAreSetAsideAndAFreshStoreStarts) {
              uint32_t x = 12345;
              for (char& c : bytes) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
              return bytes;
-         }},
+         },
+         false},
         {"truncated to half",
          [](const std::string& good) {
              std::string bytes = readFile(good);
              return bytes.substr(0, bytes.size() / 2);
-         }},
-        {"not a database", [](const std::string&) { return std::string("level_open=7\n"); }},
+         },
+         true},
+        {"not a database", [](const std::string&) { return std::string("level_open=7\n"); }, false},
         {"header only",
          [](const std::string& good) {
              return readFile(good).substr(0, 100) + std::string(4000, 'x');
-         }},
+         },
+         false},
     };
     int n = 0;
     for (const Damage& damage : damages) {
@@ -234,7 +238,15 @@ TEST_F(StoreTest, DamagedFilesAreSetAsideAndAFreshStoreStarts) {
         ASSERT_EQ(storeLines_.size(), 1u);
         EXPECT_EQ(storeLines_[0].level, LogLevel::Warn);
         EXPECT_NE(storeLines_[0].text.find("corrupt-" + std::to_string(n)), std::string::npos);
-        EXPECT_EQ(store->getStringForKey("key1"), "");
+        int kept = 0;
+        for (int i = 0; i < 400; ++i) {
+            std::string v = store->getStringForKey(("key" + std::to_string(i)).c_str());
+            if (v.empty()) continue;
+            EXPECT_EQ(v, std::string(50, 'v'));  // what was kept is what was written
+            ++kept;
+        }
+        EXPECT_EQ(kept > 0, damage.somethingReadable) << kept << " kept";
+        EXPECT_LT(kept, 400);
         store->setIntegerForKey("level_open", 3);
         store->flush();
         store->close();

@@ -109,7 +109,9 @@ struct FaultVfsLayer {
     static int xFileSize(sqlite3_file* f, sqlite3_int64* size) {
         return real(f)->pMethods->xFileSize(real(f), size);
     }
-    static int xLock(sqlite3_file* f, int level) { return real(f)->pMethods->xLock(real(f), level); }
+    static int xLock(sqlite3_file* f, int level) {
+        return real(f)->pMethods->xLock(real(f), level);
+    }
     static int xUnlock(sqlite3_file* f, int level) {
         return real(f)->pMethods->xUnlock(real(f), level);
     }
@@ -159,8 +161,8 @@ struct FaultVfsLayer {
         }
         int rc = me->base_->xOpen(me->base_, name, wrapper->real, flags, outFlags);
         if (rc != SQLITE_OK) return rc;
-        if (forcedReadOnly && outFlags) *outFlags = (*outFlags & ~SQLITE_OPEN_READWRITE) |
-                                                    SQLITE_OPEN_READONLY;
+        if (forcedReadOnly && outFlags)
+            *outFlags = (*outFlags & ~SQLITE_OPEN_READWRITE) | SQLITE_OPEN_READONLY;
         wrapper->path = new std::string(path);
         wrapper->base.pMethods = &kMethods;
         return SQLITE_OK;
@@ -272,10 +274,17 @@ FaultVfs::~FaultVfs() {
 bool FaultVfs::fails(Op op, const std::string& file) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     switch (op) {
-        case Op::Read: ++reads; break;
-        case Op::Write: ++writes; break;
-        case Op::Sync: ++syncs; break;
-        case Op::Truncate: break;
+        case Op::Read:
+            ++reads;
+            break;
+        case Op::Write:
+            ++writes;
+            break;
+        case Op::Sync:
+            ++syncs;
+            break;
+        case Op::Truncate:
+            break;
     }
     if (dead_) return true;
     if (cutCountdown_ >= 0 && op != Op::Read) {

@@ -21,8 +21,8 @@ int64_t advance(int64_t from, uint64_t by) {
 // Reads rows from rowid `start` on, copying them with `insert`, until the end (true) or a row
 // or page that cannot be read (false). `*last` is the last rowid read, `*readAny` whether
 // there was one.
-bool copyFrom(sqlite3_stmt* scan, sqlite3_stmt* insert, int64_t start, int64_t* last,
-              bool* readAny, int* copied) {
+bool copyFrom(sqlite3_stmt* scan, sqlite3_stmt* insert, int64_t start, int64_t* last, bool* readAny,
+              int* copied) {
     sqlite3_reset(scan);
     sqlite3_bind_int64(scan, 1, start);
     *readAny = false;
@@ -70,8 +70,12 @@ int copyReadableRows(sqlite3* from, sqlite3* to) {
     sqlite3_stmt* scan = nullptr;
     sqlite3_stmt* insert = nullptr;
     int copied = 0;
-    if (sqlite3_prepare_v2(from, "SELECT rowid, key, value FROM kv WHERE rowid >= ?1 ORDER BY rowid",
-                           -1, &scan, nullptr) != SQLITE_OK ||
+    // Reading only; but without it a file shorter than its header says (a cut file) is refused
+    // as a whole instead of being read as far as it goes.
+    sqlite3_exec(from, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
+    if (sqlite3_prepare_v2(from,
+                           "SELECT rowid, key, value FROM kv WHERE rowid >= ?1 ORDER BY rowid", -1,
+                           &scan, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(to, "INSERT OR REPLACE INTO kv (key, value) VALUES (?1, ?2)", -1,
                            &insert, nullptr) != SQLITE_OK) {
         sqlite3_finalize(scan);

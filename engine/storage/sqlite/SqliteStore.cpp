@@ -103,9 +103,9 @@ void closeConnection(sqlite3* db) {
 sqlite3* openForReading(const std::string& file) {
     for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
         sqlite3* db = nullptr;
-        int rc = sqlite3_open_v2(fileUri(file, query).c_str(), &db,
-                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+        int rc =
+            sqlite3_open_v2(fileUri(file, query).c_str(), &db,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_extended_result_codes(db, 1);
             sqlite3_busy_timeout(db, kOpenBusyWaitMs);
@@ -334,8 +334,8 @@ void SqliteStore::recoverFromDamage(const std::string& why) {
                   (!exists(aside + "-wal") || copyFile(aside + "-wal", salvage + "-wal"));
     sqlite3* from = nullptr;
     bool repaired = false;
-    if (copied && sqlite3_open_v2(salvage.c_str(), &from, SQLITE_OPEN_READWRITE, nullptr) ==
-                      SQLITE_OK) {
+    if (copied &&
+        sqlite3_open_v2(salvage.c_str(), &from, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         sqlite3_extended_result_codes(from, 1);
         std::string verdict;
         sqlite3_stmt* check = nullptr;
@@ -489,19 +489,26 @@ SqliteStore::Commit SqliteStore::transact(const std::function<std::vector<Stored
     for (int attempt = 0; attempt < kAttempts && db_; ++attempt) {
         int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) {
+            const int failedReads = failedReads_;
             const std::vector<StoredWrite> writes = plan();
+            // A plan that decided on a read that failed (an absent key that may be there) would
+            // write on a guess, perhaps over a value it did not see: it is not carried out.
+            if (failedReads_ != failedReads) rc = SQLITE_IOERR_READ;
             keys.clear();
             for (const StoredWrite& w : writes) {
                 keys += keys.empty() ? "\"" : ", \"";
                 keys += w.key + "\"";
-                rc = writeOne(w);
-                if (rc != SQLITE_DONE) break;
             }
-            if (rc == SQLITE_DONE || writes.empty())
-                rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+            for (size_t i = 0; i < writes.size() && rc == SQLITE_OK; ++i) {
+                rc = writeOne(writes[i]);
+                if (rc == SQLITE_DONE) rc = SQLITE_OK;
+            }
+            if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
             if (rc == SQLITE_OK) return Commit::Done;
         }
-        const std::string why = sqlite3_errmsg(db_);
+        const std::string why = rc == SQLITE_IOERR_READ && sqlite3_errcode(db_) == SQLITE_OK
+                                    ? "a read failed"
+                                    : sqlite3_errmsg(db_);
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         if (isBusy(rc)) return Commit::Busy;
         if (isDamage(rc) && !recovered) {
@@ -510,8 +517,7 @@ SqliteStore::Commit SqliteStore::transact(const std::function<std::vector<Stored
         } else if ((rc & 0xff) == SQLITE_READONLY && !inMemory_) {
             moveIntoMemory(why);
         } else if (!isTransient(rc) || attempt == kAttempts - 1) {
-            platformLog(LogLevel::Error, kTag, "writing %s failed: %s", keys.c_str(),
-                        why.c_str());
+            platformLog(LogLevel::Error, kTag, "writing %s failed: %s", keys.c_str(), why.c_str());
             return Commit::Failed;
         }
     }

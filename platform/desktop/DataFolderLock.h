@@ -1,0 +1,30 @@
+#pragma once
+// One program per data folder: two games writing the same store would place their toys over
+// each other's. The program holds an exclusive lock (flock) on `bramblewick.lock` in its data
+// folder while it runs; a second one on the same folder is refused. The lock goes with the
+// process, however it ends.
+
+#include <string>
+
+namespace bw {
+
+class DataFolderLock {
+public:
+    DataFolderLock() = default;
+    ~DataFolderLock() { release(); }
+    DataFolderLock(const DataFolderLock&) = delete;
+    DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+    /// Takes the lock on `folder` (created if missing); false with `error` when another program
+    /// holds it. A folder where no lock file can be made (read-only) is not locked: the store
+    /// keeps no changes there anyway.
+    bool acquire(const std::string& folder, std::string& error);
+    void release();
+
+    static constexpr const char* kFileName = "bramblewick.lock";
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace bw
