@@ -258,44 +258,7 @@ TEST_F(ProgramTest, LanguageChooserScreenshotShowsTheButtonsOverTheBoard) {
         ASSERT_GT(opaque, 100) << image;
         EXPECT_GE(matching, opaque * 9 / 10) << image << " is hidden under the board";
     }
-
-    // Two programs on one data folder would place their toys over each other's: while one runs,
-    // a second on the same folder refuses to start, with a message and exit code 1; once the first
-    // has gone (killed, even), the folder is free again.
-    TEST_F(ProgramTest, ASecondProgramOnTheSameDataFolderRefusesToStart) {
-        const std::string data = dir_ + "/data";
-        int out[2];
-        ASSERT_EQ(::pipe(out), 0);
-        pid_t first = ::fork();
-        ASSERT_GE(first, 0);
-        if (first == 0) {
-            ::dup2(out[1], 1);
-            ::close(out[0]);
-            ::close(out[1]);
-            ::execl(BW_BINARY_DIR "/bramblewick", "bramblewick", "--headless", "--until", "100000",
-                    "--data-dir", data.c_str(), "--trace", "-", "--log", "warn", nullptr);
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        // Its first trace line is written once it has launched, so it holds the folder by then.
-        std::string line;
-        char c = 0;
-        while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
-        ASSERT_NE(line.find("\"ev\""), std::string::npos) << line;
-
-        ProgramRun second = runProgram("--headless --until 1 --data-dir " + data, true);
-        EXPECT_EQ(second.exitCode, 1);
-        EXPECT_NE(second.out.find("another bramblewick is already running on the data folder"),
-                  std::string::npos)
-            << second.out;
-        EXPECT_EQ(second.out.find("\"ev\""), std::string::npos);
-
-        ::kill(first, SIGKILL);
-        int status = 0;
-        ::waitpid(first, &status, 0);
-        ::close(out[0]);
-        EXPECT_EQ(runProgram("--headless --until 1 --data-dir " + data).exitCode, 0);
-    }
+}
 
 namespace {
 
@@ -447,4 +410,42 @@ TEST_F(ProgramTest, OutputsThatCannotBeWrittenGiveExitCodeThree) {
         EXPECT_EQ(run.exitCode, 3) << c.args << " said: " << run.out;
         EXPECT_NE(run.out.find(c.message), std::string::npos) << c.args << " said: " << run.out;
     }
+}
+
+// Two programs on one data folder would place their toys over each other's: while one runs,
+// a second on the same folder refuses to start, with a message and exit code 1; once the first
+// has gone (killed, even), the folder is free again.
+TEST_F(ProgramTest, ASecondProgramOnTheSameDataFolderRefusesToStart) {
+    const std::string data = dir_ + "/data";
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::close(out[1]);
+        ::execl(BW_BINARY_DIR "/bramblewick", "bramblewick", "--headless", "--until", "100000",
+                "--data-dir", data.c_str(), "--trace", "-", "--log", "warn", nullptr);
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    // Its first trace line is written once it has launched, so it holds the folder by then.
+    std::string line;
+    char c = 0;
+    while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    ASSERT_NE(line.find("\"ev\""), std::string::npos) << line;
+
+    ProgramRun second = runProgram("--headless --until 1 --data-dir " + data, true);
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_NE(second.out.find("another bramblewick is already running on the data folder"),
+              std::string::npos)
+        << second.out;
+    EXPECT_EQ(second.out.find("\"ev\""), std::string::npos);
+
+    ::kill(first, SIGKILL);
+    int status = 0;
+    ::waitpid(first, &status, 0);
+    ::close(out[0]);
+    EXPECT_EQ(runProgram("--headless --until 1 --data-dir " + data).exitCode, 0);
 }
