@@ -425,7 +425,7 @@ TEST_F(ProgramTest, ASecondProgramOnTheSameDataFolderRefusesToStart) {
         ::dup2(out[1], 1);
         ::close(out[0]);
         ::close(out[1]);
-        ::execl(BW_BINARY_DIR "/bramblewick", "bramblewick", "--headless", "--until", "100000",
+        ::execl(BW_BINARY_DIR "/bramblewick", "bramblewick", "--headless", "--until", "86400",
                 "--data-dir", data.c_str(), "--trace", "-", "--log", "warn", nullptr);
         ::_exit(127);
     }
