@@ -139,9 +139,13 @@ bool DesktopRunner::prepare(const DesktopOptions& options, const std::string& sc
     // beside the program are looked for at launch.
     resourceFolder_.clear();
     std::string given = options_.resources;
-    if (given.empty())
-        if (const char* env = std::getenv("BW_RESOURCES")) given = env;
-    if (!given.empty() && !chooseResourceFolder(given, resourceFolder_, error)) return false;
+    const char* env = std::getenv("BW_RESOURCES");
+    const bool fromEnvironment = given.empty() && env && env[0];
+    if (fromEnvironment) given = env;
+    if (!given.empty() && !chooseResourceFolder(given, resourceFolder_, error)) {
+        if (fromEnvironment) error = "BW_RESOURCES: " + error;
+        return false;
+    }
     if (!parseScript(scriptText, script_, error)) return false;
     if (!options_.start.empty()) {
         std::vector<std::string> names = screenNames();

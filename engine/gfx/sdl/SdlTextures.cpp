@@ -89,6 +89,9 @@ SDL_Texture* sdlTextureFor(SDL_Renderer* renderer, Texture2D* picture) {
     if (!renderer || !picture) return nullptr;
     SdlPixels* pixels = pixelsOf(picture, true);
     if (SDL_Texture* texture = pixels->textureOf(renderer)) return texture;
+    // A picture that does not decode is not tried again at every frame, and is said once per
+    // file for the life of the process (its pixels' handle may be made again after a scene).
+    if (pixels->reportedFailure) return nullptr;
     SDL_Texture* texture = nullptr;
     if (pixels->surface) {
         texture = SDL_CreateTextureFromSurface(renderer, pixels->surface);
@@ -96,7 +99,8 @@ SDL_Texture* sdlTextureFor(SDL_Renderer* renderer, Texture2D* picture) {
         texture = SDL_CreateTextureFromSurface(renderer, decoded);
         SDL_FreeSurface(decoded);
     } else if (!pixels->path.empty() || !picture->getEncoded().empty()) {
-        if (!pixels->reportedFailure)
+        static std::set<std::string> reported;
+        if (reported.insert(picture->getName()).second)
             platformLog(LogLevel::Warn, "render", "cannot decode %s: %s",
                         picture->getName().c_str(), IMG_GetError());
         pixels->reportedFailure = true;
