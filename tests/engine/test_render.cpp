@@ -2,9 +2,9 @@
 // the window for two window shapes, nested transforms, additive blending, draw calls per
 // texture and blend change, labels, and render targets saved as PNG.
 
-#include <gtest/gtest.h>
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -200,8 +200,9 @@ TEST_F(RenderTest, CutUpPicturesKeepTheQueueOrder) {
 TEST_F(RenderTest, APictureThatDoesNotDecodeIsSaidOnceAndDrawsNothing) {
     // A PNG header over bytes that are no picture: nothing is drawn, and the line comes once,
     // however many frames and scenes show it.
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13,
-                                'I', 'H', 'D', 'R', 0, 0, 0, 8, 0, 0, 0, 8, 8, 6, 0, 0, 0};
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0,
+                                0,    13,  'I', 'H', 'D',  'R',  0,    0,    0, 8,
+                                0,    0,   0,   8,   8,    6,    0,    0,    0};
     png.resize(200, 0x5A);
     Texture2D* broken = TextureCache::getInstance()->addImageFromPngData("broken-body", png);
     ASSERT_NE(broken, nullptr);
