@@ -118,10 +118,10 @@ void Count_toys::countToy(int i) {
     audio->playEffect(bw::format("Count_%d.mp3", count_no).c_str());
 
     toy->runAction(successBounce());
-    if (count_no == no_of_toys)
+    if (count_no == no_of_toys) {
         loadTheTrain(*this, train_count_toys, toy, bw::format("Toy_Count_%d.png", i));
-    if (count_no == no_of_toys)
         Instructions::sayFound(this, bw::format("found_count_%d.mp3", count_no));
+    }
 }
 
 void Count_toys::onTouchEnded(bw::Touch* touch, bw::Event*) {

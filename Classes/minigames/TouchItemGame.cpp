@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/Globals.h"
+#include "frame/Instructions.h"
 #include "frame/TrainLoading.h"
 #include "minigames/MiniGameKit.h"
 
