@@ -86,9 +86,18 @@ LeaveAnswer askInMessageBox(SDL_Window* window) {
 
 }  // namespace
 
+namespace {
+Uint32 answeredAt = 0;
+}
+
 LeaveAnswer askToLeave(SDL_Window* window) {
-    if (leaveQuestion()) return leaveQuestion()(window);
-    return askInMessageBox(window);
+    LeaveAnswer answer = leaveQuestion() ? leaveQuestion()(window) : askInMessageBox(window);
+    answeredAt = SDL_GetTicks();
+    return answer;
+}
+
+unsigned exitDialogAnsweredAt() {
+    return answeredAt;
 }
 
 void setLeaveQuestion(std::function<LeaveAnswer(SDL_Window*)> question) {

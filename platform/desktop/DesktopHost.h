@@ -24,6 +24,8 @@ enum class LeaveAnswer {
 /// The exit dialog: asks "Leave the game?" in a message box over `window`. The home screen's
 /// back key and the window's close button both ask through it.
 LeaveAnswer askToLeave(SDL_Window* window);
+/// SDL ticks (ms) when the exit dialog was last answered; 0 before it was first asked.
+unsigned exitDialogAnsweredAt();
 /// Puts `question` in place of the message box (tests); an empty function puts the box back.
 void setLeaveQuestion(std::function<LeaveAnswer(SDL_Window*)> question);
 

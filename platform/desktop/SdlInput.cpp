@@ -41,14 +41,11 @@ void enterForeground(WindowState& state) {
 }
 
 // A child's stray Alt+F4 or click on the close button asks first, with the home screen's exit
-// dialog. Clicks made while the question was open are that same request, not new ones: the
-// question is asked once. When no dialog can be shown the window closes, as asked.
+// dialog. Clicks made while that question (or the back key's) was open are the same request,
+// not new ones: the question is asked once. When no dialog can be shown the window closes, as asked.
 void closeRequested(Uint32 at, WindowState& state) {
-    if (state.closeAnswered && at <= state.closeAnsweredAt) return;
-    LeaveAnswer answer = askToLeave(state.window);
-    state.closeAnswered = true;
-    state.closeAnsweredAt = SDL_GetTicks();
-    if (answer != LeaveAnswer::Stay) state.quit = true;
+    if (at <= exitDialogAnsweredAt()) return;
+    if (askToLeave(state.window) != LeaveAnswer::Stay) state.quit = true;
 }
 
 void key(const SDL_KeyboardEvent& e, WindowState& state) {

@@ -16,8 +16,6 @@ struct WindowState {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     bool quit = false;
-    bool closeAnswered = false;    ///< the close button's question was asked and answered
-    unsigned closeAnsweredAt = 0;  ///< SDL ticks (ms) of that answer
     int normalWidth = 0,
         normalHeight = 0;  ///< window points when last neither maximised nor full screen
     bool inBackground = false;

@@ -46,6 +46,10 @@ std::string writeFile(const std::string& dir, const std::string& text) {
     return path;
 }
 
+// Click times in SDL ticks: "while open" is at or before the last answer, "later" after it.
+Uint32 whileTheQuestionWasOpen() { return exitDialogAnsweredAt(); }
+Uint32 later() { return exitDialogAnsweredAt() + 1; }
+
 }  // namespace
 
 TEST(DesktopWindow, MinimisingPausesTheGameAndRestoringResumesIt) {
@@ -80,16 +84,16 @@ TEST(DesktopWindow, CloseAsksOnceWithTheExitDialog) {
     bw::WindowState state;
     {
         LeaveQuestion question(LeaveAnswer::Stay);
-        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_CLOSE, SDL_GetTicks()), state);
+        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_CLOSE, later()), state);
         EXPECT_EQ(question.asked, 1);
         EXPECT_FALSE(state.quit);
         // A second click made while the question was open is the same request.
-        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_CLOSE, state.closeAnsweredAt), state);
+        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_CLOSE, whileTheQuestionWasOpen()), state);
         EXPECT_EQ(question.asked, 1);
         EXPECT_FALSE(state.quit);
         // A later click asks again; yes closes.
         question.answer = LeaveAnswer::Leave;
-        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_CLOSE, state.closeAnsweredAt + 1), state);
+        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_CLOSE, later()), state);
         EXPECT_EQ(question.asked, 2);
         EXPECT_TRUE(state.quit);
     }
@@ -97,7 +101,7 @@ TEST(DesktopWindow, CloseAsksOnceWithTheExitDialog) {
         // Where no dialog can be shown the window closes as asked.
         LeaveQuestion question(LeaveAnswer::NotAsked);
         bw::WindowState fresh;
-        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_CLOSE, SDL_GetTicks()), fresh);
+        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_CLOSE, later()), fresh);
         EXPECT_TRUE(fresh.quit);
     }
     {
@@ -125,6 +129,11 @@ TEST(DesktopWindow, BackKeyOnTheHomeScreenAsksTheSameQuestion) {
         bridge.callStaticVoid(bridge.getStaticMethodInfo("org/x/App", "extiDialog", "()V"));
         EXPECT_EQ(question.asked, 1);
         EXPECT_EQ(bw::Director::getInstance()->hasEnded(), answer == LeaveAnswer::Leave);
+        // A click on the close button while the back key's question was open is answered.
+        bw::WindowState state;
+        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_CLOSE, whileTheQuestionWasOpen()), state);
+        EXPECT_EQ(question.asked, 1);
+        EXPECT_FALSE(state.quit);
         bw::Director::getInstance()->reset();
     }
 }
