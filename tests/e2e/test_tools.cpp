@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -91,4 +92,16 @@ TEST(Tools, PreviewRefusesAPictureBombBeforeDecodingIt) {
                           " --at 0.5 --out /dev/null");
     EXPECT_NE(run.out.find("declares 16384x16384 pixels"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("t=0.5 live="), std::string::npos) << run.out;
+}
+
+TEST(Tools, ATraceThatCannotBeWrittenGivesExitCodeThree) {
+    const std::pair<const char*, const char*> runs[] = {
+        {"autoplay", "--levels 1 --trace /dev/full"},
+        {"monkey", "--events 300 --trace /dev/full"},
+    };
+    for (const auto& [tool, args] : runs) {
+        ToolRun run = runTool(tool, args);
+        EXPECT_EQ(run.exitCode, 3) << tool << ": " << run.out;
+        EXPECT_NE(run.out.find("cannot write the trace /dev/full"), std::string::npos) << run.out;
+    }
 }

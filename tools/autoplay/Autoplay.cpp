@@ -42,7 +42,7 @@ const char* autoplayUsage() {
            "  --resources DIR     the game's assets (default: found beside the program)\n"
            "  --hand-over-limit S game seconds a screen may stay, 0 to 86400 (default 60)\n"
            "Exit codes: 0 done, 1 a screen did not hand over or the game did not start,\n"
-           "2 a bad command line.\n";
+           "2 a bad command line, 3 the trace not written in full.\n";
 }
 
 bool parseAutoplayOptions(int argc, char** argv, AutoplayOptions& out, std::string& error) {
@@ -166,6 +166,10 @@ AutoplaySummary Autoplay::run() {
         fields.add("scenes", double(summary_.scenesEntered));
         if (!summary_.failure.empty()) fields.add("failure", summary_.failure);
         if (!options_.traceFile.empty()) writeTrace(fields.str());
+    }
+    if (!options_.traceFile.empty()) {
+        std::ostream& out = traceFile_ ? static_cast<std::ostream&>(*traceFile_) : std::cout;
+        if (!out.flush()) summary_.outputFailure = "cannot write the trace " + options_.traceFile;
     }
     return summary_;
 }

@@ -48,7 +48,8 @@ struct AutoplaySummary {
     int scenesEntered = 0;
     double gameSeconds = 0;
     double wallSeconds = 0;
-    std::string failure;  ///< "" when the run played through
+    std::string failure;        ///< "" when the run played through
+    std::string outputFailure;  ///< "" when the trace was written in full
     /// The one summary line.
     std::string line() const;
 };

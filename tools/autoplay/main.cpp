@@ -1,7 +1,8 @@
 // autoplay: plays the game by itself, headless, through a number of levels.
 //   autoplay [--levels N] [--seed S] [--trace FILE|-] [--data-dir DIR] [--resources DIR]
 // Prints one summary line; exits 1 when a screen does not hand over within 60 game seconds
-// (or the game does not start), 2 on a bad command line or resources folder.
+// (or the game does not start), 2 on a bad command line or resources folder, 3 when the trace
+// could not be written in full.
 
 #include <iostream>
 
@@ -28,6 +29,10 @@ int main(int argc, char** argv) {
     if (!summary.failure.empty()) {
         std::cerr << "autoplay: " << summary.failure << '\n';
         return 1;
+    }
+    if (!summary.outputFailure.empty()) {
+        std::cerr << "autoplay: " << summary.outputFailure << '\n';
+        return 3;
     }
     return 0;
 }

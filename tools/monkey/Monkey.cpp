@@ -73,7 +73,7 @@ const char* monkeyUsage() {
            "  --resources DIR     the game's assets (default: found beside the program)\n"
            "  --inject FAULT      break the game on purpose, to check the checks\n"
            "Exit codes: 0 every invariant held, 1 one broke (the line after the summary says\n"
-           "which), 2 a bad command line.\n";
+           "which), 2 a bad command line, 3 the trace not written in full.\n";
 }
 
 bool parseMonkeyOptions(int argc, char** argv, MonkeyOptions& out, std::string& error) {
@@ -221,6 +221,10 @@ MonkeySummary Monkey::run() {
     summary_.gameSeconds = clockBase_ + (runner_ ? runner_->time() : 0);
     summary_.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (!options_.traceFile.empty()) {
+        std::ostream& out = traceFile_ ? static_cast<std::ostream&>(*traceFile_) : std::cout;
+        if (!out.flush()) summary_.outputFailure = "cannot write the trace " + options_.traceFile;
+    }
     return summary_;
 }
 

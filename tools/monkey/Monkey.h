@@ -59,6 +59,7 @@ struct MonkeySummary {
     long storeChecks = 0;
     std::set<std::string> screens;  ///< screen classes that ran
     std::string failure;            ///< "" when every invariant held
+    std::string outputFailure;      ///< "" when the trace was written in full
     /// The one summary line.
     std::string line() const;
 };

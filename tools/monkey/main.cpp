@@ -3,7 +3,8 @@
 //   monkey [--events N] [--seed S] [--start launch|SCREEN] [--launch-share F] [--trace FILE|-]
 //          [--data-dir DIR] [--resources DIR] [--inject input-off|store-type]
 // Prints one summary line; exits 1 when an invariant breaks (the line after it says which, at
-// which event and game second, on which screen), 2 on a bad command line or resources folder.
+// which event and game second, on which screen), 2 on a bad command line or resources folder,
+// 3 when the trace could not be written in full.
 
 #include <iostream>
 
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
     if (!summary.failure.empty()) {
         std::cerr << "monkey: invariant broken: " << summary.failure << '\n';
         return 1;
+    }
+    if (!summary.outputFailure.empty()) {
+        std::cerr << "monkey: " << summary.outputFailure << '\n';
+        return 3;
     }
     return 0;
 }
