@@ -1,11 +1,13 @@
 // The store's writes as the game makes them: a board placement (three keys in one synced
-// transaction) on a store nobody else uses, and a write while another connection holds the
-// write lock, which must come back within a few milliseconds (the write is kept and retried)
-// instead of stalling the frame.
+// transaction) on a store nobody else uses, and the board's build (four flushed deletes) while
+// another connection holds the write lock, which must come back within a few milliseconds
+// (the writes are kept and retried) instead of stalling the frame.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -39,15 +41,26 @@ void BM_WriteWhileAnotherProgramHoldsTheLock(benchmark::State& state) {
     if (sqlite3_open((folder + "/store.sqlite").c_str(), &other) != SQLITE_OK ||
         sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         std::abort();
-    int n = 0;
-    for (auto _ : state) store->setIntegerForKey("set_language", ++n);
+    // What the board's build does while the lock is held: four deletes, each flushed. Only the
+    // first write of the whole run waits for the lock; the longest call is reported.
+    double longestMs = 0;
+    for (auto _ : state) {
+        for (int wagon = 1; wagon <= 4; ++wagon) {
+            const auto start = std::chrono::steady_clock::now();
+            storeDelete(stored_key::image_toy_no(wagon));
+            const std::chrono::duration<double, std::milli> took =
+                std::chrono::steady_clock::now() - start;
+            longestMs = std::max(longestMs, took.count());
+        }
+    }
+    state.counters["longest_ms"] = longestMs;
     state.counters["kept"] = static_cast<double>(store->pendingWriteCount());
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     store->close();  // lands what was kept
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_WriteWhileAnotherProgramHoldsTheLock)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_WriteWhileAnotherProgramHoldsTheLock)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace
 

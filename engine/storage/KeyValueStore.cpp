@@ -36,7 +36,7 @@ const int kClosingWaitMs = 2000;
 
 }  // namespace
 
-KeyValueStore::KeyValueStore() = default;
+KeyValueStore::KeyValueStore() : lockWaitMs_(SqliteStore::kBusyWaitMs) {}
 // Not close(): the shared store dies with the process's statics, when the log may be gone; the
 // program closes the store itself at its end.
 KeyValueStore::~KeyValueStore() = default;
@@ -65,7 +65,9 @@ void KeyValueStore::close() {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (db_ && !pending_.empty()) {
         // Closing is no frame: wait longer for the other program, so nothing kept is lost.
-        db_->setBusyWait(kClosingWaitMs);
+        lockWaitMs_ = kClosingWaitMs;
+        heldUp_ = false;
+        db_->setBusyWait(lockWaitMs_);
         retryLocked();
         if (!pending_.empty()) {
             platformLog(LogLevel::Error, "store",
@@ -75,6 +77,8 @@ void KeyValueStore::close() {
     }
     pending_.clear();
     db_.reset();
+    lockWaitMs_ = SqliteStore::kBusyWaitMs;
+    heldUp_ = false;
 }
 
 std::string KeyValueStore::path() const {
@@ -238,15 +242,16 @@ KeyValueStore::Outcome KeyValueStore::land(const Change& change,
         if (made) *made = std::move(t.writes_);
         return writes;
     });
-    switch (commit) {
-        case SqliteStore::Commit::Done:
-            return Outcome::Landed;
-        case SqliteStore::Commit::Busy:
-            return Outcome::Busy;
-        case SqliteStore::Commit::Failed:
-            break;
+    // Only the first write that meets another program's lock waits for it: until a write gets
+    // the lock again, the others only try, so a frame full of writes stalls a few ms at most.
+    if (commit == SqliteStore::Commit::Busy) {
+        if (!heldUp_) store.setBusyWait(0);
+        heldUp_ = true;
+        return Outcome::Busy;
     }
-    return Outcome::Failed;
+    if (heldUp_) store.setBusyWait(lockWaitMs_);
+    heldUp_ = false;
+    return commit == SqliteStore::Commit::Done ? Outcome::Landed : Outcome::Failed;
 }
 
 void KeyValueStore::retryLocked() {

@@ -150,6 +150,8 @@ private:
     std::unique_ptr<SqliteStore> db_;
     std::string folder_;
     std::deque<Pending> pending_;
+    bool heldUp_ = false;  // the last write met another program's lock: try, do not wait
+    int lockWaitMs_;       // how long a write waits for the lock (a few ms; longer on closing)
     Observer observer_;
 };
 
