@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/Globals.h"
+
 #include "platform/TempFolder.h"
 #include "storage/KeyValueStore.h"
 
