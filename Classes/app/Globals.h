@@ -20,8 +20,9 @@ extern int level_no;     ///< next step within the level, 1..5
 // --- Sound and host -------------------------------------------------------------------------
 extern bool is_music_on;  ///< background music switched on (not stored between runs)
 extern float scale_view;  ///< vertical scale from the host; 1.0 = not supplied yet
-/// Class path of the host activity that receives the bridge calls. A setting: the desktop
-/// program's `--host-class` or the host glue may change it before the game starts.
+/// Class path of the host activity that receives the bridge calls (the Android activity; the
+/// desktop host's stand-ins answer to the same name). A setting, not game state: a test may point
+/// it at a stand-in class before the game starts.
 extern const char* AppActivityClassName;
 
 // --- The train ------------------------------------------------------------------------------

@@ -144,13 +144,24 @@ std::string FileUtils::getWritablePath() const {
     return defaultDataFolder();
 }
 
+namespace {
+std::string& dataFolderName() {
+    static std::string name = "game";
+    return name;
+}
+}  // namespace
+
+void FileUtils::setDataFolderName(const std::string& name) {
+    if (!name.empty()) dataFolderName() = name;
+}
+
 std::string FileUtils::defaultDataFolder() {
     // A relative XDG_DATA_HOME is invalid by the XDG rules and is ignored.
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && xdg[0] == '/') {
         std::string base = xdg;
         if (base.back() != '/') base += '/';
-        return base + "bramblewick/";
+        return base + dataFolderName() + "/";
     }
     const char* home = std::getenv("HOME");
     std::string base = home && home[0] ? home : "";
@@ -159,7 +170,7 @@ std::string FileUtils::defaultDataFolder() {
     }
     if (base.empty()) base = ".";
     if (base.back() != '/') base += '/';
-    return base + ".local/share/bramblewick/";
+    return base + ".local/share/" + dataFolderName() + "/";
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {

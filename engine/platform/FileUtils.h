@@ -54,8 +54,12 @@ public:
 
     /// The folder the game may write to (with a final slash). Default: the store's data folder.
     std::string getWritablePath() const;
-    /// `$XDG_DATA_HOME/bramblewick/`, else `~/.local/share/bramblewick/` (with the final slash).
+    /// `$XDG_DATA_HOME/<name>/`, else `~/.local/share/<name>/` (with the final slash), where
+    /// <name> is the program's data folder name.
     static std::string defaultDataFolder();
+    /// The name of the program's own folder in the user's data folder; the program sets it
+    /// before anything is stored (the engine knows no game). Until then: "game".
+    static void setDataFolderName(const std::string& name);
     void setWritablePath(const std::string& dir);
 
 private:

@@ -187,6 +187,7 @@ bool DesktopRunner::launch(std::string& error) {
     else if (resourceFolder_.empty() && !chooseResourceFolder("", resourceFolder_, error))
         return false;
     files->setResourceRoot(resourceFolder_);
+    FileUtils::setDataFolderName(kDataFolderName);
     std::string dataDir =
         withSlash(options_.dataDir.empty() ? FileUtils::defaultDataFolder() : options_.dataDir);
     if (!folderLock_.acquire(dataDir, error)) return false;

@@ -28,6 +28,10 @@ struct SDL_Window;
 
 namespace bw {
 
+/// The game's folder in the user's data folder (`~/.local/share/bramblewick/` on the desktop),
+/// where the store lives unless --data-dir names another.
+constexpr const char* kDataFolderName = "bramblewick";
+
 class TraceWriter;
 struct FrameStats;
 

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop runner as a library: run a script headless in this process and get the trace
-// back as text (JSON lines, each ending in "\n"). Tests, tools/autoplay and the benchmarks use
-// it; for frame-by-frame control use DesktopRunner directly (prepare, launch, step, shutdown).
+// back as text (JSON lines, each ending in "\n"). The command-line tests use it; the tools and
+// the benchmarks drive DesktopRunner directly for frame-by-frame control (prepare, launch, step,
+// shutdown).
 //
 //   bw::DesktopOptions options;
 //   options.seed = 7; options.hasSeed = true; options.dataDir = tempDir;

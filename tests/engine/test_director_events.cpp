@@ -229,6 +229,42 @@ TEST_F(Frame, TopmostListenerIsAskedFirstAndLayersDoNotSwallow) {
                                              "parent.end", "below.end"}));
 }
 
+// Two listeners on one node rank by when they were added: the later one is asked first, for
+// touches and keys alike, and a swallowing later one hides the touch from the earlier one.
+TEST_F(Frame, OnOneNodeTheLaterListenerIsAskedFirst) {
+    std::vector<std::string> log;
+    Layer* layer = Layer::create();
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    EventListenerTouchOneByOne* touches[2] = {};
+    const char* names[2] = {"earlier", "later"};
+    for (int i = 0; i < 2; ++i) {
+        touches[i] = EventListenerTouchOneByOne::create();
+        const std::string name = names[i];
+        touches[i]->onTouchBegan = [&log, name](Touch*, Event*) {
+            log.push_back(name);
+            return true;
+        };
+        touches[i]->onTouchEnded = [&log, name](Touch*, Event*) { log.push_back(name + ".end"); };
+        dispatcher->addEventListenerWithSceneGraphPriority(touches[i], layer);
+        auto* keys = EventListenerKeyboard::create();
+        keys->onKeyReleased = [&log, name](KeyCode, Event*) { log.push_back(name + ".key"); };
+        dispatcher->addEventListenerWithSceneGraphPriority(keys, layer);
+    }
+    scene_->addChild(layer);
+    frames(1);
+
+    tap(10, 10);
+    Director::getInstance()->postKey(kKeyBack, false);
+    frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"later", "earlier", "later.end", "earlier.end",
+                                             "later.key", "earlier.key"}));
+
+    log.clear();
+    touches[1]->setSwallowTouches(true);
+    tap(10, 10);
+    EXPECT_EQ(log, (std::vector<std::string>{"later", "later.end"}));
+}
+
 TEST_F(Frame, SwitchedOffDispatcherDropsTouchesAndKeys) {
     std::vector<std::string> log;
     scene_->addChild(recordingLayer("layer", log));

@@ -1,11 +1,13 @@
 // The JNI host bridge against a real JVM running the Java stand-in of the host activity
 // (tests/jvm), in the test process's one JVM (TestJvm.h).
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <jni.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -16,6 +18,7 @@
 
 #include "base/Log.h"
 #include "platform/HostBridge.h"
+#include "platform/TempFolder.h"
 #include "platform/jni/JniHostBridge.h"
 
 namespace bw {
@@ -53,8 +56,9 @@ struct Host {
 template <class F>
 std::string jvmOutputDuring(F body) {
     std::fflush(stdout);
-    char name[] = "/tmp/bw_jvm_out_XXXXXX";
-    int fd = ::mkstemp(name);
+    const std::string dir = bw::makeTempFolder("bw_jvm_out");
+    const std::string name = dir + "/stdout.txt";
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int saved = ::dup(1);
     ::dup2(fd, 1);
     body();
@@ -64,7 +68,8 @@ std::string jvmOutputDuring(F body) {
     ::close(fd);
     std::ifstream in(name);
     std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ::unlink(name);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
     return out;
 }
 

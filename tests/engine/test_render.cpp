@@ -5,10 +5,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -23,6 +22,7 @@
 #include "gfx/sdl/SdlRenderer.h"
 #include "gfx/sdl/SdlTextRenderer.h"
 #include "platform/FileUtils.h"
+#include "platform/TempFolder.h"
 #include "scene/Label.h"
 #include "scene/Layer.h"
 #include "scene/RenderTexture.h"
@@ -33,18 +33,26 @@ using namespace bw;
 
 namespace {
 
+// The PNG of `surface` (freed), written through a private temporary folder.
+std::vector<uint8_t> pngOf(SDL_Surface* surface) {
+    const std::string dir = makeTempFolder("bw_render");
+    const std::string path = dir + "/picture.png";
+    IMG_SavePNG(surface, path.c_str());
+    SDL_FreeSurface(surface);
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    return png;
+}
+
 // A w x h PNG of one colour, registered in the texture cache under `key`.
 Texture2D* solidPicture(const std::string& key, int w, int h, Color4B c) {
     if (Texture2D* known = TextureCache::getInstance()->getTextureForKey(key)) return known;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
-    std::string path = "/tmp/bw_render_" + std::to_string(getpid()) + "_" + key;
-    IMG_SavePNG(s, path.c_str());
-    SDL_FreeSurface(s);
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::remove(path.c_str());
-    return TextureCache::getInstance()->addImageFromPngData(key, png);
+    return TextureCache::getInstance()->addImageFromPngData(key, pngOf(s));
 }
 
 class RenderTest : public ::testing::Test {
@@ -171,14 +179,7 @@ TEST_F(RenderTest, CutUpPicturesKeepTheQueueOrder) {
         SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 200, 0, 255));
         SDL_Rect right{512, 0, 512, 768};
         SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 255, 0, 0, 255));
-        std::string path = "/tmp/bw_render_" + std::to_string(getpid()) + "_halves.png";
-        IMG_SavePNG(s, path.c_str());
-        SDL_FreeSurface(s);
-        std::ifstream in(path, std::ios::binary);
-        std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)),
-                                 std::istreambuf_iterator<char>());
-        std::remove(path.c_str());
-        halves = TextureCache::getInstance()->addImageFromPngData("halves", png);
+        halves = TextureCache::getInstance()->addImageFromPngData("halves", pngOf(s));
     }
     ASSERT_NE(halves, nullptr);
     Sprite* board = Sprite::createWithTexture(halves);
@@ -255,9 +256,8 @@ TEST_F(RenderTest, LabelsAreMeasuredAndDrawnWithTrueTypeFonts) {
 
 TEST_F(RenderTest, RenderTargetSavesThePictureDrawnAsPng) {
     setOffscreenRenderer(createSdlOffscreenRenderer());
-    std::string dir = "/tmp/bw_rt_" + std::to_string(getpid()) + "/";
+    const std::string dir = makeTempFolder("bw_rt") + "/";
     std::string previous = FileUtils::getInstance()->getWritablePath();
-    mkdir(dir.c_str(), 0755);
     FileUtils::getInstance()->setWritablePath(dir);
     Node* board = Node::create();
     board->setPosition(100, 0);
@@ -282,8 +282,8 @@ TEST_F(RenderTest, RenderTargetSavesThePictureDrawnAsPng) {
     EXPECT_EQ(ground.r, 255);
     EXPECT_EQ(ground.g, 255);
     EXPECT_EQ(ground.a, 255);
-    std::remove((dir + "board.png").c_str());
-    rmdir(dir.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
     FileUtils::getInstance()->setWritablePath(previous);
     setOffscreenRenderer(nullptr);
 }

@@ -299,6 +299,7 @@ TEST_F(StoreTest, TheSharedStoreOpensLazilyInTheDataFolder) {
     const char* old = std::getenv("XDG_DATA_HOME");
     std::string saved = old ? old : "";
     ::setenv("XDG_DATA_HOME", dir_.c_str(), 1);
+    FileUtils::setDataFolderName("bramblewick");
     KeyValueStore* shared = KeyValueStore::getInstance();
     if (shared->isOpen()) GTEST_SKIP() << "the shared store was opened earlier in this process";
     shared->setIntegerForKey("level_open", 6);
@@ -335,6 +336,7 @@ TEST(StoreDefaults, DataFolderFollowsXdgDataHome) {
     const char* old = std::getenv("XDG_DATA_HOME");
     std::string saved = old ? old : "";
     std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    FileUtils::setDataFolderName("bramblewick");
     ::setenv("XDG_DATA_HOME", "/var/tmp/xdg", 1);
     EXPECT_EQ(FileUtils::defaultDataFolder(), "/var/tmp/xdg/bramblewick/");
     ::setenv("XDG_DATA_HOME", "relative/ignored", 1);

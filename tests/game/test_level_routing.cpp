@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "GameHarness.h"
@@ -18,6 +19,12 @@ struct Row {
     const char* next;
     int newStack, newNo;
 };
+
+// How a row shows in a failure: "level 1 step 2 -> Bigger_smaller, then 1.3".
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << "level " << row.stack << " step " << row.no << " -> " << row.next << ", then "
+         << row.newStack << "." << row.newNo;
+}
 
 // The table as the game's eight levels are meant to be played, written out independently of
 // the code's table.
@@ -64,7 +71,11 @@ TEST_P(LevelRouting, RoutesTheStepAndAdvancesOnce) {
     EXPECT_EQ(levelScenes, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryRow, LevelRouting, ::testing::ValuesIn(kExpected));
+INSTANTIATE_TEST_SUITE_P(EveryRow, LevelRouting, ::testing::ValuesIn(kExpected),
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                             return "Level" + std::to_string(info.param.stack) + "Step" +
+                                    std::to_string(info.param.no) + "_" + info.param.next;
+                         });
 
 TEST(LevelRoutingTable, HasExactlyTheRowsOfTheEightLevels) {
     int count = 0;
@@ -104,6 +115,10 @@ TEST(LevelRoutingTable, AfterTheLastBoardTheNextLevelSceneStartsLevelOneAgain) {
 struct UnknownPair {
     int stack, no;
 };
+
+void PrintTo(const UnknownPair& pair, std::ostream* out) {
+    *out << "level " << pair.stack << " step " << pair.no;
+}
 class LevelRoutingUnknown : public ::testing::TestWithParam<UnknownPair> {};
 
 TEST_P(LevelRoutingUnknown, StaysOnItsBackgroundAndChangesNothing) {
@@ -125,6 +140,10 @@ TEST_P(LevelRoutingUnknown, StaysOnItsBackgroundAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(NotInTheTable, LevelRoutingUnknown,
                          ::testing::Values(UnknownPair{2, 3}, UnknownPair{6, 5}, UnknownPair{9, 1},
-                                           UnknownPair{0, 0}, UnknownPair{1, 6}));
+                                           UnknownPair{0, 0}, UnknownPair{1, 6}),
+                         [](const ::testing::TestParamInfo<UnknownPair>& info) {
+                             return "Level" + std::to_string(info.param.stack) + "Step" +
+                                    std::to_string(info.param.no);
+                         });
 
 }  // namespace

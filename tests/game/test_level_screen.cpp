@@ -143,7 +143,10 @@ TEST_P(LevelScreenSpot, StartsTheTrainGameWithThatDriverTwoSecondsLater) {
     EXPECT_EQ(level_stack, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachSpot, LevelScreenSpot, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(EachSpot, LevelScreenSpot, ::testing::Values(1, 2, 3),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Spot" + std::to_string(info.param);
+                         });
 
 TEST(LevelScreen, ATapOutsideTheSpotsDoesNothing) {
     GameHarness game(5);
@@ -205,3 +208,23 @@ TEST(LevelScreen, EnginesHopAndEyesBlink) {
 }
 
 }  // namespace
+
+// Seen from the screen a wipe leads to: while the wipe runs a tap does nothing, and once it is
+// over the level screen answers the child's first tap.
+TEST(LevelScreen, InputComesBackWhenTheWipeFromAGameEnds) {
+    GameHarness game(5);
+    ASSERT_TRUE(game.startScreen("Count_toys"));
+    game.advance(1.5);
+    game.tap(80.303284f, 687.69812f);  // the level button
+    game.frames(2);
+    ASSERT_TRUE(game.inTransition());
+    ASSERT_EQ(game.screenClass(), "Level_Screen");
+    game.tap(kSpot[1].x, kSpot[1].y);
+    EXPECT_EQ(effectCount(game, "spa_glitter.mp3"), 0);
+
+    ASSERT_TRUE(game.waitForScreen("Level_Screen", 1.5));
+    EXPECT_TRUE(game.inputEnabled());
+    game.tap(kSpot[1].x, kSpot[1].y);
+    EXPECT_EQ(effectCount(game, "spa_glitter.mp3"), 1);
+    EXPECT_NE(game.screen<Level_Screen>()->celebration_effect, nullptr);
+}

@@ -56,6 +56,7 @@ std::string storeFolder() {
 #if defined(__ANDROID__)
     if (const char* internal = SDL_AndroidGetInternalStoragePath()) return internal;
 #endif
+    bw::FileUtils::setDataFolderName(bw::kDataFolderName);
     return bw::FileUtils::defaultDataFolder();
 }
 
