@@ -9,6 +9,8 @@
 // keys as C strings, so a key ends at its first NUL), then the operation's value:
 //   0 int (4 bytes)  1 float (4)  2 double (8)  3 bool (1)  4 text (length byte + bytes)
 //   5 delete  6 flush  7 close and reopen
+//   8 together (a second key, then 4 bytes): one transaction reads the second key, sets the
+//     int under the key and the text it read with "+" after it under the second key
 
 #include <unistd.h>
 
@@ -102,7 +104,7 @@ std::string fuzzStoreOne(const uint8_t* data, size_t size) {
     Reader in(data, size);
     std::string broken;
     for (int ops = 0; !in.done() && ops < 64 && broken.empty(); ++ops) {
-        const uint8_t op = in.byte() % 8;
+        const uint8_t op = in.byte() % 9;
         std::string key = in.bytes(in.byte() % 40);
         key = key.substr(0, key.find('\0'));  // what a C string key is
         const char* k = key.c_str();
@@ -152,6 +154,30 @@ std::string fuzzStoreOne(const uint8_t* data, size_t size) {
             case 6:
                 store.flush();
                 break;
+            case 8: {
+                std::string second = in.bytes(in.byte() % 40);
+                second = second.substr(0, second.find('\0'));
+                const int v = in.value<int32_t>();
+                std::string was;  // what the model says the store holds under `second`
+                auto it = model.find(second);
+                if (it != model.end()) {
+                    const Expected& e = it->second;
+                    was = e.kind == Expected::Kind::Int    ? std::to_string(e.integer)
+                          : e.kind == Expected::Kind::Real ? bw::shortestNumberText(e.real)
+                                                           : e.text;
+                }
+                const bool stored =
+                    store.writeTogether([key, second, v](bw::KeyValueStore::Transaction& t) {
+                        const std::string read = t.getStringForKey(second.c_str());
+                        t.setIntegerForKey(key.c_str(), v);
+                        t.setStringForKey(second.c_str(), read + "+");
+                    });
+                if (!stored) broken = "a transaction failed";
+                model[key] = {Expected::Kind::Int, v, 0, ""};
+                model[second] = {Expected::Kind::Text, 0, 0, was + "+"};
+                if (broken.empty()) broken = compare(store, second, &model[second]);
+                break;
+            }
             default:
                 store.close();
                 if (!store.open(folder())) broken = "the store did not reopen";
