@@ -165,12 +165,14 @@ void BM_BoardDraw(benchmark::State& state, int toys) {
         bw::SdlRenderer backend(renderer, false);
         bw::Director* director = bw::Director::getInstance();
         bw::RenderQueue queue;
-        for (auto _ : state) {
+        auto frame = [&] {
             director->mainLoop(kStep);
             queue.clear();
             director->drawScene(queue);
             backend.render(queue);
-        }
+        };
+        frame();  // the first frame decodes the pictures (and draws any cached picture)
+        for (auto _ : state) frame();
         state.counters["draw_calls"] = double(backend.lastFrameStats().drawCalls);
         state.counters["triangles"] = double(backend.lastFrameStats().triangles);
     }

@@ -17,6 +17,7 @@
 #include "base/Format.h"
 #include "base/Random.h"
 #include "core/Director.h"
+#include "scene/PictureCache.h"
 #include "scene/Scene.h"
 #include "storage/KeyValueStore.h"
 
@@ -124,21 +125,32 @@ bool Board_view::init() {
     train_toy = 0;
     no_of_toys = kOffered;
 
-    for (const Scenery& piece : kScenery)
+    // The background, the board and every toy on it stand still: they are drawn once into one
+    // picture, which is all a frame draws of them (a board of a year of play holds thousands
+    // of toys). It covers the window, and with it the train game behind.
+    board_picture = bw::PictureCache::create();
+    addChild(board_picture, kBackZ);
+    for (const Scenery& piece : kScenery) {
+        bw::Node* parent = piece.z == kBoardZ ? static_cast<bw::Node*>(board_picture) : this;
         this->*piece.member =
-            minigame::addSprite(this, piece.image, piece.at, piece.z, canvas.x, canvas.y);
+            minigame::addSprite(parent, piece.image, piece.at, piece.z, canvas.x, canvas.y);
+    }
 
     // Every toy the child has placed so far, at its drop point.
     const std::vector<StoredToy> stored = readBoard(_no_of_toy_Board);
     board_toy.assign(1, nullptr);
     for (size_t n = 1; n < stored.size(); ++n) {
-        bw::Sprite* toy =
-            minigame::addSprite(this, stored[n].picture, bw::Vec2(), kBoardZ, canvas.x, canvas.y);
+        bw::Sprite* toy = minigame::addSprite(board_picture, stored[n].picture, bw::Vec2(), kBoardZ,
+                                              canvas.x, canvas.y);
         toy->setPosition(stored[n].at);  // stored as it was dropped, already on the canvas
         board_toy.push_back(toy);
     }
 
-    bg_sprite = minigame::addSprite(this, "Board_view_bg.png", kCentre, kBackZ, canvas.x, canvas.y);
+    bg_sprite = minigame::addSprite(board_picture, "Board_view_bg.png", kCentre, kBackZ, canvas.x,
+                                    canvas.y);
+    // The background is an opaque picture of the whole canvas; without it the train game
+    // behind would show through.
+    board_picture->setOpaque(bg_sprite->getTexture() != nullptr);
     rate_sprite = minigame::addHiddenSprite(this, "Setting_Rate-Us.png", kBackZ, kProbeScale);
     drag_image = minigame::addHiddenSprite(this, "TrainView_Color_Wagon_5.png", kDragZ);
     addLevelButton();

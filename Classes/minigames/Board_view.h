@@ -9,6 +9,7 @@
 #include "frame/ScreenFrame.h"
 
 namespace bw {
+class PictureCache;
 class Scene;
 class Sprite;
 }  // namespace bw
@@ -35,6 +36,8 @@ public:
     /// The drop must end higher than this (canvas points): a tap in the row never places.
     static constexpr float kLowestDropY = 230;
 
+    /// The background, the board and the toys on it, drawn as one picture (their parent).
+    bw::PictureCache* board_picture = nullptr;
     bw::Sprite* bg_sprite = nullptr;
     bw::Sprite* board = nullptr;
     bw::Sprite* new_toy[500] = {};      ///< [1..4]: the offered toys

@@ -54,6 +54,18 @@ void RenderQueue::popTarget() {
     commands_.push_back(command);
 }
 
+void RenderQueue::addPicture(Texture2D* picture, std::shared_ptr<const RenderQueue> recorded,
+                             uint64_t version, bool opaque, Color4B tint) {
+    DrawCommand command;
+    command.kind = DrawCommand::Kind::Picture;
+    command.texture = picture;
+    command.recorded = std::move(recorded);
+    command.version = version;
+    command.opaque = opaque;
+    command.tint = tint;
+    commands_.push_back(std::move(command));
+}
+
 void RenderQueue::addCustom(std::function<void()> step) {
     DrawCommand command;
     command.kind = DrawCommand::Kind::Custom;

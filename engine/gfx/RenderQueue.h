@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "base/Types.h"
@@ -13,6 +14,7 @@
 
 namespace bw {
 
+class RenderQueue;
 class Texture2D;
 
 struct Vertex {
@@ -22,7 +24,7 @@ struct Vertex {
 };
 
 struct DrawCommand {
-    enum class Kind { Triangles, PushTarget, PopTarget, Custom };
+    enum class Kind { Triangles, PushTarget, PopTarget, Picture, Custom };
     Kind kind = Kind::Triangles;
     /// nullptr: untextured (colour only). For atlas frames, the first frame of the command: its
     /// page is the texture, and the coordinates of every vertex are relative to that page.
@@ -31,6 +33,15 @@ struct DrawCommand {
     uint32_t firstIndex = 0, indexCount = 0;
     Texture2D* target = nullptr;   ///< PushTarget: the picture drawn into
     std::function<void()> custom;  ///< Custom: run by the backend in order
+    /// Picture: `texture`, a run-time picture of what is drawn into now (the same size),
+    /// holding `recorded` drawn over transparent (over opaque black when `opaque`), is copied
+    /// pixel for pixel onto it: outright when `opaque`, else as premultiplied colour tinted by
+    /// `tint`. The backend draws `recorded` into the picture again only when the `version` it
+    /// last drew there differs.
+    std::shared_ptr<const RenderQueue> recorded;
+    uint64_t version = 0;
+    bool opaque = false;
+    Color4B tint{255, 255, 255, 255};
 };
 
 /// A growable array of plain values that keeps its storage when cleared: appending to it is a
@@ -73,6 +84,10 @@ public:
     /// Redirects what follows into a render target until popTarget().
     void pushTarget(Texture2D* target);
     void popTarget();
+    /// Shows the run-time picture `picture` of `recorded` over the whole target (see
+    /// DrawCommand::Picture).
+    void addPicture(Texture2D* picture, std::shared_ptr<const RenderQueue> recorded,
+                    uint64_t version, bool opaque, Color4B tint);
     /// A backend-specific step kept in drawing order.
     void addCustom(std::function<void()> step);
 

@@ -32,9 +32,14 @@ void RenderTexture::visit(Node* node) {
     size_t first = queue_.commands().size();
     node->visit(queue_, parentToCanvas);
     // The queue only points at pictures; a node removed before saving must not take its
-    // picture with it.
-    for (size_t i = first; i < queue_.commands().size(); ++i)
-        if (Texture2D* picture = queue_.commands()[i].texture) pictures_.emplace_back(picture);
+    // picture with it (nor those of a cached picture's children).
+    for (size_t i = first; i < queue_.commands().size(); ++i) keepPictures(queue_.commands()[i]);
+}
+
+void RenderTexture::keepPictures(const DrawCommand& command) {
+    if (command.texture) pictures_.emplace_back(command.texture);
+    if (command.recorded)
+        for (const DrawCommand& inner : command.recorded->commands()) keepPictures(inner);
 }
 
 bool RenderTexture::saveToFile(const std::string& fileName) {

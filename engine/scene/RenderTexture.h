@@ -49,6 +49,7 @@ public:
 
 private:
     RenderTexture() = default;
+    void keepPictures(const DrawCommand& command);
     int width_ = int(kDesignCanvas.width), height_ = int(kDesignCanvas.height);
     Color4B clear_{0, 0, 0, 0};
     RenderQueue queue_;

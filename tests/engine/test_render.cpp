@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "platform/TempFolder.h"
 #include "scene/Label.h"
 #include "scene/Layer.h"
+#include "scene/PictureCache.h"
 #include "scene/RenderTexture.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
@@ -286,4 +289,142 @@ TEST_F(RenderTest, RenderTargetSavesThePictureDrawnAsPng) {
     std::filesystem::remove_all(dir, ignored);
     FileUtils::getInstance()->setWritablePath(previous);
     setOffscreenRenderer(nullptr);
+}
+
+namespace {
+
+// A w x h PNG without an alpha channel (every pixel opaque), registered under `key`.
+Texture2D* opaquePicture(const std::string& key, int w, int h, Color3B c) {
+    if (Texture2D* known = TextureCache::getInstance()->getTextureForKey(key)) return known;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, c.r, c.g, c.b));
+    // A stripe, so that a shifted or stretched copy would not match.
+    SDL_Rect stripe{w / 3, 0, 7, h};
+    SDL_FillRect(s, &stripe, SDL_MapRGB(s->format, 255, 255, 255));
+    std::string path = "/tmp/bw_render_" + std::to_string(getpid()) + "_" + key;
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    return TextureCache::getInstance()->addImageFromPngData(key, png);
+}
+
+// A window of the software renderer that lives from frame to frame, as the real one does.
+class SoftwareWindow {
+public:
+    SoftwareWindow(int w, int h)
+        : surface_(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)),
+          renderer_(SDL_CreateSoftwareRenderer(surface_)),
+          backend_(std::make_unique<SdlRenderer>(renderer_, false)) {}
+    ~SoftwareWindow() {
+        backend_.reset();
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(surface_);
+    }
+    SdlRenderer& backend() { return *backend_; }
+    // Draws the running scene; the window's pixels.
+    std::vector<uint32_t> frame() {
+        RenderQueue queue;
+        Director::getInstance()->drawScene(queue);
+        backend_->render(queue);
+        const auto* p = static_cast<const uint32_t*>(surface_->pixels);
+        return std::vector<uint32_t>(p, p + surface_->w * surface_->h);
+    }
+
+private:
+    SDL_Surface* surface_;
+    SDL_Renderer* renderer_;
+    std::unique_ptr<SdlRenderer> backend_;
+};
+
+}  // namespace
+
+TEST_F(RenderTest, WhatAnOpaquePictureCoversIsNotDrawnAndThePictureStaysTheSame) {
+    Sprite* below = sprite("cover_below", Color4B(200, 30, 30, 160), 300, 300, 200, 200);
+    below->setRotation(20);
+    scene_->addChild(below);
+    Sprite* cover = Sprite::createWithTexture(opaquePicture("cover_bg", 1024, 768, Color3B(20, 90, 160)));
+    cover->setPosition(512, 384);
+    scene_->addChild(cover);
+    Sprite* above = sprite("cover_above", Color4B(30, 200, 30, 128), 600, 400, 120, 90);
+    above->setRotation(-35);
+    scene_->addChild(above);
+
+    for (auto [w, h] : {std::pair{1024, 768}, std::pair{800, 450}}) {
+        SCOPED_TRACE(w);
+        setFrame(w, h);
+        SoftwareWindow window(w, h);
+        std::vector<uint32_t> hidden = window.frame();
+        EXPECT_EQ(window.backend().lastFrameStats().hiddenTriangles, 2u);  // the quad below
+        window.backend().setHidesCovered(false);
+        EXPECT_EQ(window.frame(), hidden);
+        EXPECT_EQ(window.backend().lastFrameStats().hiddenTriangles, 0u);
+        window.backend().setHidesCovered(true);
+
+        // Not quite opaque, or not the whole window: nothing is hidden.
+        cover->setOpacity(254);
+        window.frame();
+        EXPECT_EQ(window.backend().lastFrameStats().hiddenTriangles, 0u);
+        cover->setOpacity(255);
+        cover->setPositionX(513);
+        window.frame();
+        EXPECT_EQ(window.backend().lastFrameStats().hiddenTriangles, 0u);
+        cover->setPositionX(512);
+    }
+}
+
+TEST_F(RenderTest, ACachedPictureLooksLikeItsChildrenAndIsDrawnAgainOnlyWhenTheyChange) {
+    auto* cache = PictureCache::create();
+    cache->setOpaque(true);
+    scene_->addChild(cache);
+    Sprite* bg = Sprite::createWithTexture(opaquePicture("cache_bg", 1024, 768, Color3B(240, 200, 90)));
+    bg->setPosition(512, 384);
+    cache->addChild(bg);
+    std::vector<Sprite*> toys;
+    for (int i = 0; i < 60; ++i) {
+        Sprite* toy = sprite("cache_toy" + std::to_string(i % 3),
+                             Color4B(uint8_t(80 * (i % 3)), 60, 200, uint8_t(120 + i)),
+                             float(100 + (i * 37) % 800), float(100 + (i * 53) % 560), 50, 40);
+        toy->setRotation(float(i * 11));
+        cache->addChild(toy, 1);
+        toys.push_back(toy);
+    }
+    Sprite* front = sprite("cache_front", Color4B(10, 10, 10, 200), 500, 300, 300, 60);
+    scene_->addChild(front, 2);
+
+    for (auto [w, h] : {std::pair{1024, 768}, std::pair{777, 555}}) {
+        SCOPED_TRACE(w);
+        setFrame(w, h);
+        SoftwareWindow window(w, h);
+        auto expectSameAsUncached = [&](const std::vector<uint32_t>& cached) {
+            cache->setCaching(false);
+            std::vector<uint32_t> direct = window.frame();
+            EXPECT_EQ(direct, cached);
+            EXPECT_GT(window.backend().lastFrameStats().drawCalls, 2u);
+            cache->setCaching(true);
+        };
+        std::vector<uint32_t> first = window.frame();
+        EXPECT_EQ(window.backend().lastFrameStats().picturesDrawn, 1u);
+        const uint64_t records = cache->getRecordCount();
+        EXPECT_EQ(window.frame(), first);
+        EXPECT_EQ(window.backend().lastFrameStats().picturesDrawn, 0u);
+        EXPECT_EQ(cache->getRecordCount(), records);
+        EXPECT_EQ(window.backend().lastFrameStats().drawCalls, 2u);  // the picture, the front
+        expectSameAsUncached(first);
+
+        // A toy moves, one more arrives: the picture follows.
+        toys[7]->setPosition(toys[7]->getPosition() + Vec2(31, -17));
+        std::vector<uint32_t> moved = window.frame();
+        EXPECT_EQ(window.backend().lastFrameStats().picturesDrawn, 1u);
+        EXPECT_NE(moved, first);
+        expectSameAsUncached(moved);
+        Sprite* added = sprite("cache_toy1", Color4B(80, 60, 200, 200), 700, 500, 50, 40);
+        cache->addChild(added, 1);
+        std::vector<uint32_t> more = window.frame();
+        EXPECT_EQ(window.backend().lastFrameStats().picturesDrawn, 1u);
+        expectSameAsUncached(more);
+        added->removeFromParent();
+        toys[7]->setPosition(toys[7]->getPosition() - Vec2(31, -17));
+    }
 }

@@ -14,7 +14,12 @@
 #include "train/Train_view.h"
 
 #include "core/Director.h"
+#include "gfx/RenderQueue.h"
+#include "gfx/sdl/SdlRenderer.h"
+#include "scene/PictureCache.h"
 #include "storage/KeyValueStore.h"
+
+#include <SDL.h>
 
 namespace {
 
@@ -248,4 +253,53 @@ TEST_F(BoardView, TheBoardShowsEntriesOneToItsCountAndNoLookAlikes) {
     EXPECT_EQ(screen->board_toy[1]->getPosition(), bw::Vec2(500, 450));
     EXPECT_EQ(screen->board_toy[2]->getPosition(), bw::Vec2(0, 420));
     EXPECT_EQ(screen->board_toy[3]->getPosition(), bw::Vec2(0, 0));
+}
+
+TEST_F(BoardView, TheBoardDrawnFromItsPictureLooksAsItsToysDrawnOneByOne) {
+    const int stored = 150;
+    for (int n = 1; n <= stored; ++n) {
+        store()->setStringForKey(stored_key::image_toy_onBoard(n).c_str(),
+                                 "Board_view_Toy_" + std::to_string(1 + n % 21) + ".png");
+        store()->setFloatForKey(stored_key::toy_onBoard_X(n).c_str(), 420.0f + (n * 37) % 460);
+        store()->setFloatForKey(stored_key::toy_onBoard_Y(n).c_str(), 330.0f + (n * 53) % 290);
+    }
+    restartKeepingData();
+    Board_view* screen = visit();
+    game.advance(0.5);
+
+    // The window: SDL's software renderer, kept from frame to frame.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    {
+        bw::SdlRenderer window(renderer, false);
+        auto frame = [&] {
+            bw::RenderQueue queue;
+            bw::Director::getInstance()->drawScene(queue);
+            window.render(queue);
+            const auto* p = static_cast<const uint32_t*>(surface->pixels);
+            return std::vector<uint32_t>(p, p + 1024 * 768);
+        };
+        const std::vector<uint32_t> cached = frame();
+        EXPECT_EQ(window.lastFrameStats().picturesDrawn, 1u);
+        EXPECT_GT(window.lastFrameStats().hiddenTriangles, 0u);  // the train game behind
+        EXPECT_EQ(frame(), cached);
+        EXPECT_EQ(window.lastFrameStats().picturesDrawn, 0u);
+        EXPECT_LE(window.lastFrameStats().drawCalls, 6u);
+
+        // The same board with every toy drawn by itself, and nothing left out.
+        screen->board_picture->setCaching(false);
+        window.setHidesCovered(false);
+        EXPECT_EQ(frame(), cached);
+        EXPECT_GT(window.lastFrameStats().triangles, 2u * stored);
+        screen->board_picture->setCaching(true);
+        window.setHidesCovered(true);
+
+        // A toy picked and dropped beside the board: the row and the picture still agree.
+        dropToy(screen, 2, {150, 600}, {150, 600});
+        const std::vector<uint32_t> after = frame();
+        screen->board_picture->setCaching(false);
+        EXPECT_EQ(frame(), after);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
 }

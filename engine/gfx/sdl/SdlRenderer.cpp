@@ -123,8 +123,9 @@ void SdlRenderer::splitLargeTriangles(SDL_Texture* texture) {
     scratchIndices_.swap(out);
 }
 
-void SdlRenderer::drawTriangles(const RenderQueue& queue, const DrawCommand& command) {
-    if (command.indexCount == 0) return;
+void SdlRenderer::drawTriangles(const RenderQueue& queue, const DrawCommand& command,
+                                uint32_t skip) {
+    if (command.indexCount <= skip) return;
     SDL_Texture* texture = nullptr;
     if (command.texture) {
         texture = sdlTextureFor(renderer_, command.texture);
@@ -134,9 +135,10 @@ void SdlRenderer::drawTriangles(const RenderQueue& queue, const DrawCommand& com
 
     // Only the vertices this command uses are converted; indices are rebased onto them.
     const FrameBuffer<Vertex>& vertices = queue.vertices();
-    const int* indices = queue.indices().data() + command.firstIndex;
+    const int* indices = queue.indices().data() + command.firstIndex + skip;
+    const uint32_t count = command.indexCount - skip;
     int lo = indices[0], hi = indices[0];
-    for (uint32_t i = 1; i < command.indexCount; ++i) {
+    for (uint32_t i = 1; i < count; ++i) {
         lo = std::min(lo, indices[i]);
         hi = std::max(hi, indices[i]);
     }
@@ -150,36 +152,132 @@ void SdlRenderer::drawTriangles(const RenderQueue& queue, const DrawCommand& com
         out.color = {in.r, in.g, in.b, in.a};
         out.tex_coord = {in.u, in.v};
     }
-    scratchIndices_.resize(command.indexCount);
-    for (uint32_t i = 0; i < command.indexCount; ++i) scratchIndices_[i] = indices[i] - lo;
+    scratchIndices_.resize(count);
+    for (uint32_t i = 0; i < count; ++i) scratchIndices_[i] = indices[i] - lo;
     if (software_ && texture) splitLargeTriangles(texture);
     SDL_RenderGeometry(renderer_, texture, scratchVertices_.data(),
                        static_cast<int>(scratchVertices_.size()), scratchIndices_.data(),
                        static_cast<int>(scratchIndices_.size()));
     ++stats_.drawCalls;
-    stats_.triangles += command.indexCount / 3;
+    stats_.triangles += count / 3;
+}
+
+void SdlRenderer::measureTarget(SDL_Texture* target) {
+    int w = 0, h = 0;
+    if (target)
+        SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
+    else
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+    targetW_ = float(w);
+    targetH_ = float(h);
+}
+
+// --- What a later opaque picture covers --------------------------------------------------
+//
+// A frame often starts with things that a full-window opaque picture drawn later hides
+// completely (a screen's background over the train game the board keeps behind it). Drawing
+// them costs fill for nothing, so each level of the queue (the frame, and each render target
+// within it) is searched for its last quad that covers the whole canvas with opaque pixels,
+// and the quads before it at that level are not drawn: the picture is the same.
+
+namespace {
+
+bool coversCanvas(const Vertex* v) {
+    // Axis-aligned, either winding, every corner at least the canvas's.
+    const bool aligned = (v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[3].y &&
+                          v[3].x == v[0].x) ||
+                         (v[0].x == v[1].x && v[1].y == v[2].y && v[2].x == v[3].x &&
+                          v[3].y == v[0].y);
+    if (!aligned) return false;
+    const float x0 = std::min(v[0].x, v[2].x), x1 = std::max(v[0].x, v[2].x);
+    const float y0 = std::min(v[0].y, v[2].y), y1 = std::max(v[0].y, v[2].y);
+    for (int k = 0; k < 4; ++k)
+        if (v[k].a != 255 || v[k].u < 0 || v[k].u > 1 || v[k].v < 0 || v[k].v > 1) return false;
+    return x0 <= 0 && y0 <= 0 && x1 >= kDesignCanvas.width && y1 >= kDesignCanvas.height;
+}
+
+}  // namespace
+
+SdlRenderer::Cover SdlRenderer::findCover(const RenderQueue& queue, size_t begin) {
+    const std::vector<DrawCommand>& commands = queue.commands();
+    if (!hidesCovered_) return Cover();
+    // The commands of this level: up to its closing PopTarget, nested levels left out.
+    size_t end = begin;
+    for (int depth = 0; end < commands.size(); ++end) {
+        if (commands[end].kind == DrawCommand::Kind::PushTarget) ++depth;
+        if (commands[end].kind == DrawCommand::Kind::PopTarget && depth-- == 0) break;
+    }
+    Cover cover;
+    for (size_t c = end; c-- > begin;) {
+        const DrawCommand& command = commands[c];
+        if (command.kind == DrawCommand::Kind::Picture && command.opaque) {
+            cover.command = c;
+            return cover;
+        }
+        if (command.kind != DrawCommand::Kind::Triangles || command.indexCount < 6 ||
+            command.blend == BlendMode::Additive)
+            continue;
+        const int* indices = queue.indices().data() + command.firstIndex;
+        uint32_t found = command.indexCount;
+        for (uint32_t i = command.indexCount - 6 + 1; i-- > 0 && found == command.indexCount;) {
+            const int* q = indices + i;
+            // A quad as appendQuad writes it.
+            const int b = q[0];
+            if (q[1] == b + 1 && q[2] == b + 2 && q[3] == b && q[4] == b + 2 && q[5] == b + 3 &&
+                coversCanvas(&queue.vertices()[size_t(b)]))
+                found = i;
+        }
+        if (found == command.indexCount) continue;
+        // Opaque pixels: copied outright, a solid colour, or a picture without transparency
+        // (known once decoded; it is about to be drawn anyway).
+        const bool opaque = command.blend == BlendMode::None || !command.texture ||
+                            (sdlTextureFor(renderer_, command.texture) &&
+                             sdlPixelsOpaque(command.texture));
+        if (!opaque) continue;
+        cover.command = c;
+        cover.firstIndex = found;
+        return cover;
+    }
+    return cover;
 }
 
 void SdlRenderer::draw(const RenderQueue& queue) {
     stats_ = FrameStats();
     stats_.quads = queue.quadCount();
-    int w = 0, h = 0;
     SDL_Texture* outer = SDL_GetRenderTarget(renderer_);
-    if (outer)
-        SDL_QueryTexture(outer, nullptr, nullptr, &w, &h);
-    else
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
-    targetW_ = float(w);
-    targetH_ = float(h);
-    targets_.clear();
-    for (const DrawCommand& command : queue.commands()) {
+    measureTarget(outer);
+    drawQueue(queue);
+    if (SDL_GetRenderTarget(renderer_) != outer) SDL_SetRenderTarget(renderer_, outer);
+    measureTarget(outer);
+}
+
+void SdlRenderer::drawQueue(const RenderQueue& queue) {
+    const std::vector<DrawCommand>& commands = queue.commands();
+    // One entry a level: the target to go back to, and what is hidden at that level.
+    struct Level {
+        SDL_Texture* previous;
+        Cover cover;
+    };
+    std::vector<Level> levels{{SDL_GetRenderTarget(renderer_), findCover(queue, 0)}};
+    for (size_t c = 0; c < commands.size(); ++c) {
+        const DrawCommand& command = commands[c];
         switch (command.kind) {
-            case DrawCommand::Kind::Triangles: drawTriangles(queue, command); break;
+            case DrawCommand::Kind::Triangles: {
+                const Cover& cover = levels.back().cover;
+                if (c < cover.command) {
+                    stats_.hiddenTriangles += command.indexCount / 3;
+                    break;
+                }
+                const uint32_t skip = c == cover.command ? cover.firstIndex : 0;
+                stats_.hiddenTriangles += skip / 3;
+                drawTriangles(queue, command, skip);
+                break;
+            }
             case DrawCommand::Kind::PushTarget: {
                 // The target is a run-time picture; its pixels live in a target texture.
                 Texture2D* picture = command.target;
                 SDL_Texture* target = sdlTargetFor(renderer_, picture);
-                targets_.push_back(SDL_GetRenderTarget(renderer_));
+                levels.push_back({SDL_GetRenderTarget(renderer_), findCover(queue, c + 1)});
                 if (target) {
                     SDL_SetRenderTarget(renderer_, target);
                     // Opaque black, as the window is cleared: what the scene leaves uncovered
@@ -193,25 +291,54 @@ void SdlRenderer::draw(const RenderQueue& queue) {
                 break;
             }
             case DrawCommand::Kind::PopTarget: {
-                if (targets_.empty()) break;
-                SDL_Texture* previous = targets_.back();
-                targets_.pop_back();
+                if (levels.size() < 2) break;
+                SDL_Texture* previous = levels.back().previous;
+                levels.pop_back();
                 SDL_SetRenderTarget(renderer_, previous);
-                if (previous)
-                    SDL_QueryTexture(previous, nullptr, nullptr, &w, &h);
-                else
-                    SDL_GetRendererOutputSize(renderer_, &w, &h);
-                targetW_ = float(w);
-                targetH_ = float(h);
+                measureTarget(previous);
                 ++stats_.targetSwitches;
                 break;
             }
+            case DrawCommand::Kind::Picture:
+                if (c < levels.back().cover.command) break;
+                showPicture(command);
+                break;
             case DrawCommand::Kind::Custom:
                 if (command.custom) command.custom();
                 break;
         }
     }
-    if (!targets_.empty()) SDL_SetRenderTarget(renderer_, outer);
+    // A queue that pushed more than it popped: back to where it began.
+    if (levels.size() > 1) {
+        SDL_SetRenderTarget(renderer_, levels.front().previous);
+        measureTarget(levels.front().previous);
+    }
+}
+
+void SdlRenderer::showPicture(const DrawCommand& command) {
+    Texture2D* picture = command.texture;
+    if (!picture || !command.recorded) return;
+    const int w = int(targetW_), h = int(targetH_);
+    SDL_Texture* texture = sdlTargetFor(renderer_, picture, w, h);
+    if (!texture) return;
+    if (sdlTargetVersion(renderer_, picture) != command.version) {
+        SDL_Texture* outer = SDL_GetRenderTarget(renderer_);
+        SDL_SetRenderTarget(renderer_, texture);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, command.opaque ? 255 : 0);
+        SDL_RenderClear(renderer_);
+        drawQueue(*command.recorded);  // the same size as the outer target: the same mapping
+        SDL_SetRenderTarget(renderer_, outer);
+        measureTarget(outer);
+        setSdlTargetVersion(renderer_, picture, command.version);
+        ++stats_.picturesDrawn;
+    }
+    // A copy of the whole picture onto the whole target, pixel for pixel.
+    applyBlend(texture, command.opaque ? BlendMode::None : BlendMode::Premultiplied);
+    SDL_SetTextureColorMod(texture, command.tint.r, command.tint.g, command.tint.b);
+    SDL_SetTextureAlphaMod(texture, command.tint.a);
+    SDL_RenderCopy(renderer_, texture, nullptr, nullptr);
+    ++stats_.drawCalls;
+    stats_.triangles += 2;
 }
 
 }  // namespace bw

@@ -5,6 +5,7 @@
 // W x H is the window (or the render target being drawn into) in pixels.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "gfx/BlendMode.h"
@@ -22,6 +23,8 @@ struct FrameStats {
     size_t quads = 0;      ///< quads appended by nodes
     size_t triangles = 0;  ///< triangles submitted, quads and effects together
     size_t targetSwitches = 0;
+    size_t hiddenTriangles = 0;  ///< not drawn: a later opaque full-window picture hides them
+    size_t picturesDrawn = 0;    ///< cached pictures drawn again (DrawCommand::Picture)
 };
 
 class SdlRenderer : public RenderBackend {
@@ -38,6 +41,9 @@ public:
     void render(const RenderQueue& queue) override;
     /// Draws the queue onto what is there.
     void draw(const RenderQueue& queue);
+    /// Whether quads that a later opaque full-window picture hides are left out (on by
+    /// default; the picture is the same either way).
+    void setHidesCovered(bool on) { hidesCovered_ = on; }
     /// Counters of the last render() or draw().
     const FrameStats& lastFrameStats() const { return stats_; }
     /// Frames render() has presented so far.
@@ -45,7 +51,17 @@ public:
     SDL_Renderer* sdlRenderer() const { return renderer_; }
 
 private:
-    void drawTriangles(const RenderQueue& queue, const struct DrawCommand& command);
+    // Where the drawing of a level starts: earlier commands (and the first indices of this
+    // one) are hidden under an opaque picture.
+    struct Cover {
+        size_t command = 0;
+        uint32_t firstIndex = 0;
+    };
+    Cover findCover(const RenderQueue& queue, size_t begin);
+    void drawQueue(const RenderQueue& queue);
+    void drawTriangles(const RenderQueue& queue, const struct DrawCommand& command, uint32_t skip);
+    void showPicture(const struct DrawCommand& command);
+    void measureTarget(SDL_Texture* target);
     bool applyBlend(SDL_Texture* texture, BlendMode blend);
     void splitLargeTriangles(SDL_Texture* texture);
 
@@ -53,10 +69,10 @@ private:
     bool present_;
     bool customBlendWorks_ = true;
     bool software_ = false;
+    bool hidesCovered_ = true;
     FrameStats stats_;
     unsigned long long presented_ = 0;
     float targetW_ = 0, targetH_ = 0;  // pixels of what is drawn into now
-    std::vector<SDL_Texture*> targets_;
     std::vector<SDL_Vertex> scratchVertices_;
     std::vector<int> scratchIndices_;
 };

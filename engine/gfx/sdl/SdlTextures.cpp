@@ -21,7 +21,10 @@ struct SdlPixels {
     std::string path;                // file to decode ("" for in-memory and run-time pictures)
     SDL_Surface* surface = nullptr;  // pixels of a run-time picture
     bool reportedFailure = false;
+    bool opaque = false;  // decoded pixels without any transparency
     std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> textures;
+    // What a cached picture's target holds, per renderer (see sdlTargetVersion).
+    std::vector<std::pair<SDL_Renderer*, uint64_t>> versions;
 
     SdlPixels();
     ~SdlPixels();
@@ -45,6 +48,14 @@ SdlPixels::~SdlPixels() {
     registry().erase(this);
     for (auto& [renderer, texture] : textures) SDL_DestroyTexture(texture);
     if (surface) SDL_FreeSurface(surface);
+}
+
+// A surface whose every pixel is opaque: no alpha channel, no colour key, no palette (whose
+// entries could be transparent).
+bool isOpaque(SDL_Surface* surface) {
+    const Uint32 format = surface->format->format;
+    return !SDL_ISPIXELFORMAT_ALPHA(format) && !SDL_ISPIXELFORMAT_INDEXED(format) &&
+           !SDL_HasColorKey(surface);
 }
 
 // Pictures of one file share their pixels; the map only watches, the pictures own.
@@ -97,6 +108,7 @@ SDL_Texture* sdlTextureFor(SDL_Renderer* renderer, Texture2D* picture) {
         texture = SDL_CreateTextureFromSurface(renderer, pixels->surface);
     } else if (SDL_Surface* decoded = decode(*pixels, picture)) {
         texture = SDL_CreateTextureFromSurface(renderer, decoded);
+        pixels->opaque = isOpaque(decoded);
         SDL_FreeSurface(decoded);
     } else if (!pixels->path.empty() || !picture->getEncoded().empty()) {
         static std::set<std::string> reported;
@@ -113,10 +125,27 @@ SDL_Texture* sdlTextureFor(SDL_Renderer* renderer, Texture2D* picture) {
 }
 
 SDL_Texture* sdlTargetFor(SDL_Renderer* renderer, Texture2D* picture) {
+    if (!picture) return nullptr;
+    return sdlTargetFor(renderer, picture, static_cast<int>(picture->getPixelsWide()),
+                        static_cast<int>(picture->getPixelsHigh()));
+}
+
+SDL_Texture* sdlTargetFor(SDL_Renderer* renderer, Texture2D* picture, int w, int h) {
     if (!renderer || !picture) return nullptr;
     SdlPixels* pixels = pixelsOf(picture, true);
-    if (SDL_Texture* texture = pixels->textureOf(renderer)) return texture;
-    int w = static_cast<int>(picture->getPixelsWide()), h = static_cast<int>(picture->getPixelsHigh());
+    if (SDL_Texture* texture = pixels->textureOf(renderer)) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        if (tw == w && th == h) return texture;
+        // Another size: made again, holding nothing yet.
+        SDL_DestroyTexture(texture);
+        for (size_t i = 0; i < pixels->textures.size(); ++i)
+            if (pixels->textures[i].first == renderer) {
+                pixels->textures.erase(pixels->textures.begin() + static_cast<long>(i));
+                break;
+            }
+        setSdlTargetVersion(renderer, picture, 0);
+    }
     if (w <= 0 || h <= 0) return nullptr;
     SDL_Texture* texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -128,6 +157,30 @@ SDL_Texture* sdlTargetFor(SDL_Renderer* renderer, Texture2D* picture) {
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     pixels->textures.emplace_back(renderer, texture);
     return texture;
+}
+
+uint64_t sdlTargetVersion(SDL_Renderer* renderer, Texture2D* picture) {
+    SdlPixels* pixels = picture ? pixelsOf(picture, false) : nullptr;
+    if (!pixels || !pixels->textureOf(renderer)) return 0;
+    for (auto& [r, version] : pixels->versions)
+        if (r == renderer) return version;
+    return 0;
+}
+
+void setSdlTargetVersion(SDL_Renderer* renderer, Texture2D* picture, uint64_t version) {
+    SdlPixels* pixels = picture ? pixelsOf(picture, true) : nullptr;
+    if (!pixels) return;
+    for (auto& [r, held] : pixels->versions)
+        if (r == renderer) {
+            held = version;
+            return;
+        }
+    pixels->versions.emplace_back(renderer, version);
+}
+
+bool sdlPixelsOpaque(Texture2D* picture) {
+    SdlPixels* pixels = picture ? pixelsOf(picture, false) : nullptr;
+    return pixels && pixels->opaque;
 }
 
 void setSdlSurface(Texture2D* picture, SDL_Surface* surface) {
@@ -145,6 +198,13 @@ SDL_Surface* sdlSurfaceOf(Texture2D* picture) {
 
 void forgetSdlRenderer(SDL_Renderer* renderer) {
     for (SdlPixels* pixels : registry()) {
+        auto& held = pixels->versions;
+        for (size_t i = 0; i < held.size();) {
+            if (held[i].first == renderer)
+                held.erase(held.begin() + static_cast<long>(i));
+            else
+                ++i;
+        }
         auto& list = pixels->textures;
         for (size_t i = 0; i < list.size();) {
             if (list[i].first == renderer) {

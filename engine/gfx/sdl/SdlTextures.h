@@ -6,6 +6,8 @@
 // likewise, text and other run-time pictures upload the surface they hold. The SDL headers stay
 // in the .cpp.
 
+#include <cstdint>
+
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -19,6 +21,15 @@ class Texture2D;
 SDL_Texture* sdlTextureFor(SDL_Renderer* renderer, Texture2D* picture);
 /// A render-target texture of the picture's size for `renderer` (made on first use).
 SDL_Texture* sdlTargetFor(SDL_Renderer* renderer, Texture2D* picture);
+/// A render-target texture of w x h pixels for `renderer`, made again (holding nothing, version
+/// 0) when the one it had is of another size.
+SDL_Texture* sdlTargetFor(SDL_Renderer* renderer, Texture2D* picture, int w, int h);
+/// Which drawing a cached picture's target holds for `renderer` (0: none yet, or the target
+/// was made again), as set by setSdlTargetVersion after drawing into it.
+uint64_t sdlTargetVersion(SDL_Renderer* renderer, Texture2D* picture);
+void setSdlTargetVersion(SDL_Renderer* renderer, Texture2D* picture, uint64_t version);
+/// Whether the picture's decoded pixels are all opaque (false until it is first decoded).
+bool sdlPixelsOpaque(Texture2D* picture);
 /// Gives a run-time picture its pixels; the picture takes the surface over.
 void setSdlSurface(Texture2D* picture, SDL_Surface* surface);
 /// The surface a run-time picture holds (nullptr for file pictures).
