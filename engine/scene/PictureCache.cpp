@@ -13,7 +13,9 @@ bool sameTransform(const AffineTransform& p, const AffineTransform& q) {
 
 }  // namespace
 
-PictureCache::PictureCache() { watchesDescendants_ = true; }
+PictureCache::PictureCache() {
+    watchesDescendants_ = true;
+}
 
 PictureCache* PictureCache::create() {
     auto* cache = new PictureCache();
@@ -55,7 +57,8 @@ void PictureCache::visit(RenderQueue& queue, const AffineTransform& parentToCanv
         descendantsChanged_ = false;
         ++version_;
     }
-    if (!picture_) picture_ = Texture2D::createRuntime("picture.cache", NodeRuntime::get().canvasSize());
+    if (!picture_)
+        picture_ = Texture2D::createRuntime("picture.cache", NodeRuntime::get().canvasSize());
     const Color3B tint = getColor();
     queue.addPicture(picture_.get(), recorded_, version_, opaque_,
                      Color4B(tint.r, tint.g, tint.b, getOpacity()));

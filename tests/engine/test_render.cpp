@@ -11,8 +11,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Log.h"
@@ -305,7 +305,8 @@ Texture2D* opaquePicture(const std::string& key, int w, int h, Color3B c) {
     IMG_SavePNG(s, path.c_str());
     SDL_FreeSurface(s);
     std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
     std::remove(path.c_str());
     return TextureCache::getInstance()->addImageFromPngData(key, png);
 }
@@ -344,7 +345,8 @@ TEST_F(RenderTest, WhatAnOpaquePictureCoversIsNotDrawnAndThePictureStaysTheSame)
     Sprite* below = sprite("cover_below", Color4B(200, 30, 30, 160), 300, 300, 200, 200);
     below->setRotation(20);
     scene_->addChild(below);
-    Sprite* cover = Sprite::createWithTexture(opaquePicture("cover_bg", 1024, 768, Color3B(20, 90, 160)));
+    Sprite* cover =
+        Sprite::createWithTexture(opaquePicture("cover_bg", 1024, 768, Color3B(20, 90, 160)));
     cover->setPosition(512, 384);
     scene_->addChild(cover);
     Sprite* above = sprite("cover_above", Color4B(30, 200, 30, 128), 600, 400, 120, 90);
@@ -378,7 +380,8 @@ TEST_F(RenderTest, ACachedPictureLooksLikeItsChildrenAndIsDrawnAgainOnlyWhenThey
     auto* cache = PictureCache::create();
     cache->setOpaque(true);
     scene_->addChild(cache);
-    Sprite* bg = Sprite::createWithTexture(opaquePicture("cache_bg", 1024, 768, Color3B(240, 200, 90)));
+    Sprite* bg =
+        Sprite::createWithTexture(opaquePicture("cache_bg", 1024, 768, Color3B(240, 200, 90)));
     bg->setPosition(512, 384);
     cache->addChild(bg);
     std::vector<Sprite*> toys;

@@ -2,6 +2,7 @@
 // behind, the train emptied), the placement rule, the stored keys, and the board's toys coming
 // back on the next visit and after a restart.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,8 +19,6 @@
 #include "gfx/sdl/SdlRenderer.h"
 #include "scene/PictureCache.h"
 #include "storage/KeyValueStore.h"
-
-#include <SDL.h>
 
 namespace {
 
@@ -268,7 +267,8 @@ TEST_F(BoardView, TheBoardDrawnFromItsPictureLooksAsItsToysDrawnOneByOne) {
     game.advance(0.5);
 
     // The window: SDL's software renderer, kept from frame to frame.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
         bw::SdlRenderer window(renderer, false);

@@ -184,10 +184,9 @@ namespace {
 
 bool coversCanvas(const Vertex* v) {
     // Axis-aligned, either winding, every corner at least the canvas's.
-    const bool aligned = (v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[3].y &&
-                          v[3].x == v[0].x) ||
-                         (v[0].x == v[1].x && v[1].y == v[2].y && v[2].x == v[3].x &&
-                          v[3].y == v[0].y);
+    const bool aligned =
+        (v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[3].y && v[3].x == v[0].x) ||
+        (v[0].x == v[1].x && v[1].y == v[2].y && v[2].x == v[3].x && v[3].y == v[0].y);
     if (!aligned) return false;
     const float x0 = std::min(v[0].x, v[2].x), x1 = std::max(v[0].x, v[2].x);
     const float y0 = std::min(v[0].y, v[2].y), y1 = std::max(v[0].y, v[2].y);
@@ -230,9 +229,9 @@ SdlRenderer::Cover SdlRenderer::findCover(const RenderQueue& queue, size_t begin
         if (found == command.indexCount) continue;
         // Opaque pixels: copied outright, a solid colour, or a picture without transparency
         // (known once decoded; it is about to be drawn anyway).
-        const bool opaque = command.blend == BlendMode::None || !command.texture ||
-                            (sdlTextureFor(renderer_, command.texture) &&
-                             sdlPixelsOpaque(command.texture));
+        const bool opaque =
+            command.blend == BlendMode::None || !command.texture ||
+            (sdlTextureFor(renderer_, command.texture) && sdlPixelsOpaque(command.texture));
         if (!opaque) continue;
         cover.command = c;
         cover.firstIndex = found;
