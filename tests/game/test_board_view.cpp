@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FaultVfs.h"
 #include "GameHarness.h"
 #include "app/Globals.h"
 #include "minigames/Board_view.h"
@@ -168,6 +169,33 @@ TEST_F(BoardView, PlacedToysComeBackOnTheNextVisitAndAfterARestart) {
     EXPECT_EQ(store()->getStringForKey("image_toy_onBoard[3]"), pictures[2]);
     game.advance(1.1);
     expectOnBoard(visit(), 3);
+}
+
+// A data folder that cannot be written (here as a read-only mount reports it, which holds for
+// root too): every toy saved before is on the board, the log says once that changes will not
+// be kept, and a toy placed now stays on the board for this run.
+TEST_F(BoardView, OnAReadOnlyDataFolderEverySavedToyIsOnTheBoard) {
+    ASSERT_EQ(placeBoardToy("Board_view_Toy_4.png", 500, 420), 1);
+    ASSERT_EQ(placeBoardToy("Board_view_Toy_9.png", 700, 520), 2);
+    FaultVfs vfs;
+    vfs.readOnlyFolders.insert(game.dataFolder());
+    struct CloseFirst {  // the store lets go of the file layer before the layer goes
+        ~CloseFirst() { store()->close(); }
+    } closeFirst;
+    restartKeepingData();
+    EXPECT_FALSE(store()->keepsChanges());
+    EXPECT_EQ(game.countLogContaining("changes will not be kept"), 1);
+    EXPECT_EQ(_no_of_toy_Board, 2);
+    Board_view* screen = visit();
+    ASSERT_EQ(screen->board_toy.size(), 3u);
+    EXPECT_EQ(screen->board_toy[1]->getImageName(), "Board_view_Toy_4.png");
+    EXPECT_EQ(screen->board_toy[2]->getImageName(), "Board_view_Toy_9.png");
+    EXPECT_EQ(screen->board_toy[2]->getPosition(), bw::Vec2(700, 520));
+    placeToy(screen, 1, {600, 500});
+    EXPECT_EQ(_no_of_toy_Board, 3);
+    game.advance(1.1);
+    EXPECT_EQ(visit()->board_toy.size(), 4u);
+    EXPECT_EQ(game.countLogContaining("changes will not be kept"), 1);
 }
 
 TEST_F(BoardView, TheBoardHasNoLimit) {
