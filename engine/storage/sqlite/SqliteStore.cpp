@@ -136,6 +136,7 @@ void SqliteStore::finalizeAll() {
 }
 
 void SqliteStore::close() {
+    if (db_) ++closings_;
     finalizeAll();
     closeConnection(db_);
     db_ = nullptr;
@@ -490,7 +491,14 @@ SqliteStore::Commit SqliteStore::transact(const std::function<std::vector<Stored
         int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) {
             const int failedReads = failedReads_;
+            const int generation = closings_;
             const std::vector<StoredWrite> writes = plan();
+            if (closings_ != generation) {
+                // A read in the plan met damage and the store was recovered under it: plan
+                // again, on what was saved.
+                recovered = true;
+                continue;
+            }
             // A plan that decided on a read that failed (an absent key that may be there) would
             // write on a guess, perhaps over a value it did not see: it is not carried out.
             if (failedReads_ != failedReads) rc = SQLITE_IOERR_READ;

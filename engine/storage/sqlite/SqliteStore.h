@@ -87,6 +87,7 @@ private:
     bool inMemory_ = false;
     bool exclusive_ = false;  // the shared-memory file cannot be used: lock the file instead
     int busyWaitMs_ = kBusyWaitMs;
+    int closings_ = 0;     // connections closed: a transaction's connection went under it
     int failedReads_ = 0;  // reads that gave up on an error: a transaction must not trust them
 };
 
