@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # Runs the benchmarks in an optimised build and prints the figures the README's table holds:
 # per screen build time and engine work per frame (bench_screens), cold start of bramblewick
-# headless and in a window to its first frame, autoplay throughput and peak resident memory.
+# headless and in a window to its first frame, autoplay throughput and peak resident memory, and
+# the store's writes (a board placement; writes while another program holds the lock).
 #   tools/bench.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build}
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy BW_RESOURCES="$PWD/Resources"
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target bench_screens bramblewick autoplay >/dev/null
+cmake --build "$dir" -j "$(nproc)" --target bench_screens bench_store bramblewick autoplay >/dev/null
 
 echo "== machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 echo "== per screen (build with warm caches; engine work per frame, first 10 s; draw calls)"
 "$dir/bench/bench_screens" --benchmark_min_time=0.2 2>/dev/null | grep -E '^(build|frame)/'
+
+echo "== the store (a board placement; the board's build while another program holds the lock)"
+"$dir/bench/bench_store" 2>/dev/null | grep -E '^BM_'
 
 echo "== cold start, bramblewick headless to its first frame (median of 11 runs)"
 data=$(mktemp -d)
