@@ -41,6 +41,7 @@ extern Train_view* train_startwith_latter;
 
 // --- Games and menus ------------------------------------------------------------------------
 extern int pattern_no_makepair;      ///< make-pair picture set 1..5
+// The game's own name, leading underscore and all. NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern int _no_of_toy_Board;         ///< toys on the board (restored from the store at start)
 extern int LanguageID;               ///< index 0..10 of the language last chosen
 extern int get_rateus_item;          ///< 2 when the third level's lock is open

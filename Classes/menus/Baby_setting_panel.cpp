@@ -139,6 +139,7 @@ void SettingsPanel::panel_clicked(bw::Ref* sender) {
 void SettingsPanel::bounce(bw::MenuItemImage* item, const PanelBounce& how) {
     float base = CanvasScale::current().average;
     std::vector<bw::FiniteTimeAction*> steps;
+    steps.reserve(static_cast<size_t>(how.steps));
     for (int i = 0; i < how.steps; ++i)
         steps.push_back(bw::ScaleTo::create(how.seconds[i], base * how.factor[i]));
     item->runAction(bw::Sequence::create(steps));

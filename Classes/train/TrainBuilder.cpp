@@ -92,11 +92,11 @@ bw::Action* forever(const std::vector<std::string>& frames, float secondsPerFram
 
 }  // namespace
 
-void TrainBuilder::create_train(bw::Layer* owner, TrainParts& parts, const TrainLook& look) {
-    CanvasScale canvas = CanvasScale::current();
-    float fx = canvas.x;
-    float fy = canvas.y;
+namespace {
 
+// The track, and the train layer rolling in (or in place when the train is finished).
+void addTrackAndLayer(bw::Layer* owner, TrainParts& parts, const TrainLook& look, float fx,
+                      float fy) {
     parts.track_sprite = bw::Sprite::create("TrainView_Track.png");
     parts.track_sprite->setScale(fx, fy);
     parts.track_sprite->setPosition(bw::Vec2(kTrackAt.x * fx, kTrackAt.y * fy));
@@ -107,13 +107,10 @@ void TrainBuilder::create_train(bw::Layer* owner, TrainParts& parts, const Train
     owner->addChild(parts.train_layer, kTrainLayerZ);
     float rollIn = is_trainview_complete ? 0 : look.rollInSeconds;
     parts.train_layer->runAction(bw::MoveTo::create(rollIn, kRollInTo));
+}
 
-    for (int n = 1; n <= kWagons; ++n) {
-        parts.joint_sprite[n] = bw::Sprite::create("TrainView_Joint.png");
-        parts.joint_sprite[n]->setScale(kJointScaleX * fx, fy);
-        parts.train_layer->addChild(parts.joint_sprite[n]);
-    }
-
+// The locomotive and its turning wheel.
+void addLocomotive(TrainParts& parts, const TrainLook& look, float fx, float fy) {
     parts.loco_sprite = bw::Sprite::create("TrainView_Train_Engine.png");
     parts.loco_sprite->setScale(fx, fy);
     parts.loco_sprite->setPosition(bw::Vec2(kLocoAt.x * fx, kLocoAt.y * fy));
@@ -124,58 +121,53 @@ void TrainBuilder::create_train(bw::Layer* owner, TrainParts& parts, const Train
     parts.loco_sprite->addChild(parts.loco_wheel);
     parts.loco_wheel->runAction(forever(
         {"TrainView_Engine_wheel_1.png", "TrainView_Engine_wheel_2.png"}, kWheelFrameSeconds));
+}
 
-    const std::vector<std::string> wagonWheelFrames = {"TrainView_Small_wheel_1.png",
-                                                       "TrainView_Small_wheel_2.png"};
-    for (int n = 1; n <= kWagons; ++n) {
-        // Added in drawing order: window behind the seat, the seat behind the body (whose
-        // window opening shows both), the wheel in front of the body.
-        bw::Sprite* window = bw::Sprite::create("TrainView_Train_window_Bg.png");
-        window->setScale(kWindowScaleX * fx, look.windowScaleY * fy);
-        window->setVisible(false);
-        parts.train_layer->addChild(window);
-        parts.wagon_window[n] = window;
+// Wagon n's window, seat, body, drop area and turning wheel.
+void addWagon(bw::Layer* owner, TrainParts& parts, const TrainLook& look, int n, float fx,
+              float fy) {
+    // Added in drawing order: window behind the seat, the seat behind the body (whose window
+    // opening shows both), the wheel in front of the body.
+    bw::Sprite* window = bw::Sprite::create("TrainView_Train_window_Bg.png");
+    window->setScale(kWindowScaleX * fx, look.windowScaleY * fy);
+    window->setVisible(false);
+    parts.train_layer->addChild(window);
+    parts.wagon_window[n] = window;
 
-        bw::Sprite* seat = bw::Sprite::create("TrainView_White_wagon.png");
-        seat->setScale(kSeatScale * fx, kSeatScale * fy);
-        seat->setVisible(false);
-        parts.train_layer->addChild(seat);
-        parts.wagon_toy[n] = seat;
+    bw::Sprite* seat = bw::Sprite::create("TrainView_White_wagon.png");
+    seat->setScale(kSeatScale * fx, kSeatScale * fy);
+    seat->setVisible(false);
+    parts.train_layer->addChild(seat);
+    parts.wagon_toy[n] = seat;
 
-        bw::Sprite* body = bw::Sprite::create("TrainView_White_wagon.png");
-        body->setScale(fx, fy);
-        parts.train_layer->addChild(body);
-        parts.wagon_sprite[n] = body;
+    bw::Sprite* body = bw::Sprite::create("TrainView_White_wagon.png");
+    body->setScale(fx, fy);
+    parts.train_layer->addChild(body);
+    parts.wagon_sprite[n] = body;
 
-        bw::Sprite* dropArea = bw::Sprite::create("Setting_Rate-Us.png");
-        dropArea->setScale(kDropAreaScale * fx, kDropAreaScale * fy);
-        dropArea->setVisible(false);
-        owner->addChild(dropArea, kDropAreaZ);
-        parts.wagon_target[n] = dropArea;
+    bw::Sprite* dropArea = bw::Sprite::create("Setting_Rate-Us.png");
+    dropArea->setScale(kDropAreaScale * fx, kDropAreaScale * fy);
+    dropArea->setVisible(false);
+    owner->addChild(dropArea, kDropAreaZ);
+    parts.wagon_target[n] = dropArea;
 
-        bw::Sprite* wheel = bw::Sprite::create("TrainView_Small_wheel_1.png");
-        wheel->setScale(fx, fy);
-        parts.train_layer->addChild(wheel);
-        wheel->runAction(forever(wagonWheelFrames, kWheelFrameSeconds));
-        parts.wagon_wheel[n] = wheel;
-    }
+    bw::Sprite* wheel = bw::Sprite::create("TrainView_Small_wheel_1.png");
+    wheel->setScale(fx, fy);
+    parts.train_layer->addChild(wheel);
+    wheel->runAction(forever({"TrainView_Small_wheel_1.png", "TrainView_Small_wheel_2.png"},
+                             kWheelFrameSeconds));
+    parts.wagon_wheel[n] = wheel;
+}
 
-    for (int n = 1; n <= kWagons; ++n) {
-        parts.joint_sprite[n]->setPosition(placeOf(kJointRow, n, fx, fy));
-        parts.wagon_sprite[n]->setPosition(placeOf(kWagonRow, n, fx, fy));
-        parts.wagon_window[n]->setPosition(placeOf(kWindowRow, n, fx, fy));
-        parts.wagon_toy[n]->setPosition(placeOf(kSeatRow, n, fx, fy));
-        parts.wagon_target[n]->setPosition(placeOf(kDropAreaRow, n, fx, fy));
-        parts.wagon_wheel[n]->setPosition(placeOf(kWheelRow, n, fx, fy));
-    }
-
+// The wagons' colours: 1 to 4 on the home screen; on a finished train the colours the child
+// chose and the toys won so far; otherwise they stay white.
+void colourWagons(TrainParts& parts, const TrainLook& look) {
     if (look.alwaysColoured) {
         for (int n = 1; n <= kWagons; ++n) {
             parts.wagon_sprite[n]->setTexture(bw::format("TrainView_Color_Wagon_%d.png", n));
             parts.wagon_window[n]->setVisible(true);
         }
     } else if (is_trainview_complete) {
-        // The finished train: the colours the child chose and the toys won so far.
         bw::KeyValueStore* store = bw::KeyValueStore::getInstance();
         for (int n = 1; n <= kWagons; ++n) {
             parts.wagon_sprite[n]->setTexture(
@@ -188,7 +180,34 @@ void TrainBuilder::create_train(bw::Layer* owner, TrainParts& parts, const Train
             }
         }
     }
+}
 
+}  // namespace
+
+void TrainBuilder::create_train(bw::Layer* owner, TrainParts& parts, const TrainLook& look) {
+    CanvasScale canvas = CanvasScale::current();
+    float fx = canvas.x;
+    float fy = canvas.y;
+
+    addTrackAndLayer(owner, parts, look, fx, fy);
+    for (int n = 1; n <= kWagons; ++n) {
+        parts.joint_sprite[n] = bw::Sprite::create("TrainView_Joint.png");
+        parts.joint_sprite[n]->setScale(kJointScaleX * fx, fy);
+        parts.train_layer->addChild(parts.joint_sprite[n]);
+    }
+    addLocomotive(parts, look, fx, fy);
+    for (int n = 1; n <= kWagons; ++n) addWagon(owner, parts, look, n, fx, fy);
+
+    for (int n = 1; n <= kWagons; ++n) {
+        parts.joint_sprite[n]->setPosition(placeOf(kJointRow, n, fx, fy));
+        parts.wagon_sprite[n]->setPosition(placeOf(kWagonRow, n, fx, fy));
+        parts.wagon_window[n]->setPosition(placeOf(kWindowRow, n, fx, fy));
+        parts.wagon_toy[n]->setPosition(placeOf(kSeatRow, n, fx, fy));
+        parts.wagon_target[n]->setPosition(placeOf(kDropAreaRow, n, fx, fy));
+        parts.wagon_wheel[n]->setPosition(placeOf(kWheelRow, n, fx, fy));
+    }
+
+    colourWagons(parts, look);
     create_character(parts);
 }
 

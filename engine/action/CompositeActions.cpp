@@ -25,6 +25,7 @@ void releaseAll(std::vector<FiniteTimeAction*>& actions) {
 
 std::vector<FiniteTimeAction*> cloneAll(const std::vector<FiniteTimeAction*>& actions) {
     std::vector<FiniteTimeAction*> copies;
+    copies.reserve(actions.size());
     for (const FiniteTimeAction* a : actions) copies.push_back(a->clone());
     return copies;
 }

@@ -136,7 +136,9 @@ ScaleBy* ScaleBy::clone() const {
 }
 
 void ScaleBy::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    // ScaleTo's start would take endX_/endY_ as the scales to reach; here they are factors, so
+    // the deltas are worked out below instead.
+    ActionInterval::startWithTarget(target);  // NOLINT(bugprone-parent-virtual-call)
     startX_ = target->getScaleX();
     startY_ = target->getScaleY();
     // endX_/endY_ hold the factors here.

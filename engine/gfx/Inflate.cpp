@@ -76,7 +76,7 @@ std::optional<std::vector<uint8_t>> inflateCapped(const std::vector<uint8_t>& by
     zs.next_in = const_cast<Bytef*>(bytes.data());
     zs.avail_in = uInt(bytes.size());
 
-    constexpr size_t kChunk = 64 * 1024;
+    constexpr size_t kChunk = size_t{64} * 1024;
     std::vector<uint8_t> out;
     bool ok = false;
     for (;;) {

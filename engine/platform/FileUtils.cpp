@@ -96,7 +96,9 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     for (const std::string& sub : paths) {
         // A search path of our own could itself climb out; such an entry is skipped.
         if (!sub.empty() && !isSafeRelativeName(sub)) continue;
-        std::string full = root + sub + name;
+        std::string full = root;
+        full += sub;
+        full += name;
         if (files->isFile(full)) return full;
     }
     return "";

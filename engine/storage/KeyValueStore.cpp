@@ -289,7 +289,7 @@ bool KeyValueStore::writeTogether(const Change& change) {
     return true;
 }
 
-void KeyValueStore::set(const char* key, StoredValue value, std::string traceText) {
+void KeyValueStore::set(const char* key, const StoredValue& value, const std::string& traceText) {
     if (!key) return;
     const std::string name = key;
     writeTogether(

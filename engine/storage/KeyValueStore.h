@@ -143,7 +143,7 @@ private:
     StoredValue read(const std::string& key);  // kept writes first, then the file
     Outcome land(const Change& change, std::vector<Transaction::Write>* made);
     void retryLocked();
-    void set(const char* key, StoredValue value, std::string traceText);
+    void set(const char* key, const StoredValue& value, const std::string& traceText);
     void notify(const char* op, const std::string& key, const std::string& value);
 
     mutable std::recursive_mutex mutex_;

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -23,8 +25,15 @@ const int kChunkBytes = 2048;
 // speaks many different sentences gives back the longest unheard ones beyond this.
 const size_t kDecodedBudget = 4u << 20;
 
+// 0..1 to the mixer's 0..MIX_MAX_VOLUME, rounded; never negative (a negative volume would only
+// ask the mixer for the current one).
 int mixerVolume(float volume) {
-    return static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f);
+    return static_cast<int>(std::lround(std::max(0.0f, volume) * MIX_MAX_VOLUME));
+}
+
+// A side's share 0..1 of the sound to the mixer's 0..255.
+Uint8 panShare(float share) {
+    return static_cast<Uint8>(std::lround(std::clamp(share, 0.0f, 1.0f) * 255));
 }
 
 // Closes audio; when nothing else of SDL is in use (a program without a window, the tests) SDL
@@ -100,8 +109,7 @@ public:
         Mix_Volume(channel, mixerVolume(call.gain * effectsVolume_));
         float left = call.pan > 0 ? 1 - call.pan : 1;
         float right = call.pan < 0 ? 1 + call.pan : 1;
-        Mix_SetPanning(channel, static_cast<Uint8>(left * 255 + 0.5f),
-                       static_cast<Uint8>(right * 255 + 0.5f));
+        Mix_SetPanning(channel, panShare(left), panShare(right));
         if (Mix_PlayChannel(channel, chunk, call.loop ? -1 : 0) < 0) return 0;
         return nextId_++;
     }

@@ -104,7 +104,7 @@ bool loadPicturePng(const std::string& path, PixelPicture& out) {
     SDL_LockSurface(argb);
     for (int y = 0; y < argb->h; ++y)
         SDL_memcpy(out.argb.data() + static_cast<size_t>(y) * static_cast<size_t>(argb->w),
-                   static_cast<uint8_t*>(argb->pixels) + y * argb->pitch,
+                   static_cast<uint8_t*>(argb->pixels) + static_cast<ptrdiff_t>(y) * argb->pitch,
                    static_cast<size_t>(argb->w) * 4);
     SDL_UnlockSurface(argb);
     SDL_FreeSurface(argb);

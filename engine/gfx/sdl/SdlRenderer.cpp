@@ -144,7 +144,7 @@ void SdlRenderer::drawTriangles(const RenderQueue& queue, const DrawCommand& com
     }
     const Size design = kDesignCanvas;
     float sx = targetW_ / design.width, sy = targetH_ / design.height, h = design.height;
-    scratchVertices_.resize(static_cast<size_t>(hi - lo + 1));
+    scratchVertices_.resize(static_cast<size_t>(hi - lo) + 1);
     for (int v = lo; v <= hi; ++v) {
         const Vertex& in = vertices[static_cast<size_t>(v)];
         SDL_Vertex& out = scratchVertices_[static_cast<size_t>(v - lo)];

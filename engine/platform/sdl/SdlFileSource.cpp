@@ -9,9 +9,9 @@ namespace {
 
 // Bytes asked of SDL at a time when the file's size is not known (a pipe, or a stream that
 // cannot seek).
-const size_t kChunk = 64 * 1024;
+const size_t kChunk = size_t{64} * 1024;
 // The most memory set aside up front from the size a file reports.
-const size_t kMostReserved = 16 * 1024 * 1024;
+const size_t kMostReserved = size_t{16} * 1024 * 1024;
 
 class SdlFileSource : public FileSource {
 public:
