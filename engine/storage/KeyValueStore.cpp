@@ -47,7 +47,6 @@ KeyValueStore* KeyValueStore::getInstance() {
 }
 
 bool KeyValueStore::open(const std::string& dataFolder) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (db_) close();
     folder_ = dataFolder.empty() ? "." : dataFolder;
     db_ = std::make_unique<SqliteStore>();
@@ -62,13 +61,12 @@ bool KeyValueStore::open(const std::string& dataFolder) {
 }
 
 void KeyValueStore::close() {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (db_ && !pending_.empty()) {
         // Closing is no frame: wait longer for the other program, so nothing kept is lost.
         lockWaitMs_ = kClosingWaitMs;
         heldUp_ = false;
         db_->setBusyWait(lockWaitMs_);
-        retryLocked();
+        retryKept();
         if (!pending_.empty()) {
             platformLog(LogLevel::Error, "store",
                         "%zu writes could not be saved: another program kept the store locked",
@@ -82,17 +80,14 @@ void KeyValueStore::close() {
 }
 
 std::string KeyValueStore::path() const {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
     return db_ ? db_->path() : "";
 }
 
 bool KeyValueStore::isOpen() const {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
     return db_ && db_->isOpen();
 }
 
 bool KeyValueStore::keepsChanges() const {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
     return db_ && db_->keepsChanges();
 }
 
@@ -103,15 +98,11 @@ SqliteStore& KeyValueStore::db() {
 
 void KeyValueStore::notify(const char* op, const std::string& key, const std::string& value) {
     Observer observer;
-    {
-        std::lock_guard<std::recursive_mutex> lock(mutex_);
-        observer = observer_;
-    }
+    observer = observer_;
     if (observer) observer(op, key, value);
 }
 
 void KeyValueStore::setObserver(Observer observer) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
     observer_ = std::move(observer);
 }
 
@@ -130,13 +121,11 @@ StoredValue KeyValueStore::read(const std::string& key) {
 
 int KeyValueStore::getIntegerForKey(const char* key, int def) {
     if (!key) return def;
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
     return read(key).asInteger(def);
 }
 
 double KeyValueStore::getDoubleForKey(const char* key, double def) {
     if (!key) return def;
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
     return read(key).asDouble(def);
 }
 
@@ -146,19 +135,16 @@ float KeyValueStore::getFloatForKey(const char* key, float def) {
 
 bool KeyValueStore::getBoolForKey(const char* key, bool def) {
     if (!key) return def;
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
     return read(key).asBool(def);
 }
 
 std::string KeyValueStore::getStringForKey(const char* key, const std::string& def) {
     if (!key) return def;
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
     return read(key).asString(def);
 }
 
 void KeyValueStore::forEachValue(const Visitor& visit) {
     if (!visit) return;
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
     SqliteStore& store = db();
     if (pending_.empty()) {
         store.forEach(visit);
@@ -254,7 +240,7 @@ KeyValueStore::Outcome KeyValueStore::land(const Change& change,
     return commit == SqliteStore::Commit::Done ? Outcome::Landed : Outcome::Failed;
 }
 
-void KeyValueStore::retryLocked() {
+void KeyValueStore::retryKept() {
     while (!pending_.empty() && db_) {
         Outcome outcome = land(pending_.front().change, nullptr);
         if (outcome == Outcome::Busy) return;
@@ -268,9 +254,8 @@ bool KeyValueStore::writeTogether(const Change& change) {
     if (!change) return false;
     std::vector<Transaction::Write> made;
     {
-        std::lock_guard<std::recursive_mutex> lock(mutex_);
         db();
-        retryLocked();
+        retryKept();
         Outcome outcome = pending_.empty() ? land(change, &made) : Outcome::Busy;
         if (outcome == Outcome::Failed) return false;
         if (outcome == Outcome::Busy) {
@@ -321,12 +306,10 @@ void KeyValueStore::deleteValueForKey(const char* key) {
 }
 
 void KeyValueStore::retryPendingWrites() {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    retryLocked();
+    retryKept();
 }
 
 size_t KeyValueStore::pendingWriteCount() const {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
     return pending_.size();
 }
 
@@ -334,9 +317,8 @@ void KeyValueStore::flush() {
     // Every landed write is its own transaction, committed with a full sync of the write-ahead
     // log before it returned; flush lands what was kept and is the point the trace sees.
     {
-        std::lock_guard<std::recursive_mutex> lock(mutex_);
         db();
-        retryLocked();
+        retryKept();
     }
     notify("flush", "", "");
 }

@@ -13,12 +13,12 @@
 // - another program holding the write lock never stalls the caller for more than a few
 //   milliseconds: the write is kept, reads see it at once, and it is retried on every later call
 //   and by retryPendingWrites() (the frame loop's owner calls it once a frame) until it lands.
-// Calls come from the game thread; the store also guards itself with a lock.
+// Every call comes from the game's one thread (builds, touches, timers and actions all run
+// there), so the store takes no lock.
 
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -139,14 +139,13 @@ private:
     };
     enum class Outcome { Landed, Busy, Failed };
 
-    SqliteStore& db();  // opens lazily; caller holds mutex_
+    SqliteStore& db();                         // opens lazily
     StoredValue read(const std::string& key);  // kept writes first, then the file
     Outcome land(const Change& change, std::vector<Transaction::Write>* made);
-    void retryLocked();
+    void retryKept();  // lands the kept writes, oldest first, until one meets the lock
     void set(const char* key, const StoredValue& value, const std::string& traceText);
     void notify(const char* op, const std::string& key, const std::string& value);
 
-    mutable std::recursive_mutex mutex_;
     std::unique_ptr<SqliteStore> db_;
     std::string folder_;
     std::deque<Pending> pending_;
