@@ -11,10 +11,15 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 jobs=$(nproc)
 
-cpp_files() {
-    git ls-files -z -- 'engine/*.cpp' 'engine/*.h' 'Classes/*.cpp' 'Classes/*.h' \
-        'platform/*.cpp' 'platform/*.h' 'tools/*.cpp' 'tools/*.h' 'tests/*.cpp' 'tests/*.h' \
-        'bench/*.cpp' 'bench/*.h'
+cpp_files() {   # NUL-separated: the tracked files in a checkout, else every file there
+    local folders=(engine Classes platform tools tests bench)
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        local patterns=()
+        for f in "${folders[@]}"; do patterns+=("$f/*.cpp" "$f/*.h"); done
+        git ls-files -z -- "${patterns[@]}"
+    else
+        find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' \) -print0
+    fi
 }
 
 echo "== formatting (clang-format)"
