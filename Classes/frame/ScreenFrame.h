@@ -6,8 +6,9 @@
 // build the pieces it has, in its own order.
 //
 // The pieces live in small modules of their own: changing screens (Navigation.h), the back-key
-// table (BackKeyTable.h), the celebration (Celebration.h), the vertical fit (VerticalFit.h), and
-// the helpers of a right answer in a mini-game (TrainLoading.h).
+// table (BackKeyTable.h), the canvas scale (CanvasScale.h), the celebration (Celebration.h), the
+// vertical fit (VerticalFit.h), the helpers of a right answer in a mini-game (TrainLoading.h),
+// and the spoken instructions and hints (Instructions.h).
 
 #include <new>
 #include <string>
