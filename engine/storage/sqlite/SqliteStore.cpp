@@ -18,6 +18,12 @@ const char* const kTag = "store";
 const int kOpenBusyWaitMs = 1000;
 // How often an I/O error is met before it counts as lasting (opening, reading, writing).
 const int kAttempts = 3;
+// Another program opening or writing the same file can hold its lock past the busy wait
+// (SQLite answers "locked" at once where waiting could deadlock, as when two programs set up
+// the log of a new file together). Opening happens once, before the first frame: it tries
+// again every 20 ms for up to 2 s before it gives up on the file.
+const int kOpenBusyPauseMs = 20;
+const int kOpenBusyAttempts = 100;
 
 bool isDamage(int rc) {
     int primary = rc & 0xff;
@@ -172,6 +178,7 @@ SqliteStore::OpenResult SqliteStore::tryOpen(const std::string& file, std::strin
         *why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
         close();
         if (isDamage(code)) return OpenResult::Damaged;
+        if (isBusy(code)) return OpenResult::Busy;
         if (isTransient(code)) return OpenResult::Unreadable;
         if (isReadOnly(code)) return OpenResult::ReadOnly;
         return OpenResult::Failed;
@@ -260,10 +267,16 @@ bool SqliteStore::open(const std::string& file) {
     }
     std::string why;
     OpenResult result = OpenResult::Failed;
-    int attempt = 0;
-    do {
+    int attempt = 0, busyAttempt = 0;
+    for (;;) {
         result = tryOpen(file, &why);
-    } while (result == OpenResult::Unreadable && ++attempt < kAttempts);
+        if (result == OpenResult::Busy && ++busyAttempt < kOpenBusyAttempts) {
+            sqlite3_sleep(kOpenBusyPauseMs);
+            continue;
+        }
+        if (result == OpenResult::Unreadable && ++attempt < kAttempts) continue;
+        break;
+    }
 
     switch (result) {
         case OpenResult::Ok:
@@ -275,6 +288,7 @@ bool SqliteStore::open(const std::string& file) {
             recoverFromDamage(why);
             return true;
         case OpenResult::Unreadable:
+        case OpenResult::Busy:
             runOnCopyInMemory(file, "cannot be read (" + why + "); it is left as it is");
             return true;
         case OpenResult::ReadOnly:

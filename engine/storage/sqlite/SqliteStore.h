@@ -58,7 +58,8 @@ public:
     void setBusyWait(int milliseconds);
 
 private:
-    enum class OpenResult { Ok, Damaged, Unreadable, ReadOnly, Failed };
+    /// Busy: another program holds the file's lock (it is opening or writing the store).
+    enum class OpenResult { Ok, Damaged, Unreadable, Busy, ReadOnly, Failed };
     OpenResult tryOpen(const std::string& file, std::string* why);
     bool prepareStatements();
     void finalizeAll();
