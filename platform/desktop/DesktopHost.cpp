@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "ParentalGate.h"
 
@@ -13,12 +17,43 @@
 namespace {
 
 /// A host method that only says what a phone would do. A gated one leaves the game or shows an
-/// advertisement, so a grown-up answers the parental gate first (ParentalGate.h).
+/// advertisement, so a grown-up answers the parental gate first (ParentalGate.h). A full-screen
+/// one is paced as on the phone: the game asks for a full-screen advertisement on every back key
+/// of a play screen, two or three times for one key, and at most one request is honoured per
+/// 30 s, so one back key asks a grown-up once, not once per request.
 struct PhoneStandIn {
     const char* method;
     const char* onPhone;
     bool gated;
+    bool fullScreen = false;
 };
+
+constexpr uint64_t kFullScreenAdIntervalMs = 30000;
+
+/// At most one full-screen request honoured per kFullScreenAdIntervalMs, as on the phone; a
+/// request the gate then refuses still used its turn.
+class FullScreenAdPacer {
+public:
+    explicit FullScreenAdPacer(std::function<uint64_t()> millis) : millis_(std::move(millis)) {}
+    bool tryRequest() {
+        const uint64_t now = millis_();
+        if (honouredOnce_ && now - lastHonoured_ < kFullScreenAdIntervalMs) return false;
+        honouredOnce_ = true;
+        lastHonoured_ = now;
+        return true;
+    }
+
+private:
+    std::function<uint64_t()> millis_;
+    bool honouredOnce_ = false;
+    uint64_t lastHonoured_ = 0;
+};
+
+uint64_t steadyMillis() {
+    return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count());
+}
 
 constexpr PhoneStandIn kPhoneStandIns[] = {
     {"rateUs", "would open the store page of the game to rate it", true},
@@ -28,11 +63,11 @@ constexpr PhoneStandIn kPhoneStandIns[] = {
     {"moreGames", "would open the more-games page", true},
     {"showAd", "would show the banner advertisement", false},
     {"hideAd", "would hide the banner advertisement", false},
-    {"showFullAd", "would show a full-screen advertisement", true},
+    {"showFullAd", "would show a full-screen advertisement", true, true},
     {"Prealod_fullad", "would preload a full-screen advertisement", false},
-    {"AppLovin_FullAd", "would show a full-screen advertisement", true},
+    {"AppLovin_FullAd", "would show a full-screen advertisement", true, true},
     {"displayVideoAds", "would show a video advertisement", true},
-    {"showChartboost_FULLAD", "would show a full-screen advertisement", true},
+    {"showChartboost_FULLAD", "would show a full-screen advertisement", true, true},
     {"showChartboost_MOREAPP", "would show the more-apps page", true},
     {"showChartboost_VIDEOADD", "would show a rewarded video", true},
     {"Adcolony_V4V_Video", "would show a rewarded video", true},
@@ -110,7 +145,7 @@ __attribute__((weak)) double desktopHostScale() {
 }
 
 void addDesktopHostMethods(bw::DesktopHostBridge& bridge, SDL_Window* window,
-                           std::function<float()> scale) {
+                           std::function<float()> scale, std::function<uint64_t()> millis) {
     bridge.addFloat("getScaleLevel", "()F", [scale] { return scale ? scale() : 1.0f; });
 
     bridge.addVoid("extiDialog", "()V", [window] {
@@ -123,8 +158,17 @@ void addDesktopHostMethods(bw::DesktopHostBridge& bridge, SDL_Window* window,
         if (askToLeave(window) == LeaveAnswer::Leave) bw::Director::getInstance()->end();
     });
 
+    auto fullScreenAds =
+        std::make_shared<FullScreenAdPacer>(millis ? std::move(millis) : steadyMillis);
     for (const PhoneStandIn& standIn : kPhoneStandIns) {
-        bridge.addVoid(standIn.method, "()V", [standIn, window] {
+        bridge.addVoid(standIn.method, "()V", [standIn, window, fullScreenAds] {
+            if (standIn.fullScreen && !fullScreenAds->tryRequest()) {
+                bw::platformLog(bw::LogLevel::Info, "host",
+                                "%s: not asked, one full-screen advertisement in 30 s at most "
+                                "(as on a phone)",
+                                standIn.method);
+                return;
+            }
             if (standIn.gated && !bw::passParentalGate(window, standIn.method)) return;
             bw::platformLog(bw::LogLevel::Info, "host", "%s: a phone %s", standIn.method,
                             standIn.onPhone);

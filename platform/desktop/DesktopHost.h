@@ -3,9 +3,10 @@
 // through the host bridge. The scale answers the `--host-scale` option; the exit dialog asks
 // in a message box when there is a window; ads, rating, sharing and the more-games page only
 // log what a phone would do, those that leave the game or show an advertisement after the
-// parental gate (ParentalGate.h: refused at once without a window); everything else returns at
-// once.
+// parental gate (ParentalGate.h: refused at once without a window), full-screen advertisements
+// at most once in 30 s as on the phone; everything else returns at once.
 
+#include <cstdint>
 #include <functional>
 
 struct SDL_Window;
@@ -35,9 +36,11 @@ double desktopHostScale();
 
 /// Fills `bridge` with the stand-ins. `window` is the program's window (the exit dialog asks
 /// there, and quits the program on yes); nullptr in a headless run, where it only logs.
-/// `scale` answers "getScaleLevel" on every call.
+/// `scale` answers "getScaleLevel" on every call. Full-screen advertisements are asked for at
+/// most once in 30 s of `millis` (a clock in milliseconds that never goes back; by default the
+/// system's steady clock), as on the phone.
 void addDesktopHostMethods(bw::DesktopHostBridge& bridge, SDL_Window* window,
-                           std::function<float()> scale);
+                           std::function<float()> scale, std::function<uint64_t()> millis = {});
 
 /// Installs a desktop bridge with the stand-ins as the engine's host bridge; "getScaleLevel"
 /// answers desktopHostScale().

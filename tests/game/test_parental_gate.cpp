@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DesktopHost.h"
+#include "GameHarness.h"
 #include "GateCases.h"
 #include "ParentalGate.h"
 
@@ -46,7 +47,9 @@ TEST(ParentalGate, DrawsEverySumAndOffersTheRightAnswerAmongThree) {
 class GatedHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        addDesktopHostMethods(bridge_, nullptr, [] { return 1.0f; });
+        // Each call below comes a minute after the one before unless a test holds the clock.
+        addDesktopHostMethods(
+            bridge_, nullptr, [] { return 1.0f; }, [this] { return now_; });
         sink_ = addLogSink([this](const LogLine& l) {
             if (l.channel == LogChannel::Platform && l.tag == "host") lines_.push_back(l.text);
         });
@@ -56,6 +59,7 @@ protected:
         removeLogSink(sink_);
     }
     void call(const char* method) {
+        now_ += stepMs_;
         HostMethod m =
             bridge_.getStaticMethodInfo("org/bramblewick/game/AppActivity", method, "()V");
         ASSERT_TRUE(m.found) << method;
@@ -71,6 +75,8 @@ protected:
     DesktopHostBridge bridge_;
     std::vector<std::string> lines_;
     int sink_ = 0;
+    uint64_t now_ = 0;         ///< the host's clock, milliseconds
+    uint64_t stepMs_ = 60000;  ///< how far it moves before each call
 };
 
 const char* const kGated[] = {"rateUs",
@@ -125,6 +131,61 @@ TEST_F(GatedHostTest, AGrownUpsRightAnswerLetsTheStandInActAndAWrongOneDoesNot) 
     EXPECT_EQ(asked.size(), 2 * std::size(kGated));
     call("showAd");
     EXPECT_EQ(asked.size(), 2 * std::size(kGated));  // the banner asks nobody
+}
+
+TEST_F(GatedHostTest, AFullScreenAdvertisementIsAskedForAtMostOnceIn30Seconds) {
+    int asked = 0;
+    bool right = true;
+    setGateAnswerer([&](const GateQuestion& q) {
+        asked += 1;
+        return std::to_string(q.first + q.second + (right ? 0 : 1));
+    });
+    const char* const kFullScreen[] = {"showFullAd", "AppLovin_FullAd", "showChartboost_FULLAD"};
+    // One back key asks for two or three in a row: one question, one advertisement.
+    stepMs_ = 0;
+    for (const char* method : kFullScreen) call(method);
+    call("showFullAd");
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(acted("showFullAd"));
+    EXPECT_FALSE(acted("AppLovin_FullAd"));
+    EXPECT_FALSE(acted("showChartboost_FULLAD"));
+    // The next one 30 s after the one honoured, not before; a refused gate uses its turn too.
+    stepMs_ = 29999;
+    call("AppLovin_FullAd");
+    EXPECT_EQ(asked, 1);
+    stepMs_ = 1;
+    right = false;
+    call("AppLovin_FullAd");
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(acted("AppLovin_FullAd"));
+    stepMs_ = 1000;
+    call("showFullAd");
+    EXPECT_EQ(asked, 2);
+    // Rating, sharing and the videos are not paced: each asks.
+    right = true;
+    for (const char* method : {"rateUs", "rateUs", "displayVideoAds", "displayVideoAds"})
+        call(method);
+    EXPECT_EQ(asked, 6);
+}
+
+TEST(ParentalGateInPlay, OneBackKeyOnAPlayScreenAsksAGrownUpOnce) {
+    // The play screen and the finished train in front of it each ask for a full-screen
+    // advertisement on the back key (the shape game twice): a grown-up answers one question.
+    for (const char* screen : {"Count_toys", "Correct_shape"}) {
+        SCOPED_TRACE(screen);
+        GameHarness game;
+        int asked = 0;
+        setGateAnswerer([&](const GateQuestion& q) {
+            asked += 1;
+            return std::to_string(q.first + q.second);
+        });
+        ASSERT_TRUE(game.startScreen(screen));
+        game.advance(1.5);
+        game.back();
+        EXPECT_GE(game.host().callCount("showFullAd"), 2);
+        EXPECT_EQ(asked, 1);
+        setGateAnswerer(nullptr);
+    }
 }
 
 }  // namespace
