@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -202,6 +205,14 @@ bool DesktopRunner::launch(std::string& error) {
 
     // SDL: headless needs no subsystem at all (pictures are drawn in memory). Closing the
     // window asks first (SdlInput), so closing it must not end the program by itself.
+#if defined(__GLIBC__)
+    // Pictures are large blocks (a decoded atlas page or a texture is megabytes) that come and
+    // go with the screens. By default glibc raises its threshold for mapping blocks of their
+    // own each time such a block is freed, and later ones then come from the heap, which is
+    // not given back when they go: memory in a window grew with every screen shown. A fixed
+    // threshold keeps every large block mapped on its own, returned the moment it is freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     SDL_SetMainReady();
     setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);

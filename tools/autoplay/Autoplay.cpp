@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "DesktopRunner.h"
+#include "ParentalGate.h"
 #include "ParseNumber.h"
 #include "Script.h"
 #include "Trace.h"
@@ -34,13 +35,14 @@ constexpr const char* kSeenMark = "autoplay:seen";
 
 const char* autoplayUsage() {
     return "usage: autoplay [--levels N] [--seed S] [--trace FILE|-] [--data-dir DIR]\n"
-           "                [--resources DIR] [--hand-over-limit SECONDS] [--help]\n"
+           "                [--resources DIR] [--hand-over-limit SECONDS] [--window] [--help]\n"
            "  --levels N          levels to play, 0 to 1000000 (default 1)\n"
            "  --seed S            random seed, a whole number (default 1)\n"
            "  --trace FILE|-      the game's trace, JSON lines\n"
            "  --data-dir DIR      the store's folder (default: a fresh one, removed after)\n"
            "  --resources DIR     the game's assets (default: found beside the program)\n"
            "  --hand-over-limit S game seconds a screen may stay, 0 to 86400 (default 60)\n"
+           "  --window            draw every frame in a window too (still in fixed steps)\n"
            "Exit codes: 0 done, 1 a screen did not hand over or the game did not start,\n"
            "2 a bad command line, 3 the trace not written in full.\n";
 }
@@ -50,6 +52,10 @@ bool parseAutoplayOptions(int argc, char** argv, AutoplayOptions& out, std::stri
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             out.help = true;
+            continue;
+        }
+        if (arg == "--window") {
+            out.window = true;
             continue;
         }
         static const char* const kWithValue[] = {"--levels",   "--seed",      "--trace",
@@ -120,7 +126,10 @@ AutoplaySummary Autoplay::run() {
     if (dataDir.empty()) dataDir = tempDataDir_ = bw::makeTempFolder("bw-autoplay");
 
     bw::DesktopOptions desktop;
-    desktop.headless = true;
+    desktop.headless = !options_.window;
+    // Nobody sits at the window: the gate before advertisements is refused at once, as it is
+    // headless, instead of waiting in a message box.
+    if (options_.window) bw::setGateAnswerer([](const bw::GateQuestion&) { return std::string(); });
     desktop.hasSeed = true;
     desktop.seed = options_.seed;
     desktop.dataDir = dataDir;

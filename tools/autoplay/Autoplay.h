@@ -31,6 +31,7 @@ struct AutoplayOptions {
     double handOverLimit = 60;    ///< game seconds a screen may stay before the run fails
     double gameSecondsLimit = 0;  ///< 0 = no limit on the whole run
     std::string resources;        ///< "" = the game's assets found beside the program
+    bool window = false;          ///< --window: frames are drawn in a window as well
     bool help = false;            ///< --help: print the usage and stop
 };
 
