@@ -27,6 +27,21 @@ public:
     const Rect& getSourceRect() const { return sourceRect_; }
     /// Size of the whole source image in pixels.
     Size getSourceSize() const { return sourceSize_; }
+    /// The picture's edges as fractions (0..1) of its source image: left, right, top, bottom.
+    struct Coordinates {
+        float u0, u1, v0, v1;
+    };
+    /// Worked out once: every sprite of the picture asks for them every frame.
+    const Coordinates& getTextureCoordinates() const {
+        if (!coordinatesKnown_) {
+            coordinates_ = {sourceRect_.origin.x / sourceSize_.width,
+                            (sourceRect_.origin.x + sourceRect_.size.width) / sourceSize_.width,
+                            sourceRect_.origin.y / sourceSize_.height,
+                            (sourceRect_.origin.y + sourceRect_.size.height) / sourceSize_.height};
+            coordinatesKnown_ = true;
+        }
+        return coordinates_;
+    }
     /// Size of the picture in pixels (= canvas points).
     Size getContentSize() const { return sourceRect_.size; }
     float getPixelsWide() const { return sourceRect_.size.width; }
@@ -55,6 +70,8 @@ private:
     Rect sourceRect_;
     Size sourceSize_;
     const void* page_ = nullptr;  // identity of the atlas page (owned by the cache)
+    mutable Coordinates coordinates_{};
+    mutable bool coordinatesKnown_ = false;
 };
 
 /// Reads width and height from a PNG header; false when the bytes are not a PNG.

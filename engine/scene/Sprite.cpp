@@ -84,16 +84,8 @@ std::string Sprite::getImageName() const { return texture_ ? texture_->getName()
 
 void Sprite::draw(RenderQueue& queue, const AffineTransform& toCanvas) {
     if (!texture_ || opacity_ == 0) return;
-    const Rect& src = texture_->getSourceRect();
-    const Size page = texture_->getSourceSize();
-    // The four texture coordinates in one vector division (each lane is the same IEEE
-    // division as on its own, so the values are the same; it is four times fewer divisions).
-    typedef float Float4 __attribute__((vector_size(16)));
-    const Float4 edges = {src.origin.x, src.origin.x + src.size.width, src.origin.y,
-                          src.origin.y + src.size.height};
-    const Float4 extent = {page.width, page.width, page.height, page.height};
-    const Float4 uv = edges / extent;
-    float u0 = uv[0], u1 = uv[1], v0 = uv[2], v1 = uv[3];
+    const Texture2D::Coordinates& uv = texture_->getTextureCoordinates();
+    float u0 = uv.u0, u1 = uv.u1, v0 = uv.v0, v1 = uv.v1;
     if (flippedX_) std::swap(u0, u1);
     if (flippedY_) std::swap(v0, v1);
     // The corners (0,0), (w,0), (w,h), (0,h) through toCanvas, sharing the products; the sums
