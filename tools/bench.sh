@@ -108,7 +108,7 @@ if [[ -n "${DISPLAY:-}" ]]; then
 
     note "peak memory in a window: a launch and a level, then $window_levels levels"
     export SDL_AUDIODRIVER=dummy
-    for n in 1 "$window_levels"; do
+    for n in $(printf "%s\n" 1 "$window_levels" | sort -un); do
         peak=$(/usr/bin/time -f "%M" "$dir/tools/autoplay" --window --levels "$n" --seed 8 2>&1 >/dev/null | tail -1)
         echo "memory $n $peak" >>"$out/window"
     done
