@@ -5,7 +5,8 @@
 #   the board with 0, 1,000 and 10,000 toys: build, engine work, a frame drawn;
 #   batching against a hand-written SDL_RenderGeometry loop (bench_render), in this build and
 #   in a Release build beside it; particles (bench_particles);
-#   cold start headless and in a window; autoplay throughput and peak memory headless;
+#   cold start headless and in a window; autoplay throughput and peak memory headless; the
+#   store's writes (a board placement; writes while another program holds the lock);
 #   in a window (a private Xvfb with Mesa's software GL when there is no display): CPU and
 #   presents per second on a screen at rest and on an animated one, and peak memory over a
 #   launch and a level and over BENCH_WINDOW_LEVELS levels (default 8).
@@ -21,7 +22,8 @@ window_levels=${BENCH_WINDOW_LEVELS:-8}
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy BW_RESOURCES="$PWD/Resources"
 jobs=$(nproc)
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$dir" -j "$jobs" --target bench_screens bench_render bench_particles bramblewick autoplay >/dev/null
+cmake --build "$dir" -j "$jobs" --target bench_screens bench_render bench_particles bench_store bramblewick \
+    autoplay >/dev/null
 cmake -S . -B "$release" -DCMAKE_BUILD_TYPE=Release -DBW_BUILD_TESTS=OFF >/dev/null
 cmake --build "$release" -j "$jobs" --target bench_render >/dev/null
 
@@ -47,6 +49,10 @@ for build in "$dir" "$release"; do
         --benchmark_out_format=json >/dev/null 2>&1
 done
 "$dir/bench/bench_particles" --benchmark_repetitions=3 --benchmark_out="$out/particles.json" \
+    --benchmark_out_format=json >/dev/null 2>&1
+
+note "the store (bench_store)"
+"$dir/bench/bench_store" --benchmark_repetitions=3 --benchmark_out="$out/store.json" \
     --benchmark_out_format=json >/dev/null 2>&1
 
 note "cold start headless (median of 11)"
@@ -197,6 +203,17 @@ try:
     m = medians("particles.json")
     g, r = us(m["BM_ParticlesGravity10k"]), us(m["BM_ParticlesRadius10k"])
     w(f"| 10,000 live particles, one update on one core (`bench_particles`) | {small(g)} (gravity mode), {small(r)} (radius mode) | under 1 ms |")
+except (OSError, KeyError):
+    pass
+try:
+    runs = [b for b in benchmarks("store.json") if b.get("run_type") == "iteration"]
+    place = [us(b) / 1000 for b in runs if b["run_name"] == "BM_PlaceBoardToy"]
+    locked = [b for b in runs if b["run_name"].startswith("BM_WriteWhileAnotherProgramHoldsTheLock")]
+    if place:
+        w(f"| A board placement (three keys, one synced transaction), `bench_store` | {sorted(place)[len(place) // 2]:.2f} ms ({min(place):.2f}–{max(place):.2f} over {len(place)} runs: the disk's sync) | — |")
+    if locked:
+        b = locked[0]
+        w(f"| The board's build (four flushed deletes) while another program holds the write lock, `bench_store` | {us(b) / 1000:.2f} ms; the longest single call {b['longest_ms']:.1f} ms | a few ms, never dropped |")
 except (OSError, KeyError):
     pass
 with open(os.path.join(out, "coldstart-headless")) as f:
