@@ -16,11 +16,13 @@
 
 namespace {
 
-/// A host method that only says what a phone would do. A gated one leaves the game or shows an
-/// advertisement, so a grown-up answers the parental gate first (ParentalGate.h). A full-screen
-/// one is paced as on the phone: the game asks for a full-screen advertisement on every back key
-/// of a play screen, two or three times for one key, and at most one request is honoured per
-/// 30 s, so one back key asks a grown-up once, not once per request.
+/// A host method that only says what a phone would do. A gated one leaves the game (the store
+/// page, the share sheet, the more-games page), so a grown-up answers the parental gate first
+/// (ParentalGate.h). The advertisements are not gated here: the desktop shows none, and the game
+/// calls them on its own (the board's build, every back key of a play screen), expecting them
+/// to return at once; a question in a message box would stop the game each time for nothing.
+/// A full-screen one is paced as on the phone, where the game's two or three requests of one
+/// back key come to at most one honoured per 30 s.
 struct PhoneStandIn {
     const char* method;
     const char* onPhone;
@@ -30,8 +32,7 @@ struct PhoneStandIn {
 
 constexpr uint64_t kFullScreenAdIntervalMs = 30000;
 
-/// At most one full-screen request honoured per kFullScreenAdIntervalMs, as on the phone; a
-/// request the gate then refuses still used its turn.
+/// At most one full-screen request honoured per kFullScreenAdIntervalMs, as on the phone.
 class FullScreenAdPacer {
 public:
     explicit FullScreenAdPacer(std::function<uint64_t()> millis) : millis_(std::move(millis)) {}
@@ -63,15 +64,15 @@ constexpr PhoneStandIn kPhoneStandIns[] = {
     {"moreGames", "would open the more-games page", true},
     {"showAd", "would show the banner advertisement", false},
     {"hideAd", "would hide the banner advertisement", false},
-    {"showFullAd", "would show a full-screen advertisement", true, true},
+    {"showFullAd", "would show a full-screen advertisement", false, true},
     {"Prealod_fullad", "would preload a full-screen advertisement", false},
-    {"AppLovin_FullAd", "would show a full-screen advertisement", true, true},
-    {"displayVideoAds", "would show a video advertisement", true},
-    {"showChartboost_FULLAD", "would show a full-screen advertisement", true, true},
+    {"AppLovin_FullAd", "would show a full-screen advertisement", false, true},
+    {"displayVideoAds", "would show a video advertisement", false},
+    {"showChartboost_FULLAD", "would show a full-screen advertisement", false, true},
     {"showChartboost_MOREAPP", "would show the more-apps page", true},
-    {"showChartboost_VIDEOADD", "would show a rewarded video", true},
-    {"Adcolony_V4V_Video", "would show a rewarded video", true},
-    {"APPNEXT_VIDEO_AD", "would show a video advertisement", true},
+    {"showChartboost_VIDEOADD", "would show a rewarded video", false},
+    {"Adcolony_V4V_Video", "would show a rewarded video", false},
+    {"APPNEXT_VIDEO_AD", "would show a video advertisement", false},
 };
 
 /// Host methods with nothing to show on the desktop: they return at once.
@@ -164,8 +165,8 @@ void addDesktopHostMethods(bw::DesktopHostBridge& bridge, SDL_Window* window,
         bridge.addVoid(standIn.method, "()V", [standIn, window, fullScreenAds] {
             if (standIn.fullScreen && !fullScreenAds->tryRequest()) {
                 bw::platformLog(bw::LogLevel::Info, "host",
-                                "%s: not asked, one full-screen advertisement in 30 s at most "
-                                "(as on a phone)",
+                                "%s: none, a phone shows one full-screen advertisement in "
+                                "30 s at most",
                                 standIn.method);
                 return;
             }

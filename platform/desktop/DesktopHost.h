@@ -2,9 +2,9 @@
 // The host activity on the desktop: native stand-ins for the static methods the game calls
 // through the host bridge. The scale answers the `--host-scale` option; the exit dialog asks
 // in a message box when there is a window; ads, rating, sharing and the more-games page only
-// log what a phone would do, those that leave the game or show an advertisement after the
-// parental gate (ParentalGate.h: refused at once without a window), full-screen advertisements
-// at most once in 30 s as on the phone; everything else returns at once.
+// log what a phone would do, those that leave the game after the parental gate (ParentalGate.h:
+// refused at once without a window), full-screen advertisements at most once in 30 s as on the
+// phone; the advertisements and everything else return at once.
 
 #include <cstdint>
 #include <functional>

@@ -79,19 +79,16 @@ protected:
     uint64_t stepMs_ = 60000;  ///< how far it moves before each call
 };
 
-const char* const kGated[] = {"rateUs",
-                              "shareApp",
-                              "shareTwitter",
-                              "shareFb",
-                              "moreGames",
-                              "showFullAd",
-                              "AppLovin_FullAd",
-                              "displayVideoAds",
-                              "showChartboost_FULLAD",
-                              "showChartboost_MOREAPP",
-                              "showChartboost_VIDEOADD",
-                              "Adcolony_V4V_Video",
-                              "APPNEXT_VIDEO_AD"};
+const char* const kGated[] = {"rateUs",  "shareApp",  "shareTwitter",
+                              "shareFb", "moreGames", "showChartboost_MOREAPP"};
+// The desktop shows no advertisement: these ask nobody and return at once.
+const char* const kAdvertisements[] = {"showFullAd",
+                                       "AppLovin_FullAd",
+                                       "displayVideoAds",
+                                       "showChartboost_FULLAD",
+                                       "showChartboost_VIDEOADD",
+                                       "Adcolony_V4V_Video",
+                                       "APPNEXT_VIDEO_AD"};
 
 TEST_F(GatedHostTest, WithoutAWindowEveryGatedStandInRefusesAtOnce) {
     for (const char* method : kGated) {
@@ -102,8 +99,12 @@ TEST_F(GatedHostTest, WithoutAWindowEveryGatedStandInRefusesAtOnce) {
         EXPECT_EQ(lines_[0],
                   std::string(method) + ": refused, no grown-up to ask without a window");
     }
-    // The banner and the preload show nothing that leaves the game: no gate.
+    // The banner, the preload and the advertisements leave nothing: no gate.
     for (const char* method : {"showAd", "hideAd", "Prealod_fullad"}) {
+        call(method);
+        EXPECT_TRUE(acted(method)) << method;
+    }
+    for (const char* method : kAdvertisements) {
         call(method);
         EXPECT_TRUE(acted(method)) << method;
     }
@@ -130,48 +131,39 @@ TEST_F(GatedHostTest, AGrownUpsRightAnswerLetsTheStandInActAndAWrongOneDoesNot) 
     }
     EXPECT_EQ(asked.size(), 2 * std::size(kGated));
     call("showAd");
-    EXPECT_EQ(asked.size(), 2 * std::size(kGated));  // the banner asks nobody
+    for (const char* method : kAdvertisements) call(method);
+    EXPECT_EQ(asked.size(), 2 * std::size(kGated));  // the banner and the advertisements ask nobody
 }
 
-TEST_F(GatedHostTest, AFullScreenAdvertisementIsAskedForAtMostOnceIn30Seconds) {
-    int asked = 0;
-    bool right = true;
-    setGateAnswerer([&](const GateQuestion& q) {
-        asked += 1;
-        return std::to_string(q.first + q.second + (right ? 0 : 1));
-    });
-    const char* const kFullScreen[] = {"showFullAd", "AppLovin_FullAd", "showChartboost_FULLAD"};
-    // One back key asks for two or three in a row: one question, one advertisement.
+TEST_F(GatedHostTest, AFullScreenAdvertisementIsShownAtMostOnceIn30Seconds) {
+    auto shown = [this] {
+        int n = 0;
+        for (const std::string& l : lines_)
+            n += l.find(": a phone would show a full-screen advertisement") != std::string::npos;
+        return n;
+    };
+    // One back key asks for two or three in a row: one is shown.
     stepMs_ = 0;
-    for (const char* method : kFullScreen) call(method);
+    for (const char* method : {"showFullAd", "AppLovin_FullAd", "showChartboost_FULLAD"})
+        call(method);
     call("showFullAd");
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(shown(), 1);
     EXPECT_TRUE(acted("showFullAd"));
-    EXPECT_FALSE(acted("AppLovin_FullAd"));
-    EXPECT_FALSE(acted("showChartboost_FULLAD"));
-    // The next one 30 s after the one honoured, not before; a refused gate uses its turn too.
+    // The next one 30 s after the one shown, not before.
     stepMs_ = 29999;
     call("AppLovin_FullAd");
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(shown(), 1);
     stepMs_ = 1;
-    right = false;
     call("AppLovin_FullAd");
-    EXPECT_EQ(asked, 2);
-    EXPECT_FALSE(acted("AppLovin_FullAd"));
-    stepMs_ = 1000;
-    call("showFullAd");
-    EXPECT_EQ(asked, 2);
-    // Rating, sharing and the videos are not paced: each asks.
-    right = true;
-    for (const char* method : {"rateUs", "rateUs", "displayVideoAds", "displayVideoAds"})
-        call(method);
-    EXPECT_EQ(asked, 6);
+    EXPECT_EQ(shown(), 2);
+    EXPECT_TRUE(acted("AppLovin_FullAd"));
 }
 
-TEST(ParentalGateInPlay, OneBackKeyOnAPlayScreenAsksAGrownUpOnce) {
-    // The play screen and the finished train in front of it each ask for a full-screen
-    // advertisement on the back key (the shape game twice): a grown-up answers one question.
-    for (const char* screen : {"Count_toys", "Correct_shape"}) {
+TEST(ParentalGateInPlay, TheGameItselfNeverAsksAGrownUp) {
+    // The board asks for a full-screen advertisement as it is built, and a play screen with
+    // the finished train in front asks for two or three on one back key (the shape game
+    // twice itself). The desktop shows none: nobody is asked, and the game goes on at once.
+    for (const char* screen : {"Board_view", "Count_toys", "Correct_shape"}) {
         SCOPED_TRACE(screen);
         GameHarness game;
         int asked = 0;
@@ -182,8 +174,10 @@ TEST(ParentalGateInPlay, OneBackKeyOnAPlayScreenAsksAGrownUpOnce) {
         ASSERT_TRUE(game.startScreen(screen));
         game.advance(1.5);
         game.back();
-        EXPECT_GE(game.host().callCount("showFullAd"), 2);
-        EXPECT_EQ(asked, 1);
+        EXPECT_GE(game.host().callCount("showFullAd") + game.host().callCount("AppLovin_FullAd"),
+                  2);
+        EXPECT_EQ(asked, 0);
+        EXPECT_TRUE(game.waitForScreen("Level_Screen"));
         setGateAnswerer(nullptr);
     }
 }
