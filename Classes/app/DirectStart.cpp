@@ -7,18 +7,25 @@ namespace {
 enum class Needs { Driver, FinishedTrain };
 
 // What each screen finds when the game leads to it: the train game follows the level screen
-// (a driver chosen); the mini-games follow a won train game (a driver, four coloured wagons).
+// (a driver chosen); the mini-games, and the level progression that leads to them, follow a won
+// train game (a driver, four coloured wagons).
 struct DirectStartRow {
     const char* screen;
     Needs needs;
 };
 
 constexpr DirectStartRow kDirectStarts[] = {
-    {"Train_view", Needs::Driver},          {"Board_view", Needs::Driver},
-    {"Count_toys", Needs::FinishedTrain},   {"Bigger_smaller", Needs::FinishedTrain},
-    {"Make_Pair", Needs::FinishedTrain},    {"Correct_Color", Needs::FinishedTrain},
-    {"Correct_shape", Needs::FinishedTrain}, {"Jigsaw_puzzle", Needs::FinishedTrain},
-    {"StartWith_Latter", Needs::FinishedTrain}, {"Complete_Pattern", Needs::FinishedTrain},
+    {"Train_view", Needs::Driver},
+    {"Board_view", Needs::Driver},
+    {"Count_toys", Needs::FinishedTrain},
+    {"Bigger_smaller", Needs::FinishedTrain},
+    {"Make_Pair", Needs::FinishedTrain},
+    {"Correct_Color", Needs::FinishedTrain},
+    {"Correct_shape", Needs::FinishedTrain},
+    {"Jigsaw_puzzle", Needs::FinishedTrain},
+    {"StartWith_Latter", Needs::FinishedTrain},
+    {"Complete_Pattern", Needs::FinishedTrain},
+    {"Level", Needs::FinishedTrain},
 };
 
 }  // namespace

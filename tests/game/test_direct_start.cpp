@@ -6,12 +6,16 @@
 #include "app/Globals.h"
 
 TEST(DirectStart, MiniGamesFindAColouredTrainAndADriver) {
-    resetGlobals();
-    prepareToOpenDirectly("Count_toys");
-    EXPECT_TRUE(is_trainview_complete);
-    EXPECT_EQ(Character_no, 1);
-    for (int wagon = 1; wagon <= 4; ++wagon) EXPECT_EQ(wagon_set_no[wagon], wagon);
-    EXPECT_EQ(wagon_set_no[5], 0);
+    // The level progression leads on to a mini-game, which finds the same.
+    for (const char* screen : {"Count_toys", "Level"}) {
+        SCOPED_TRACE(screen);
+        resetGlobals();
+        prepareToOpenDirectly(screen);
+        EXPECT_TRUE(is_trainview_complete);
+        EXPECT_EQ(Character_no, 1);
+        for (int wagon = 1; wagon <= 4; ++wagon) EXPECT_EQ(wagon_set_no[wagon], wagon);
+        EXPECT_EQ(wagon_set_no[5], 0);
+    }
     resetGlobals();
 }
 
