@@ -98,6 +98,13 @@ void Instructions::tick(float dt) {
         return;
     }
     idle_ += dt;
+    if (showingWay() && idle_ >= kIdleSeconds + kShowWaySeconds + kWayForSeconds) {
+        // Nobody is watching: the hand rests, and the next round starts as after a touch.
+        stopWay();
+        idle_ = 0;
+        roundSaid_ = false;
+        return;
+    }
     if (!saidFirst_ && clock_ >= kFirstSaySeconds) {
         saidFirst_ = true;
         // A child who has already begun does not need telling (and would talk over the praise).

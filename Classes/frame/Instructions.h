@@ -3,8 +3,9 @@
 // the screen is in place with input on, and again when the child taps the prompt. A child who
 // is stuck (no touch for 8 s while input is on) hears the instruction once more, and 8 s later
 // is shown the way: the right item breathes under a pointing hand, or in the drag games a copy
-// of the next piece travels to where it goes with the hand, until the child touches the screen.
-// At most three rounds of hints per screen, then quiet. After a right answer the screen may name
+// of the next piece travels to where it goes with the hand, until the child touches the screen
+// or 20 s have passed (a child who has walked away: the next round follows as after a touch).
+// At most three rounds of hints per screen, then quiet, so a screen left alone comes to rest. After a right answer the screen may name
 // what was found, once the word of praise has been said ("C is for car!").
 //
 // A hint only shows: what moves are copies drawn over the screen, so the items keep their
@@ -42,6 +43,7 @@ public:
     static constexpr float kFirstSaySeconds = 1.5f;  ///< after the screen is in place, input on
     static constexpr float kIdleSeconds = 8;         ///< no touch: the instruction again
     static constexpr float kShowWaySeconds = 8;      ///< then this much more: the way
+    static constexpr float kWayForSeconds = 20;      ///< the way shows at most this long
     static constexpr int kRounds = 3;
     static constexpr float kAfterPraiseSeconds = 0.85f;  ///< a word of praise is said by then
     /// A tap on the prompt while the line is still being said does not start it over.

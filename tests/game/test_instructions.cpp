@@ -232,6 +232,32 @@ TEST_P(InstructionsOnEveryScreen, HintRoundsAfterEightSecondsAtMostThree) {
     EXPECT_EQ(game.screenClass(), c.screen);
 }
 
+// A child who walks away: each round's way shows for a while and the next round follows
+// without a touch; after the third the screen is quiet and nothing of a hint is left moving.
+TEST_P(InstructionsOnEveryScreen, AScreenLeftAloneGoesQuietAfterThreeRounds) {
+    const ScreenCase& c = GetParam();
+    GameHarness game(15);
+    ASSERT_TRUE(game.startScreen(c.screen));
+    const std::string line = c.line(game);
+    Instructions* help = instructionsOf(game);
+    ASSERT_NE(help, nullptr);
+    const float round =
+        Instructions::kIdleSeconds + Instructions::kShowWaySeconds + Instructions::kWayForSeconds;
+    game.advance(Instructions::kIdleSeconds + Instructions::kShowWaySeconds + 0.5);
+    ASSERT_TRUE(help->showingWay());
+    game.advance(Instructions::kWayForSeconds);
+    EXPECT_FALSE(help->showingWay()) << "the way shows for a while, not for ever";
+    game.advance(2 * round);
+    EXPECT_EQ(help->rounds(), Instructions::kRounds);
+    EXPECT_FALSE(help->showingWay());
+    EXPECT_EQ(timesSaid(game, line), 1 + Instructions::kRounds);
+    game.advance(round);
+    EXPECT_FALSE(help->showingWay());
+    EXPECT_EQ(timesSaid(game, line), 1 + Instructions::kRounds);
+    EXPECT_EQ(help->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(game.screenClass(), c.screen);
+}
+
 TEST_P(InstructionsOnEveryScreen, EveryTouchResetsTheClock) {
     const ScreenCase& c = GetParam();
     GameHarness game(13);
