@@ -1,6 +1,7 @@
 #include "minigames/Board_view.h"
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "base/Format.h"
 #include "base/Random.h"
 #include "core/Director.h"
+#include "gfx/TextureCache.h"
 #include "scene/PictureCache.h"
 #include "scene/Scene.h"
 #include "storage/KeyValueStore.h"
@@ -63,9 +65,10 @@ std::string toyPicture(int number) {
     return bw::format("Board_view_Toy_%d.png", number);
 }
 
-// A toy as stored: its picture and where it was dropped (absent keys read as "" and 0).
+// A toy as stored: its picture (nullptr when the key is absent or names no picture) and where
+// it was dropped (absent keys read as 0).
 struct StoredToy {
-    std::string picture;
+    bw::Texture2D* picture = nullptr;
     bw::Vec2 at;
 };
 
@@ -86,6 +89,15 @@ int boardEntry(std::string_view key, size_t stemLength, int count) {
 // reads a toy: a board of a year of play holds thousands.
 std::vector<StoredToy> readBoard(int count) {
     std::vector<StoredToy> toys(static_cast<size_t>(std::max(count, 0)) + 1);
+    // A board shows a few pictures thousands of times: each name is looked up once.
+    std::map<std::string, bw::Texture2D*, std::less<>> pictures;
+    auto pictureNamed = [&pictures](const std::string& name) {
+        auto known = pictures.find(name);
+        if (known != pictures.end()) return known->second;
+        bw::Texture2D* picture = bw::TextureCache::getInstance()->addImage(name);
+        pictures.emplace(name, picture);
+        return picture;
+    };
     if (count <= 0) return toys;
     // "image_toy_onBoard[n]", "toy_onBoard_X[n]" and "toy_onBoard_Y[n]".
     constexpr std::string_view kPicture = "image_toy_onBoard", kX = "toy_onBoard_X",
@@ -103,7 +115,8 @@ std::vector<StoredToy> readBoard(int count) {
                     toys[size_t(n)].at.y = value.asFloat();
             } else if (startsWith(key, kPicture)) {
                 if (int n = boardEntry(key, kPicture.size(), count))
-                    toys[size_t(n)].picture = value.asString();
+                    toys[size_t(n)].picture = pictureNamed(
+                        value.kind == bw::StoredValue::Kind::Text ? value.text : value.asString());
             }
         });
     return toys;
@@ -140,9 +153,10 @@ bool Board_view::init() {
     const std::vector<StoredToy> stored = readBoard(_no_of_toy_Board);
     board_toy.assign(1, nullptr);
     for (size_t n = 1; n < stored.size(); ++n) {
-        bw::Sprite* toy = minigame::addSprite(board_picture, stored[n].picture, bw::Vec2(), kBoardZ,
-                                              canvas.x, canvas.y);
+        bw::Sprite* toy = bw::Sprite::createWithTexture(stored[n].picture);
         toy->setPosition(stored[n].at);  // stored as it was dropped, already on the canvas
+        toy->setScale(canvas.x, canvas.y);
+        board_picture->addChild(toy, kBoardZ);
         board_toy.push_back(toy);
     }
 
