@@ -1,8 +1,8 @@
 #include "minigames/Board_view.h"
 
 #include <algorithm>
-#include <map>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <string_view>
 
