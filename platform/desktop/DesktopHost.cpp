@@ -100,9 +100,12 @@ std::function<LeaveAnswer(SDL_Window*)>& leaveQuestion() {
 }
 
 LeaveAnswer askInMessageBox(SDL_Window* window) {
+    // Both keys answer "No": a child who presses Escape and then Enter stays in the game; only
+    // a click on "Yes" leaves.
     const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0,
+         "No"},
+        {0, 1, "Yes"},
     };
     SDL_MessageBoxData box{};
     box.flags = SDL_MESSAGEBOX_INFORMATION;
