@@ -28,8 +28,9 @@ const int kSide = 64;
 
 // A picture known by its PNG header alone (the engine needs only its size here).
 Texture2D* picture(int i) {
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13,
-                                'I', 'H', 'D', 'R', 0, 0, 0, kSide, 0, 0, 0, kSide, 8, 6, 0, 0};
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G',   '\r', '\n', 0x1A, '\n', 0, 0,
+                                0,    13,  'I', 'H',   'D',  'R',  0,    0,    0, kSide,
+                                0,    0,   0,   kSide, 8,    6,    0,    0};
     return TextureCache::getInstance()->addImageFromPngData("bench" + std::to_string(i), png);
 }
 
@@ -64,7 +65,8 @@ Scene* buildScene(const std::vector<Placement>& where) {
 
 // Moves every sprite a little so each frame recomputes its transform.
 void turn(Scene* scene, int frame) {
-    for (Node* child : scene->getChildren()) child->setRotation(child->getRotation() + 1.0f + 0.001f * frame);
+    for (Node* child : scene->getChildren())
+        child->setRotation(child->getRotation() + 1.0f + 0.001f * frame);
 }
 
 void toSdl(const RenderQueue& queue, std::vector<SDL_Vertex>& out) {
@@ -95,9 +97,15 @@ void engineFrame(benchmark::State& state, bool grouped, bool convert) {
     scene->release();
 }
 
-void BM_EngineVisit(benchmark::State& state) { engineFrame(state, true, false); }
-void BM_EngineVisitToSdlVertices(benchmark::State& state) { engineFrame(state, true, true); }
-void BM_EngineVisitInterleaved(benchmark::State& state) { engineFrame(state, false, false); }
+void BM_EngineVisit(benchmark::State& state) {
+    engineFrame(state, true, false);
+}
+void BM_EngineVisitToSdlVertices(benchmark::State& state) {
+    engineFrame(state, true, true);
+}
+void BM_EngineVisitInterleaved(benchmark::State& state) {
+    engineFrame(state, false, false);
+}
 
 // The hand-written loop: rotate each 64 x 64 quad about its centre, write SDL vertices and
 // indices, and start a new call whenever the picture changes.
@@ -122,7 +130,8 @@ void BM_BaselineHandWritten(benchmark::State& state) {
             for (int k = 0; k < 4; ++k) {
                 float x = p.x + c * corner[k][0] - s * corner[k][1];
                 float y = p.y + s * corner[k][0] + c * corner[k][1];
-                vertices[size_t(i * 4 + k)] = {{x, 768 - y}, {255, 255, 255, p.opacity}, {uv[k][0], uv[k][1]}};
+                vertices[size_t(i * 4 + k)] = {
+                    {x, 768 - y}, {255, 255, 255, p.opacity}, {uv[k][0], uv[k][1]}};
             }
             const int quad[6] = {0, 1, 2, 0, 2, 3};
             for (int k = 0; k < 6; ++k) indices[size_t(i * 6 + k)] = i * 4 + quad[k];

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/Globals.h"
+
 #include "base/Log.h"
 #include "platform/HostBridge.h"
 

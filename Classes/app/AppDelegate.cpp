@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "menus/Loading_Screen.h"
+
 #include "audio/AudioEngine.h"
 #include "core/Director.h"
 #include "core/GLView.h"

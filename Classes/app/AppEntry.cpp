@@ -1,6 +1,7 @@
 #include "app/AppEntry.h"
 
 #include "app/AppDelegate.h"
+
 #include "base/Log.h"
 #include "core/Application.h"
 

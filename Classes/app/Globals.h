@@ -26,10 +26,10 @@ extern float scale_view;  ///< vertical scale from the host; 1.0 = not supplied 
 extern const char* AppActivityClassName;
 
 // --- The train ------------------------------------------------------------------------------
-extern int Character_no;              ///< driver 1..3
-extern bool is_trainview_complete;    ///< the current train's four wagons are coloured
-extern int wagon_set_no[500];         ///< [1..4]: colour number of each wagon
-extern int train_toy;                 ///< wagon (1..4) holding the last won toy; 0 = none
+extern int Character_no;            ///< driver 1..3
+extern bool is_trainview_complete;  ///< the current train's four wagons are coloured
+extern int wagon_set_no[500];       ///< [1..4]: colour number of each wagon
+extern int train_toy;               ///< wagon (1..4) holding the last won toy; 0 = none
 extern Train_view* train_biggerSmaller;
 extern Train_view* train_count_toys;
 extern Train_view* train_maikePair;
@@ -40,15 +40,15 @@ extern Train_view* train_jigsaw_puzzle;
 extern Train_view* train_startwith_latter;
 
 // --- Games and menus ------------------------------------------------------------------------
-extern int pattern_no_makepair;      ///< make-pair picture set 1..5
+extern int pattern_no_makepair;  ///< make-pair picture set 1..5
 // The game's own name, leading underscore and all. NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern int _no_of_toy_Board;         ///< toys on the board (restored from the store at start)
 extern int LanguageID;               ///< index 0..10 of the language last chosen
 extern int get_rateus_item;          ///< 2 when the third level's lock is open
 extern int setting_panel_open_mode;  ///< fan-out direction of the play-area panel (never set)
 extern Baby_setting_panel* Mainscreen_setting;
-extern bw::RenderTexture* tex;        ///< the render target last used to save the board
-extern int temp;                      ///< running number of the position log
+extern bw::RenderTexture* tex;           ///< the render target last used to save the board
+extern int temp;                         ///< running number of the position log
 extern bw::KeyValueStore* set_language;  ///< scratch store handle of the language chooser
 extern bw::KeyValueStore* chack_lock;    ///< scratch store handle of the rate-us popup
 

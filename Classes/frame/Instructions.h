@@ -5,8 +5,9 @@
 // is shown the way: the right item breathes under a pointing hand, or in the drag games a copy
 // of the next piece travels to where it goes with the hand, until the child touches the screen
 // or 20 s have passed (a child who has walked away: the next round follows as after a touch).
-// At most three rounds of hints per screen, then quiet, so a screen left alone comes to rest. After a right answer the screen may name
-// what was found, once the word of praise has been said ("C is for car!").
+// At most three rounds of hints per screen, then quiet, so a screen left alone comes to rest. After
+// a right answer the screen may name what was found, once the word of praise has been said ("C is
+// for car!").
 //
 // A hint only shows: what moves are copies drawn over the screen, so the items keep their
 // place, scale, rotation, opacity and tags, and no touch reaches them through a hint. Only the

@@ -4,6 +4,7 @@
 // away. Neither removes the layer: its parts are moved out of the window and it stays parked.
 
 #include "frame/ScreenFrame.h"
+
 #include "base/Types.h"
 
 namespace bw {

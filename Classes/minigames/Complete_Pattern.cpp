@@ -1,8 +1,9 @@
 #include "minigames/Complete_Pattern.h"
 
 #include "app/Globals.h"
-#include "minigames/MiniGameKit.h"
 #include "frame/ScreenRegistry.h"
+#include "minigames/MiniGameKit.h"
+
 #include "base/Log.h"
 #include "base/Random.h"
 

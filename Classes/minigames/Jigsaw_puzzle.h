@@ -5,6 +5,7 @@
 // else jumps back. With the third part in, the complete toy rides off in the next wagon.
 
 #include "minigames/MiniGame.h"
+
 #include "base/Types.h"
 
 namespace bw {

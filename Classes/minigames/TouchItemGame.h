@@ -10,6 +10,7 @@
 
 #include "minigames/MiniGame.h"
 #include "minigames/MiniGameKit.h"
+
 #include "base/Types.h"
 
 namespace bw {

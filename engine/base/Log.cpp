@@ -82,7 +82,9 @@ int addLogSink(LogSink sink) {
     return id;
 }
 
-void removeLogSink(int id) { state().sinks.erase(id); }
+void removeLogSink(int id) {
+    state().sinks.erase(id);
+}
 
 void setLogEcho(LogLevel minimum, bool quiet) {
     state().echoMinimum = minimum;

@@ -33,10 +33,16 @@ uint32_t arc4random() {
     return s ? s() : systemDraw();
 }
 
-void seedRandom(uint64_t seed) { source() = SeededSource{seed}; }
+void seedRandom(uint64_t seed) {
+    source() = SeededSource{seed};
+}
 
-void useSystemRandom() { source() = nullptr; }
+void useSystemRandom() {
+    source() = nullptr;
+}
 
-void setRandomSource(std::function<uint32_t()> s) { source() = std::move(s); }
+void setRandomSource(std::function<uint32_t()> s) {
+    source() = std::move(s);
+}
 
 }  // namespace bw

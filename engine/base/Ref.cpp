@@ -6,7 +6,9 @@ namespace bw {
 
 Ref::~Ref() = default;
 
-void Ref::retain() { ++referenceCount_; }
+void Ref::retain() {
+    ++referenceCount_;
+}
 
 void Ref::release() {
     assert(referenceCount_ > 0);

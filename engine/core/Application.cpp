@@ -5,12 +5,16 @@ namespace {
 Application* sharedApplication = nullptr;
 }
 
-Application::Application() { sharedApplication = this; }
+Application::Application() {
+    sharedApplication = this;
+}
 
 Application::~Application() {
     if (sharedApplication == this) sharedApplication = nullptr;
 }
 
-Application* Application::getInstance() { return sharedApplication; }
+Application* Application::getInstance() {
+    return sharedApplication;
+}
 
 }  // namespace bw

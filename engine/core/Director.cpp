@@ -140,7 +140,9 @@ void Director::setRunningSceneDuringTransition(Scene* scene) {
 
 // --- Frame loop ---------------------------------------------------------------------------
 
-void Director::stopAnimation() { animating_ = false; }
+void Director::stopAnimation() {
+    animating_ = false;
+}
 void Director::startAnimation() {
     animating_ = true;
     redrawRequested_ = true;
@@ -171,10 +173,18 @@ void Director::mainLoop(float dt) {
         }
         Vec2 canvas = convertToGL(e.view);
         switch (e.phase) {
-            case TouchPhase::Began: dispatcher_->dispatchTouchBegan(e.view, canvas); break;
-            case TouchPhase::Moved: dispatcher_->dispatchTouchMoved(e.view, canvas); break;
-            case TouchPhase::Ended: dispatcher_->dispatchTouchEnded(e.view, canvas); break;
-            case TouchPhase::Cancelled: dispatcher_->dispatchTouchCancelled(); break;
+            case TouchPhase::Began:
+                dispatcher_->dispatchTouchBegan(e.view, canvas);
+                break;
+            case TouchPhase::Moved:
+                dispatcher_->dispatchTouchMoved(e.view, canvas);
+                break;
+            case TouchPhase::Ended:
+                dispatcher_->dispatchTouchEnded(e.view, canvas);
+                break;
+            case TouchPhase::Cancelled:
+                dispatcher_->dispatchTouchCancelled();
+                break;
         }
     }
     // 2. Actions, then timers.

@@ -58,7 +58,8 @@ public:
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return running_; }
     /// Called whenever a scene becomes the running one: (scene, transition name or "", seconds).
-    using SceneObserver = std::function<void(Scene*, const std::string& transition, float duration)>;
+    using SceneObserver =
+        std::function<void(Scene*, const std::string& transition, float duration)>;
     void setSceneObserver(SceneObserver observer) { sceneObserver_ = std::move(observer); }
 
     // --- Frame loop -------------------------------------------------------------------------

@@ -129,7 +129,8 @@ Texture2D* pictureOf(RefPtr<Texture2D>& picture, Scene* scene, RenderQueue& queu
     Director* director = Director::getInstance();
     Size pixels = director->getOpenGLView() ? director->getOpenGLView()->getFrameSize()
                                             : director->getWinSize();
-    pixels = Size(std::max(1.0f, std::round(pixels.width)), std::max(1.0f, std::round(pixels.height)));
+    pixels =
+        Size(std::max(1.0f, std::round(pixels.width)), std::max(1.0f, std::round(pixels.height)));
     if (!picture || picture->getContentSize() != pixels)
         picture = Texture2D::createRuntime("transition.picture", pixels);
     queue.pushTarget(picture.get());
@@ -171,15 +172,15 @@ void TransitionRadialCW::drawTransition(RenderQueue& queue, const AffineTransfor
     Size win = Director::getInstance()->getWinSize();
     float cornerTurn = std::atan2(win.width, win.height) / 6.28318530718f;
     const float corners[4] = {cornerTurn, 0.5f - cornerTurn, 0.5f + cornerTurn, 1 - cornerTurn};
-    const Vec2 cornerPoints[4] = {
-        {win.width, win.height}, {win.width, 0}, {0, 0}, {0, win.height}};
+    const Vec2 cornerPoints[4] = {{win.width, win.height}, {win.width, 0}, {0, 0}, {0, win.height}};
     std::vector<Vertex> fan{pictureVertex({win.width / 2, win.height / 2}, win),
                             pictureVertex(edgePoint(t, win), win)};
     for (int i = 0; i < 4; ++i)
         if (corners[i] > t) fan.push_back(pictureVertex(cornerPoints[i], win));
     fan.push_back(pictureVertex(edgePoint(1, win), win));
     std::vector<int> indices;
-    for (int i = 2; i < static_cast<int>(fan.size()); ++i) indices.insert(indices.end(), {0, i - 1, i});
+    for (int i = 2; i < static_cast<int>(fan.size()); ++i)
+        indices.insert(indices.end(), {0, i - 1, i});
     queue.addTriangles(picture, BlendMode::Alpha, fan, indices);
 }
 
@@ -213,7 +214,8 @@ void TransitionTiledFadeTR::drawTransition(RenderQueue& queue, const AffineTrans
             Vertex corners[4] = {pictureVertex({x0, y0}, win), pictureVertex({x0 + tw, y0}, win),
                                  pictureVertex({x0 + tw, y0 + th}, win),
                                  pictureVertex({x0, y0 + th}, win)};
-            const Vec2 at[4] = {{cx - hw, cy - hh}, {cx + hw, cy - hh}, {cx + hw, cy + hh}, {cx - hw, cy + hh}};
+            const Vec2 at[4] = {
+                {cx - hw, cy - hh}, {cx + hw, cy - hh}, {cx + hw, cy + hh}, {cx - hw, cy + hh}};
             for (int k = 0; k < 4; ++k) {
                 corners[k].x = at[k].x;
                 corners[k].y = at[k].y;

@@ -58,7 +58,8 @@ public:
     const T* end() const { return storage_.data() + size_; }
     /// Room for `n` more elements at the end, to be written by the caller.
     T* grow(size_t n) {
-        if (size_ + n > storage_.size()) storage_.resize(std::max<size_t>(size_ + n, 2 * storage_.size()));
+        if (size_ + n > storage_.size())
+            storage_.resize(std::max<size_t>(size_ + n, 2 * storage_.size()));
         T* at = storage_.data() + size_;
         size_ += n;
         return at;

@@ -36,7 +36,9 @@ std::unique_ptr<TextRenderer>& current() {
 
 }  // namespace
 
-TextRenderer* textRenderer() { return current().get(); }
+TextRenderer* textRenderer() {
+    return current().get();
+}
 
 void setTextRenderer(std::unique_ptr<TextRenderer> renderer) {
     current() = renderer ? std::move(renderer) : std::make_unique<EstimatingTextRenderer>();

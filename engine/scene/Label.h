@@ -19,7 +19,8 @@ public:
     /// A label in the TrueType font file `fontFile` at `size` points.
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float size);
     /// A label in a system font (`font` "" or unknown = the default font).
-    static Label* createWithSystemFont(const std::string& text, const std::string& font, float size);
+    static Label* createWithSystemFont(const std::string& text, const std::string& font,
+                                       float size);
 
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }

@@ -38,7 +38,9 @@ void Layer::setKeypadEnabled(bool enabled) {
     keyListener_ = EventListenerKeyboard::create();
     keyListener_->retain();
     keyListener_->onKeyPressed = [this](KeyCode code, Event* event) { onKeyPressed(code, event); };
-    keyListener_->onKeyReleased = [this](KeyCode code, Event* event) { onKeyReleased(code, event); };
+    keyListener_->onKeyReleased = [this](KeyCode code, Event* event) {
+        onKeyReleased(code, event);
+    };
     dispatcher->addEventListenerWithSceneGraphPriority(keyListener_, this);
 }
 

@@ -26,8 +26,8 @@ MenuItemImage* MenuItemImage::create(const std::string& normalImage,
     return item;
 }
 
-bool MenuItemImage::initWithImages(const std::string& normalImage,
-                                   const std::string& selectedImage, Callback callback) {
+bool MenuItemImage::initWithImages(const std::string& normalImage, const std::string& selectedImage,
+                                   Callback callback) {
     if (!Node::init()) return false;
     anchor_ = Vec2(0.5f, 0.5f);
     callback_ = std::move(callback);
@@ -80,7 +80,9 @@ std::string MenuItemImage::getImageName() const {
     return shown ? shown->getImageName() : std::string();
 }
 
-Menu* Menu::create() { return createWithArray({}); }
+Menu* Menu::create() {
+    return createWithArray({});
+}
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
     auto* menu = new Menu();
@@ -105,7 +107,9 @@ void Menu::onEnter() {
     touchListener_ = EventListenerTouchOneByOne::create();
     touchListener_->retain();
     touchListener_->setSwallowTouches(true);
-    touchListener_->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t->getLocation()); };
+    touchListener_->onTouchBegan = [this](Touch* t, Event*) {
+        return onTouchBegan(t->getLocation());
+    };
     touchListener_->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t->getLocation()); };
     touchListener_->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t->getLocation()); };
     touchListener_->onTouchCancelled = [this](Touch*, Event*) {
@@ -126,7 +130,8 @@ MenuItem* Menu::itemForTouch(const Vec2& canvasPoint) const {
     // Topmost item first.
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(*it);
-        if (item && item->isVisible() && item->isEnabled() && item->rect().containsPoint(canvasPoint))
+        if (item && item->isVisible() && item->isEnabled() &&
+            item->rect().containsPoint(canvasPoint))
             return item;
     }
     return nullptr;

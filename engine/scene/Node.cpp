@@ -45,7 +45,9 @@ Node* Node::create() {
     return node;
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 Node::~Node() {
     // Children are detached without cleanup here: cleanup() already ran when this node was
@@ -63,11 +65,17 @@ Node::~Node() {
 
 // --- Tree -----------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) { insertChild(child, child ? child->localZOrder_ : 0, child ? child->tag_ : -1); }
+void Node::addChild(Node* child) {
+    insertChild(child, child ? child->localZOrder_ : 0, child ? child->tag_ : -1);
+}
 
-void Node::addChild(Node* child, int localZOrder) { insertChild(child, localZOrder, child ? child->tag_ : -1); }
+void Node::addChild(Node* child, int localZOrder) {
+    insertChild(child, localZOrder, child ? child->tag_ : -1);
+}
 
-void Node::addChild(Node* child, int localZOrder, int tag) { insertChild(child, localZOrder, tag); }
+void Node::addChild(Node* child, int localZOrder, int tag) {
+    insertChild(child, localZOrder, tag);
+}
 
 void Node::insertChild(Node* child, int localZOrder, int tag) {
     if (!child || child->parent_ || child == this) return;
@@ -98,7 +106,9 @@ void Node::detachChild(Node* child, bool cleanup) {
     child->release();
 }
 
-void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+void Node::removeFromParent() {
+    removeFromParentAndCleanup(true);
+}
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
     if (parent_) parent_->removeChild(this, cleanup);
@@ -224,7 +234,9 @@ AffineTransform Node::getNodeToWorldTransform() const {
     return t;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+AffineTransform Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().inverse();
+}
 
 Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
     return getWorldToNodeTransform().apply(worldPoint);

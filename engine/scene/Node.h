@@ -64,8 +64,14 @@ public:
     virtual void setContentSize(const Size& size);
     const Size& getContentSize() const { return contentSize_; }
 
-    void setScale(float scale) { setScaleX(scale); setScaleY(scale); }
-    void setScale(float scaleX, float scaleY) { setScaleX(scaleX); setScaleY(scaleY); }
+    void setScale(float scale) {
+        setScaleX(scale);
+        setScaleY(scale);
+    }
+    void setScale(float scaleX, float scaleY) {
+        setScaleX(scaleX);
+        setScaleY(scaleY);
+    }
     virtual void setScaleX(float scaleX);
     virtual void setScaleY(float scaleY);
     /// The x scale (the engine's single-value scale reads x).

@@ -104,9 +104,13 @@ bool ParticleSystem::initWithFile(const std::string& file) {
     return true;
 }
 
-size_t ParticleSystem::getParticleCount() const { return emitter_ ? emitter_->liveCount() : 0; }
+size_t ParticleSystem::getParticleCount() const {
+    return emitter_ ? emitter_->liveCount() : 0;
+}
 
-bool ParticleSystem::isActive() const { return emitter_ && emitter_->isActive(); }
+bool ParticleSystem::isActive() const {
+    return emitter_ && emitter_->isActive();
+}
 
 void ParticleSystem::stopSystem() {
     if (emitter_) emitter_->stop();

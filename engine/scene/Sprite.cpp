@@ -80,7 +80,9 @@ void Sprite::setFlippedY(bool flipped) {
     noteVisualChange();
 }
 
-std::string Sprite::getImageName() const { return texture_ ? texture_->getName() : std::string(); }
+std::string Sprite::getImageName() const {
+    return texture_ ? texture_->getName() : std::string();
+}
 
 void Sprite::draw(RenderQueue& queue, const AffineTransform& toCanvas) {
     if (!texture_ || opacity_ == 0) return;

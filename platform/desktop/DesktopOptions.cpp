@@ -12,8 +12,12 @@ namespace {
 double hostScale = 1.0;
 }
 
-double desktopHostScale() { return hostScale; }
-void setDesktopHostScale(double scale) { hostScale = scale; }
+double desktopHostScale() {
+    return hostScale;
+}
+void setDesktopHostScale(double scale) {
+    hostScale = scale;
+}
 
 namespace bw {
 namespace {

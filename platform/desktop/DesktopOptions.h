@@ -16,17 +16,17 @@ struct DesktopOptions {
     bool headless = false;
     bool hasSeed = false;
     uint64_t seed = 0;
-    std::string dataDir;     ///< "" = the store's default data folder
-    std::string resources;   ///< "" = Resources/ found beside the program
-    double hostScale = 1.0;  ///< what the host's scale method answers on the desktop
-    bool fullscreen = false;                     ///< the window starts full screen
-    bool hasWindowSize = false;                  ///< --window given: this size, for this run only
+    std::string dataDir;         ///< "" = the store's default data folder
+    std::string resources;       ///< "" = Resources/ found beside the program
+    double hostScale = 1.0;      ///< what the host's scale method answers on the desktop
+    bool fullscreen = false;     ///< the window starts full screen
+    bool hasWindowSize = false;  ///< --window given: this size, for this run only
     int windowWidth = 1024, windowHeight = 768;  ///< pixels
-    int fps = 60;                   ///< frames per second (headless: fixed steps of 1/fps)
-    std::string scriptFile;         ///< "" = no script
-    std::string traceFile;          ///< "" = no trace, "-" = standard output
-    double until = -1;              ///< game seconds to stop at; < 0 = the default
-    std::string start;              ///< screen class to open after launching ("" = the first)
+    int fps = 60;            ///< frames per second (headless: fixed steps of 1/fps)
+    std::string scriptFile;  ///< "" = no script
+    std::string traceFile;   ///< "" = no trace, "-" = standard output
+    double until = -1;       ///< game seconds to stop at; < 0 = the default
+    std::string start;       ///< screen class to open after launching ("" = the first)
     /// Lowest level echoed to standard error: warnings and errors unless asked (the trace
     /// records every line whatever this says).
     LogLevel logLevel = LogLevel::Warn;

@@ -128,7 +128,9 @@ std::unique_ptr<Window>& window() {
 }  // namespace
 
 DesktopRunner::DesktopRunner() = default;
-DesktopRunner::~DesktopRunner() { shutdown(); }
+DesktopRunner::~DesktopRunner() {
+    shutdown();
+}
 
 void DesktopRunner::setTraceOutput(std::function<void(const std::string&)> out) {
     traceOut_ = std::move(out);
@@ -217,7 +219,8 @@ bool DesktopRunner::launch(std::string& error) {
     setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
     SDL_SetHint("SDL_QUIT_ON_LAST_WINDOW_CLOSE", "0");
-    if (SDL_Init(options_.headless ? 0 : (SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER)) != 0) {
+    if (SDL_Init(options_.headless ? 0 : (SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER)) !=
+        0) {
         error = std::string("SDL does not start: ") + SDL_GetError();
         return false;
     }
@@ -261,8 +264,8 @@ bool DesktopRunner::launch(std::string& error) {
         w->state.normalWidth = size.width;
         w->state.normalHeight = size.height;
         setWindowIcon(w->state.window);
-        w->state.renderer = SDL_CreateRenderer(w->state.window, -1,
-                                               SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        w->state.renderer = SDL_CreateRenderer(
+            w->state.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!w->state.renderer) w->state.renderer = SDL_CreateRenderer(w->state.window, -1, 0);
         if (!w->state.renderer) {
             error = std::string("cannot draw in the window: ") + SDL_GetError();
@@ -349,7 +352,9 @@ void DesktopRunner::deliver(const ScriptEvent& e) {
     using Phase = Director::TouchPhase;
     Application* app = Application::getInstance();
     switch (e.verb) {
-        case Verb::Tap: tap(e.x1, e.y1); break;
+        case Verb::Tap:
+            tap(e.x1, e.y1);
+            break;
         case Verb::Down:
             postTouchAt(Phase::Began, e.x1, e.y1);
             break;
@@ -376,7 +381,9 @@ void DesktopRunner::deliver(const ScriptEvent& e) {
         case Verb::Dump:
             if (trace_) trace_->writeDump();
             break;
-        case Verb::Screenshot: screenshot(e.file); break;
+        case Verb::Screenshot:
+            screenshot(e.file);
+            break;
     }
 }
 
@@ -572,7 +579,8 @@ int runDesktopProgram(const std::vector<std::string>& args) {
     if (!options.scriptFile.empty()) {
         std::ifstream in(options.scriptFile, std::ios::binary);
         if (!in || isFolder(options.scriptFile)) {
-            std::fprintf(stderr, "bramblewick: cannot read the script %s\n", options.scriptFile.c_str());
+            std::fprintf(stderr, "bramblewick: cannot read the script %s\n",
+                         options.scriptFile.c_str());
             return 2;
         }
         std::ostringstream text;
@@ -583,7 +591,8 @@ int runDesktopProgram(const std::vector<std::string>& args) {
     if (!runner.prepare(options, scriptText, error)) {
         const std::string where = options.scriptFile.empty() ? "" : options.scriptFile + ": ";
         bool scriptError = error.rfind("line ", 0) == 0;
-        std::fprintf(stderr, "bramblewick: %s%s\n", scriptError ? where.c_str() : "", error.c_str());
+        std::fprintf(stderr, "bramblewick: %s%s\n", scriptError ? where.c_str() : "",
+                     error.c_str());
         return 2;
     }
     // The trace: a file, or standard output. On standard output nothing else may land there,
@@ -597,7 +606,8 @@ int runDesktopProgram(const std::vector<std::string>& args) {
     } else if (!options.traceFile.empty()) {
         trace = std::fopen(options.traceFile.c_str(), "w");
         if (!trace) {
-            std::fprintf(stderr, "bramblewick: cannot write the trace %s\n", options.traceFile.c_str());
+            std::fprintf(stderr, "bramblewick: cannot write the trace %s\n",
+                         options.traceFile.c_str());
             return 2;
         }
     }

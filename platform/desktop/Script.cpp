@@ -19,15 +19,21 @@ struct VerbRow {
 
 // Verbs and how many numbers follow each (key and screenshot take a word instead).
 const VerbRow kVerbs[] = {
-    {"tap", ScriptEvent::Verb::Tap, 2},           {"down", ScriptEvent::Verb::Down, 2},
-    {"move", ScriptEvent::Verb::Move, 2},         {"up", ScriptEvent::Verb::Up, 2},
-    {"drag", ScriptEvent::Verb::Drag, 5},         {"key", ScriptEvent::Verb::KeyBack, 0},
+    {"tap", ScriptEvent::Verb::Tap, 2},
+    {"down", ScriptEvent::Verb::Down, 2},
+    {"move", ScriptEvent::Verb::Move, 2},
+    {"up", ScriptEvent::Verb::Up, 2},
+    {"drag", ScriptEvent::Verb::Drag, 5},
+    {"key", ScriptEvent::Verb::KeyBack, 0},
     {"background", ScriptEvent::Verb::Background, 0},
     {"foreground", ScriptEvent::Verb::Foreground, 0},
-    {"dump", ScriptEvent::Verb::Dump, 0},         {"screenshot", ScriptEvent::Verb::Screenshot, 0},
+    {"dump", ScriptEvent::Verb::Dump, 0},
+    {"screenshot", ScriptEvent::Verb::Screenshot, 0},
 };
 
-bool number(const std::string& word, double& out) { return bw::parseFiniteNumber(word, out); }
+bool number(const std::string& word, double& out) {
+    return bw::parseFiniteNumber(word, out);
+}
 
 std::string beyondADay(const std::string& word) {
     return "'" + word + "' s ends beyond the longest run, " + std::to_string(int(kMaxGameSeconds)) +
@@ -83,8 +89,8 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
             event.file = rest;
         } else {
             if (static_cast<int>(args.size()) != row->numbers)
-                return fail(verbWord + " takes " + std::to_string(row->numbers) +
-                            " numbers, got " + std::to_string(args.size()));
+                return fail(verbWord + " takes " + std::to_string(row->numbers) + " numbers, got " +
+                            std::to_string(args.size()));
             double v[5] = {};
             for (size_t i = 0; i < args.size(); ++i) {
                 if (!number(args[i], v[i])) return fail("'" + args[i] + "' is not a number");

@@ -21,7 +21,18 @@ constexpr double kMaxGameSeconds = 86400;
 constexpr double kMaxScriptCoordinate = 100000;
 
 struct ScriptEvent {
-    enum class Verb { Tap, Down, Move, Up, Drag, KeyBack, Background, Foreground, Dump, Screenshot };
+    enum class Verb {
+        Tap,
+        Down,
+        Move,
+        Up,
+        Drag,
+        KeyBack,
+        Background,
+        Foreground,
+        Dump,
+        Screenshot
+    };
     double time = 0;  ///< game seconds
     Verb verb = Verb::Dump;
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;  ///< canvas points

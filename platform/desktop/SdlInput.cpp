@@ -19,7 +19,8 @@ Vec2 mouseToPixels(const WindowState& state, int x, int y) {
         pw = ww;
         ph = wh;
     }
-    return {float(x) * float(pw) / float(ww > 0 ? ww : 1), float(y) * float(ph) / float(wh > 0 ? wh : 1)};
+    return {float(x) * float(pw) / float(ww > 0 ? ww : 1),
+            float(y) * float(ph) / float(wh > 0 ? wh : 1)};
 }
 
 Vec2 fingerToPixels(float nx, float ny) {
@@ -42,7 +43,8 @@ void enterForeground(WindowState& state) {
 
 // A child's stray Alt+F4 or click on the close button asks first, with the home screen's exit
 // dialog. Clicks made while that question (or the back key's) was open are the same request,
-// not new ones: the question is asked once. When no dialog can be shown the window closes, as asked.
+// not new ones: the question is asked once. When no dialog can be shown the window closes, as
+// asked.
 void closeRequested(Uint32 at, WindowState& state) {
     if (at <= exitDialogAnsweredAt()) return;
     if (askToLeave(state.window) != LeaveAnswer::Stay) state.quit = true;
@@ -82,7 +84,8 @@ void updateFrameSize(WindowState& state) {
     if (!state.renderer || SDL_GetRendererOutputSize(state.renderer, &w, &h) != 0)
         SDL_GetWindowSize(state.window, &w, &h);
     if (w <= 0 || h <= 0) return;  // minimised
-    if (GLView* view = Director::getInstance()->getOpenGLView()) view->setFrameSize(float(w), float(h));
+    if (GLView* view = Director::getInstance()->getOpenGLView())
+        view->setFrameSize(float(w), float(h));
 }
 
 void handleSdlEvent(const SDL_Event& event, WindowState& state) {
@@ -90,7 +93,9 @@ void handleSdlEvent(const SDL_Event& event, WindowState& state) {
     using Phase = Director::TouchPhase;
     switch (event.type) {
         // The session ending or a signal: no question.
-        case SDL_QUIT: state.quit = true; break;
+        case SDL_QUIT:
+            state.quit = true;
+            break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -100,7 +105,9 @@ void handleSdlEvent(const SDL_Event& event, WindowState& state) {
                     break;
                 // Only minimising is going to the background: a window manager hides and shows
                 // a new window as it frames it, which would pause and resume the music.
-                case SDL_WINDOWEVENT_MINIMIZED: enterBackground(state); break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    enterBackground(state);
+                    break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_SHOWN:
@@ -110,12 +117,19 @@ void handleSdlEvent(const SDL_Event& event, WindowState& state) {
                 case SDL_WINDOWEVENT_CLOSE:
                     closeRequested(event.window.timestamp, state);
                     break;
-                default: break;
+                default:
+                    break;
             }
             break;
-        case SDL_APP_WILLENTERBACKGROUND: enterBackground(state); break;
-        case SDL_APP_WILLENTERFOREGROUND: enterForeground(state); break;
-        case SDL_APP_TERMINATING: state.quit = true; break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            enterBackground(state);
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+            enterForeground(state);
+            break;
+        case SDL_APP_TERMINATING:
+            state.quit = true;
+            break;
         case SDL_MOUSEBUTTONDOWN:
             // Touches reach us as finger events; their mouse copies are dropped.
             if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID ||
@@ -126,7 +140,8 @@ void handleSdlEvent(const SDL_Event& event, WindowState& state) {
             break;
         case SDL_MOUSEMOTION:
             if (state.mouseDown && event.motion.which != SDL_TOUCH_MOUSEID)
-                director->postTouch(Phase::Moved, mouseToPixels(state, event.motion.x, event.motion.y));
+                director->postTouch(Phase::Moved,
+                                    mouseToPixels(state, event.motion.x, event.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button != SDL_BUTTON_LEFT || !state.mouseDown) break;
@@ -149,8 +164,11 @@ void handleSdlEvent(const SDL_Event& event, WindowState& state) {
             director->postTouch(Phase::Ended, fingerToPixels(event.tfinger.x, event.tfinger.y));
             break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: key(event.key, state); break;
-        default: break;
+        case SDL_KEYUP:
+            key(event.key, state);
+            break;
+        default:
+            break;
     }
 }
 

@@ -77,11 +77,21 @@ std::string quoteJson(const std::string& text) {
             continue;
         }
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char esc[8];
@@ -138,7 +148,8 @@ std::string dumpNode(const Node* node) {
         o.addNull("image");
     else
         o.add("image", image);
-    if (dynamic_cast<const Label*>(node) || !node->getText().empty()) o.add("text", node->getText());
+    if (dynamic_cast<const Label*>(node) || !node->getText().empty())
+        o.add("text", node->getText());
     Rect box = node->getBoundingBoxOnCanvas();
     std::string bbox = "[" + formatNumber(box.origin.x) + "," + formatNumber(box.origin.y) + "," +
                        formatNumber(box.size.width) + "," + formatNumber(box.size.height) + "]";
@@ -167,9 +178,12 @@ namespace {
 
 const char* channelName(LogChannel channel) {
     switch (channel) {
-        case LogChannel::Debug: return "debug";
-        case LogChannel::Platform: return "platform";
-        case LogChannel::Stdout: return "stdout";
+        case LogChannel::Debug:
+            return "debug";
+        case LogChannel::Platform:
+            return "platform";
+        case LogChannel::Stdout:
+            return "stdout";
     }
     return "debug";
 }
@@ -184,7 +198,9 @@ const char* levelName(LogLevel level) {
 
 TraceWriter::TraceWriter(std::function<void(const std::string&)> out) : out_(std::move(out)) {}
 
-TraceWriter::~TraceWriter() { uninstall(); }
+TraceWriter::~TraceWriter() {
+    uninstall();
+}
 
 void TraceWriter::write(const char* ev, JsonObject fields) {
     JsonObject line;
@@ -192,8 +208,7 @@ void TraceWriter::write(const char* ev, JsonObject fields) {
     std::string head = line.str();
     std::string rest = fields.str();
     // Join {"t":..,"ev":..} and the fields' object into one.
-    if (rest.size() > 2)
-        head = head.substr(0, head.size() - 1) + "," + rest.substr(1);
+    if (rest.size() > 2) head = head.substr(0, head.size() - 1) + "," + rest.substr(1);
     if (out_) out_(head);
 }
 
@@ -219,11 +234,14 @@ void TraceWriter::install() {
         } else if (call.op == "stopAllEffects") {
             write("sound_stop_all", o);
         } else if (call.op == "musicVolume" || call.op == "effectsVolume") {
-            o.add("target", call.op == "musicVolume" ? "music" : "effects").add("value", double(call.value));
+            o.add("target", call.op == "musicVolume" ? "music" : "effects")
+                .add("value", double(call.value));
             write("volume", o);
         } else {
-            static const char* const kOps[][2] = {
-                {"playMusic", "play"}, {"pauseMusic", "pause"}, {"resumeMusic", "resume"}, {"stopMusic", "stop"}};
+            static const char* const kOps[][2] = {{"playMusic", "play"},
+                                                  {"pauseMusic", "pause"},
+                                                  {"resumeMusic", "resume"},
+                                                  {"stopMusic", "stop"}};
             std::string op = call.op;
             for (auto& row : kOps)
                 if (call.op == row[0]) op = row[1];
@@ -245,7 +263,8 @@ void TraceWriter::install() {
     logSink_ = addLogSink([this](const LogLine& line) {
         JsonObject o;
         o.add("channel", channelName(line.channel)).add("text", line.text);
-        if (line.channel == LogChannel::Platform) o.add("tag", line.tag).add("level", levelName(line.level));
+        if (line.channel == LogChannel::Platform)
+            o.add("tag", line.tag).add("level", levelName(line.level));
         write("log", o);
     });
     Director::getInstance()->getEventDispatcher()->setEnabledObserver([this](bool enabled) {

@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "app/Globals.h"
-#include "storage/KeyValueStore.h"
+
 #include "platform/TempFolder.h"
+#include "storage/KeyValueStore.h"
 
 namespace {
 
@@ -26,7 +27,9 @@ struct AutoplayRun {
     std::vector<std::string> sceneLines;
 };
 
-std::string tempFolder() { return bw::makeTempFolder("bw-e2e"); }
+std::string tempFolder() {
+    return bw::makeTempFolder("bw-e2e");
+}
 
 std::string field(const std::string& line, const std::string& name) {
     std::string key = "\"" + name + "\":\"";

@@ -27,7 +27,8 @@ struct ProgramRun {
 };
 
 ProgramRun runProgram(const std::string& args, bool mergeStderr = false) {
-    std::string command = std::string(BW_BINARY_DIR "/bramblewick ") + args + (mergeStderr ? " 2>&1" : " 2>/dev/null");
+    std::string command = std::string(BW_BINARY_DIR "/bramblewick ") + args +
+                          (mergeStderr ? " 2>&1" : " 2>/dev/null");
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -41,9 +42,7 @@ ProgramRun runProgram(const std::string& args, bool mergeStderr = false) {
 
 class ProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = bw::makeTempFolder("bw-prog");
-    }
+    void SetUp() override { dir_ = bw::makeTempFolder("bw-prog"); }
     void TearDown() override { std::filesystem::remove_all(dir_); }
     std::string write(const std::string& name, const std::string& text) {
         std::string path = dir_ + "/" + name;
@@ -57,8 +56,11 @@ protected:
 
 TEST_F(ProgramTest, HeadlessScriptWritesJsonLinesTraceToStandardOutput) {
     std::string shot = dir_ + "/shot.png";
-    std::string script = write("s.txt", "0.5 dump\n1 tap 512 384\n1.5 background\n2 foreground\n2.5 screenshot " + shot + "\n");
-    ProgramRun run = runProgram("--headless --seed 5 --data-dir " + dir_ + "/data --script " + script + " --trace -");
+    std::string script =
+        write("s.txt", "0.5 dump\n1 tap 512 384\n1.5 background\n2 foreground\n2.5 screenshot " +
+                           shot + "\n");
+    ProgramRun run = runProgram("--headless --seed 5 --data-dir " + dir_ + "/data --script " +
+                                script + " --trace -");
     ASSERT_EQ(run.exitCode, 0);
     std::vector<std::string> events;
     size_t at = 0;
@@ -100,7 +102,8 @@ TEST_F(ProgramTest, HeadlessScriptWritesJsonLinesTraceToStandardOutput) {
 TEST_F(ProgramTest, ScreenshotFollowsTheWindowSize) {
     std::string shot = dir_ + "/small.png";
     std::string script = write("s.txt", "0.1 screenshot " + shot + "\n");
-    ProgramRun run = runProgram("--headless --window 400x300 --data-dir " + dir_ + " --script " + script);
+    ProgramRun run =
+        runProgram("--headless --window 400x300 --data-dir " + dir_ + " --script " + script);
     ASSERT_EQ(run.exitCode, 0);
     bw::PixelPicture picture;
     ASSERT_TRUE(bw::loadPicturePng(shot, picture));

@@ -12,16 +12,19 @@
 #include "HeadlessRun.h"
 #include "Script.h"
 #include "Trace.h"
+
 #include "audio/AudioEngine.h"
 #include "core/Director.h"
-#include "storage/KeyValueStore.h"
 #include "platform/TempFolder.h"
+#include "storage/KeyValueStore.h"
 
 using namespace bw;
 
 namespace {
 
-std::string tempFolder() { return bw::makeTempFolder("bw-cli"); }
+std::string tempFolder() {
+    return bw::makeTempFolder("bw-cli");
+}
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -40,15 +43,16 @@ std::vector<std::string> lines(const std::string& text) {
 TEST(ScriptParser, ReadsEveryVerbCommentsAndOrder) {
     std::vector<ScriptEvent> events;
     std::string error;
-    ASSERT_TRUE(parseScript("# warm up\n"
-                            "2.5 drag 100 200 300 400 0.5   # swipe\n"
-                            "\n"
-                            "1 tap 512 384\n"
-                            "1 key back\n"
-                            "3 screenshot shots/after swipe.png\n"
-                            "0 dump\n"
-                            "4 background\n5 foreground\n6 down 1 2\n6 move 3 4\n6 up 5 6\n",
-                            events, error))
+    ASSERT_TRUE(
+        parseScript("# warm up\n"
+                    "2.5 drag 100 200 300 400 0.5   # swipe\n"
+                    "\n"
+                    "1 tap 512 384\n"
+                    "1 key back\n"
+                    "3 screenshot shots/after swipe.png\n"
+                    "0 dump\n"
+                    "4 background\n5 foreground\n6 down 1 2\n6 move 3 4\n6 up 5 6\n",
+                    events, error))
         << error;
     ASSERT_EQ(events.size(), 10u);
     EXPECT_EQ(events[0].verb, ScriptEvent::Verb::Dump);
@@ -96,11 +100,12 @@ TEST(ScriptParser, MalformedLinesNameTheirLine) {
 TEST(DesktopOptionsParser, ReadsEveryOptionAndRefusesBadOnes) {
     DesktopOptions o;
     std::string error;
-    ASSERT_TRUE(parseDesktopOptions({"--headless", "--seed", "42", "--data-dir", "d", "--resources", "r",
-                                     "--host-scale", "1.5", "--window", "800x600", "--fps", "30",
-                                     "--script", "s", "--trace", "-", "--until", "2.5", "--start",
-                                     "Count_toys", "--log", "warn"},
-                                    o, error))
+    ASSERT_TRUE(parseDesktopOptions(
+        {"--headless", "--seed",       "42",         "--data-dir", "d",       "--resources",
+         "r",          "--host-scale", "1.5",        "--window",   "800x600", "--fps",
+         "30",         "--script",     "s",          "--trace",    "-",       "--until",
+         "2.5",        "--start",      "Count_toys", "--log",      "warn"},
+        o, error))
         << error;
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.hasSeed);
@@ -115,8 +120,9 @@ TEST(DesktopOptionsParser, ReadsEveryOptionAndRefusesBadOnes) {
     EXPECT_EQ(o.logLevel, LogLevel::Warn);
 
     const std::vector<std::vector<std::string>> bad = {
-        {"--frobnicate"}, {"--seed"}, {"--seed", "-3"}, {"--window", "800"}, {"--window", "0x600"},
-        {"--fps", "0"}, {"--until", "-1"}, {"--log", "loud"}, {"--host-scale", "abc"}};
+        {"--frobnicate"},       {"--seed"},     {"--seed", "-3"},  {"--window", "800"},
+        {"--window", "0x600"},  {"--fps", "0"}, {"--until", "-1"}, {"--log", "loud"},
+        {"--host-scale", "abc"}};
     for (const auto& args : bad) {
         DesktopOptions ignored;
         EXPECT_FALSE(parseDesktopOptions(args, ignored, error)) << args[0];
@@ -194,7 +200,8 @@ TEST(HeadlessRun, SameScriptAndSeedGiveTheSameBytes) {
     std::string first, second;
     for (std::string* trace : {&first, &second}) {
         std::string dir = tempFolder();
-        HeadlessResult run = runHeadless(script, std::vector<std::string>{"--seed", "7", "--data-dir", dir});
+        HeadlessResult run =
+            runHeadless(script, std::vector<std::string>{"--seed", "7", "--data-dir", dir});
         EXPECT_EQ(run.exitCode, 0) << run.error;
         *trace = run.trace;
         std::filesystem::remove_all(dir);

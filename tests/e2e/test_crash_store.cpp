@@ -23,14 +23,17 @@
 
 #include "GameHarness.h"
 #include "app/Globals.h"
-#include "storage/KeyValueStore.h"
+
 #include "platform/TempFolder.h"
+#include "storage/KeyValueStore.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string tempFolder(const char* name) { return bw::makeTempFolder(name); }
+std::string tempFolder(const char* name) {
+    return bw::makeTempFolder(name);
+}
 
 // What the writer stores for toy n: exact in a float, different for every toy.
 std::string toyImage(int n) {
@@ -183,7 +186,8 @@ TEST(CrashStore, EveryReportedToySurvivesSigkillMidWrite) {
         store.open(folder);
         // Every toy the board counts (an unbroken run of pictures, as at launch) has its
         // own position; a toy killed after its picture but before its report is whole too.
-        for (int n = 1; !store.getStringForKey(stored_key::image_toy_onBoard(n).c_str()).empty(); ++n) {
+        for (int n = 1; !store.getStringForKey(stored_key::image_toy_onBoard(n).c_str()).empty();
+             ++n) {
             if (store.getFloatForKey(stored_key::toy_onBoard_X(n).c_str(), -1) != toyX(n) ||
                 store.getFloatForKey(stored_key::toy_onBoard_Y(n).c_str(), -1) != toyY(n))
                 ++halfPlaced;

@@ -47,8 +47,12 @@ std::string writeFile(const std::string& dir, const std::string& text) {
 }
 
 // Click times in SDL ticks: "while open" is at or before the last answer, "later" after it.
-Uint32 whileTheQuestionWasOpen() { return exitDialogAnsweredAt(); }
-Uint32 later() { return exitDialogAnsweredAt() + 1; }
+Uint32 whileTheQuestionWasOpen() {
+    return exitDialogAnsweredAt();
+}
+Uint32 later() {
+    return exitDialogAnsweredAt() + 1;
+}
 
 }  // namespace
 

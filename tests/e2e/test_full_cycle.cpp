@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "menus/Level.h"
+
 #include "platform/TempFolder.h"
 
 namespace {
@@ -78,7 +79,9 @@ std::vector<std::string> roadOfTheRoutingTable(int levels) {
     return road;
 }
 
-std::string tempFolder() { return bw::makeTempFolder("bw-cycle"); }
+std::string tempFolder() {
+    return bw::makeTempFolder("bw-cycle");
+}
 
 }  // namespace
 

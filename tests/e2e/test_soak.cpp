@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
 #include "platform/TempFolder.h"
 
 namespace {
@@ -28,7 +29,9 @@ struct AutoplayRun {
     std::string trace;
 };
 
-std::string tempFolder() { return bw::makeTempFolder("bw-soak"); }
+std::string tempFolder() {
+    return bw::makeTempFolder("bw-soak");
+}
 
 // Runs tools/autoplay with `args` and reads its own resource use (not that of other children).
 AutoplayRun autoplay(std::vector<std::string> args) {

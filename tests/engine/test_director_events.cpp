@@ -32,7 +32,9 @@ void frames(int n) {
 }
 
 // A canvas point as the platform reports it: window pixels, y down (window = canvas here).
-Vec2 view(float x, float y) { return {x, 768 - y}; }
+Vec2 view(float x, float y) {
+    return {x, 768 - y};
+}
 
 void tap(float x, float y) {
     Director* d = Director::getInstance();
@@ -56,8 +58,9 @@ protected:
         ASSERT_FALSE(dir_.empty());
         // A 100 x 100 picture header is all a menu item needs for its size.
         std::ofstream png(dir_ / "button.png", std::ios::binary);
-        const uint8_t header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13,
-                                  'I', 'H', 'D', 'R', 0, 0, 0, 100, 0, 0, 0, 100, 8, 6, 0, 0, 0};
+        const uint8_t header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0,
+                                  0,    13,  'I', 'H', 'D',  'R',  0,    0,    0, 100,
+                                  0,    0,   0,   100, 8,    6,    0,    0,    0};
         png.write(reinterpret_cast<const char*>(header), sizeof header);
         png.close();
         oldRoot_ = FileUtils::getInstance()->getResourceRoot();
@@ -73,7 +76,8 @@ protected:
         std::filesystem::remove_all(dir_);
     }
     // A layer whose touch listener records its name on every touch began.
-    Layer* recordingLayer(const std::string& name, std::vector<std::string>& log, bool claim = true) {
+    Layer* recordingLayer(const std::string& name, std::vector<std::string>& log,
+                          bool claim = true) {
         Layer* layer = Layer::create();
         auto* listener = EventListenerTouchOneByOne::create();
         listener->onTouchBegan = [&log, name, claim](Touch*, Event*) {
@@ -81,7 +85,8 @@ protected:
             return claim;
         };
         listener->onTouchEnded = [&log, name](Touch*, Event*) { log.push_back(name + ".end"); };
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+            listener, layer);
         return layer;
     }
     Scene* scene_ = nullptr;
@@ -154,10 +159,12 @@ TEST_F(Frame, TimerMayUnscheduleItselfAndTimersRunInSchedulingOrder) {
     std::vector<std::string> order;
     int polls = 0;
     node->schedule([&](float) { order.push_back("a"); }, "a");
-    node->schedule([&](float) {
-        order.push_back("b");
-        if (++polls == 3) node->unschedule("b");
-    }, "b");
+    node->schedule(
+        [&](float) {
+            order.push_back("b");
+            if (++polls == 3) node->unschedule("b");
+        },
+        "b");
     node->schedule([&](float) { order.push_back("c"); }, "c");
     frames(1);
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
@@ -225,8 +232,8 @@ TEST_F(Frame, TopmostListenerIsAskedFirstAndLayersDoNotSwallow) {
     scene_->addChild(parent);
     frames(1);
     tap(10, 10);
-    EXPECT_EQ(log, (std::vector<std::string>{"above", "parent", "below", "above.end",
-                                             "parent.end", "below.end"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"above", "parent", "below", "above.end", "parent.end",
+                                             "below.end"}));
 }
 
 // Two listeners on one node rank by when they were added: the later one is asked first, for
@@ -270,7 +277,8 @@ TEST_F(Frame, SwitchedOffDispatcherDropsTouchesAndKeys) {
     scene_->addChild(recordingLayer("layer", log));
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [&](KeyCode, Event*) { log.push_back("key"); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene_);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys,
+                                                                                          scene_);
     frames(1);
     Director::getInstance()->getEventDispatcher()->setEnabled(false);
     tap(10, 10);
@@ -357,7 +365,9 @@ TEST_F(Frame, BackKeyReachesChildLayerFirstThenItsParent) {
     struct KeyLayer : Layer {
         std::vector<std::string>* log;
         std::string name;
-        void onKeyReleased(KeyCode code, Event*) override { log->push_back(name + std::to_string(code)); }
+        void onKeyReleased(KeyCode code, Event*) override {
+            log->push_back(name + std::to_string(code));
+        }
     };
     auto make = [&](const std::string& name) {
         auto* layer = new KeyLayer();
@@ -390,7 +400,8 @@ TEST_F(Frame, ListenerAddedDuringADispatchWaitsForTheNextTouch) {
         }
         return true;
     };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, first);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                          first);
     scene_->addChild(first);
     frames(1);
     tap(1, 1);

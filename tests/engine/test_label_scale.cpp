@@ -9,8 +9,8 @@
 #include "action/Actions.h"
 #include "core/Director.h"
 #include "gfx/RenderQueue.h"
-#include "gfx/Texture2D.h"
 #include "gfx/TextRenderer.h"
+#include "gfx/Texture2D.h"
 #include "gfx/sdl/SdlTextRenderer.h"
 #include "scene/Label.h"
 #include "scene/Scene.h"
@@ -30,8 +30,8 @@ public:
     RefPtr<Texture2D> rasterize(const std::string& text, const TextStyle& style) override {
         scales_->push_back(style.pixelScale);
         Size s = measure(text, style);
-        return Texture2D::createRuntime("fake:" + text,
-                                        Size(s.width * style.pixelScale, s.height * style.pixelScale));
+        return Texture2D::createRuntime(
+            "fake:" + text, Size(s.width * style.pixelScale, s.height * style.pixelScale));
     }
 
 private:
@@ -65,11 +65,16 @@ TEST_F(LabelScale, PictureScaleIsTheLargestAxisScaleRoundedUpToAStep) {
         float scaleX, scaleY, rotation, expected;
     };
     const Case cases[] = {
-        {"shrunk", 0.5f, 0.5f, 0, 1},     {"as is", 1, 1, 0, 1},
-        {"a little bigger", 1.2f, 1.2f, 0, 1.5f}, {"double", 2, 2, 0, 2},
-        {"between steps", 2.5f, 2.5f, 0, 3},      {"three times, turned", 3, 3, 30, 3},
-        {"tall only", 1, 2.5f, 0, 3},             {"mirrored", -3, 3, 0, 3},
-        {"beyond the cap", 10, 10, 0, 4},         {"vanished", 0, 0, 0, 1},
+        {"shrunk", 0.5f, 0.5f, 0, 1},
+        {"as is", 1, 1, 0, 1},
+        {"a little bigger", 1.2f, 1.2f, 0, 1.5f},
+        {"double", 2, 2, 0, 2},
+        {"between steps", 2.5f, 2.5f, 0, 3},
+        {"three times, turned", 3, 3, 30, 3},
+        {"tall only", 1, 2.5f, 0, 3},
+        {"mirrored", -3, 3, 0, 3},
+        {"beyond the cap", 10, 10, 0, 4},
+        {"vanished", 0, 0, 0, 1},
     };
     for (const Case& c : cases) {
         Node* node = Node::create();

@@ -82,7 +82,8 @@ protected:
         EXPECT_TRUE(drawQueueToPicture(queue, w, h, Color4B(0, 0, 0, 255), picture, stats));
         return picture;
     }
-    Sprite* sprite(const std::string& key, Color4B color, float x, float y, int w = 40, int h = 40) {
+    Sprite* sprite(const std::string& key, Color4B color, float x, float y, int w = 40,
+                   int h = 40) {
         Sprite* s = Sprite::createWithTexture(solidPicture(key, w, h, color));
         s->setPosition(x, y);
         return s;
@@ -90,14 +91,20 @@ protected:
     Scene* scene_ = nullptr;
 };
 
-bool isRed(Color4B c) { return c.r > 200 && c.g < 40 && c.b < 40; }
-bool isBlack(Color4B c) { return c.r < 20 && c.g < 20 && c.b < 20; }
+bool isRed(Color4B c) {
+    return c.r > 200 && c.g < 40 && c.b < 40;
+}
+bool isBlack(Color4B c) {
+    return c.r < 20 && c.g < 20 && c.b < 20;
+}
 
 }  // namespace
 
 TEST_F(RenderTest, CanvasCentreLandsOnWindowCentreForAnyWindowShape) {
     scene_->addChild(sprite("red8", Color4B(255, 0, 0, 255), 512, 384, 8, 8));
-    struct Shape { int w, h; } shapes[] = {{1024, 768}, {800, 800}, {640, 360}};
+    struct Shape {
+        int w, h;
+    } shapes[] = {{1024, 768}, {800, 800}, {640, 360}};
     for (Shape s : shapes) {
         setFrame(s.w, s.h);
         PixelPicture picture = draw(s.w, s.h);
@@ -137,7 +144,8 @@ TEST_F(RenderTest, AdditiveQuadBrightensWhatIsBelow) {
     Sprite* plain = sprite("dimred", Color4B(100, 0, 0, 255), 700, 300);
     scene_->addChild(plain);
     PixelPicture p = draw(1024, 768);
-    Color4B added = p.atCanvas(300, 300), over = p.atCanvas(700, 300), ground = p.atCanvas(500, 600);
+    Color4B added = p.atCanvas(300, 300), over = p.atCanvas(700, 300),
+            ground = p.atCanvas(500, 600);
     EXPECT_NEAR(ground.r, 100, 2);
     EXPECT_NEAR(added.r, 200, 3);
     EXPECT_NEAR(added.g, 100, 3);

@@ -19,8 +19,8 @@ using namespace bw;
 namespace {
 
 Texture2D* headerPicture(const std::string& key, uint8_t w, uint8_t h) {
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13,
-                                'I', 'H', 'D', 'R', 0, 0, 0, w, 0, 0, 0, h, 8, 6, 0, 0};
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H',
+                                'D',  'R', 0,   0,   0,    w,    0,    0,    0, h, 8, 6,  0,   0};
     return TextureCache::getInstance()->addImageFromPngData(key, png);
 }
 
@@ -91,7 +91,8 @@ TEST_F(RenderPerf, AReusedQueueDrawsEachFrameAfresh) {
     scene->retain();
     std::vector<Sprite*> sprites;
     for (int i = 0; i < 50; ++i) {
-        Sprite* s = Sprite::createWithTexture(headerPicture("perf_reuse" + std::to_string(i / 20), 8, 8));
+        Sprite* s =
+            Sprite::createWithTexture(headerPicture("perf_reuse" + std::to_string(i / 20), 8, 8));
         s->setPosition(float(i * 10), 5);
         scene->addChild(s);
         sprites.push_back(s);
@@ -145,7 +146,8 @@ TEST_F(RenderPerf, TheDirectorsQueueHoldsNothingPastItsFrame) {
     Director* director = Director::getInstance();
     director->setRenderBackend(&backend);
     Scene* scene = Scene::create();
-    for (int i = 0; i < 3; ++i) scene->addChild(Sprite::createWithTexture(headerPicture("perf_dir", 4, 4)));
+    for (int i = 0; i < 3; ++i)
+        scene->addChild(Sprite::createWithTexture(headerPicture("perf_dir", 4, 4)));
     director->runWithScene(scene);
     director->mainLoop(1 / 60.0f);
     scene->getChildren()[0]->setPosition(1, 1);  // so that the next frame is drawn too

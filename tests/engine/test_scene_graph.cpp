@@ -13,11 +13,11 @@
 #include "gfx/RenderQueue.h"
 #include "gfx/TextureCache.h"
 #include "platform/FileUtils.h"
+#include "platform/TempFolder.h"
 #include "scene/Label.h"
 #include "scene/Layer.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
-#include "platform/TempFolder.h"
 
 using namespace bw;
 

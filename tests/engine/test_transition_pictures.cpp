@@ -68,7 +68,9 @@ protected:
         return picture;
     }
     void finish() {
-        for (int i = 0; i < 200 && dynamic_cast<TransitionScene*>(Director::getInstance()->getRunningScene()); ++i)
+        for (int i = 0;
+             i < 200 && dynamic_cast<TransitionScene*>(Director::getInstance()->getRunningScene());
+             ++i)
             Director::getInstance()->mainLoop(kStep);
         EXPECT_FALSE(dynamic_cast<TransitionScene*>(Director::getInstance()->getRunningScene()));
         EXPECT_TRUE(Director::getInstance()->getEventDispatcher()->isEnabled());

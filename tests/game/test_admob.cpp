@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "app/AdmobHelper.h"
 #include "GameHarness.h"
+#include "app/AdmobHelper.h"
 #include "app/Globals.h"
 
 namespace {

@@ -71,7 +71,8 @@ std::string assetLiteralAt(const std::string& source, size_t at) {
 // The asset names written in the game's code: literal names and printf patterns.
 std::set<std::string> namesInGameCode() {
     std::set<std::string> names;
-    for (const auto& file : std::filesystem::recursive_directory_iterator(std::string(BW_SOURCE_DIR) + "/Classes")) {
+    for (const auto& file :
+         std::filesystem::recursive_directory_iterator(std::string(BW_SOURCE_DIR) + "/Classes")) {
         if (file.path().extension() != ".cpp" && file.path().extension() != ".h") continue;
         // Comment lines may name pictures loosely ("Engine_N.png"): only code counts.
         std::ifstream in(file.path());
@@ -189,7 +190,8 @@ TEST_F(Assets, EveryNameTheGameAsksForIsInTheManifest) {
         };
         size_t percents = std::count(name.begin(), name.end(), '%');
         size_t decimals = 0;
-        for (size_t p = name.find("%d"); p != std::string::npos; p = name.find("%d", p + 2)) ++decimals;
+        for (size_t p = name.find("%d"); p != std::string::npos; p = name.find("%d", p + 2))
+            ++decimals;
         if (percents != decimals) continue;
         if (decimals == 0) {
             EXPECT_TRUE(manifest.count(name)) << "not in the manifest";

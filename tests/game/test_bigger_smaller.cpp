@@ -7,10 +7,11 @@
 #include <set>
 #include <string>
 
-#include "minigames/Bigger_smaller.h"
 #include "GameHarness.h"
 #include "app/Globals.h"
+#include "minigames/Bigger_smaller.h"
 #include "train/Train_view.h"
+
 #include "scene/Label.h"
 #include "storage/KeyValueStore.h"
 

@@ -7,6 +7,7 @@
 
 #include "GameHarness.h"
 #include "frame/ScreenFrame.h"
+
 #include "scene/ParticleSystem.h"
 
 namespace {

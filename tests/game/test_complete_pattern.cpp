@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "minigames/Complete_Pattern.h"
 #include "GameHarness.h"
 #include "app/Globals.h"
 #include "menus/Level.h"
+#include "minigames/Complete_Pattern.h"
+
 #include "scene/Sprite.h"
 
 TEST(CompletePattern, FiveCloudsAndPiecesOnOnePointAndThreeDifferentToys) {

@@ -8,10 +8,11 @@
 #include <string>
 #include <utility>
 
-#include "minigames/Count_toys.h"
 #include "GameHarness.h"
 #include "app/Globals.h"
+#include "minigames/Count_toys.h"
 #include "train/Train_view.h"
+
 #include "scene/Label.h"
 #include "storage/KeyValueStore.h"
 

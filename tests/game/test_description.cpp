@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "menus/Description_Screen.h"
 #include "GameHarness.h"
+#include "menus/Description_Screen.h"
+
 #include "platform/FileUtils.h"
+#include "platform/TempFolder.h"
 #include "scene/Label.h"
 #include "scene/Menu.h"
-#include "platform/TempFolder.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "app/Globals.h"
 #include "minigames/Jigsaw_puzzle.h"
 #include "train/Train_view.h"
+
 #include "core/Director.h"
 #include "scene/Label.h"
 #include "storage/KeyValueStore.h"

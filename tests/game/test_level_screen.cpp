@@ -9,6 +9,7 @@
 #include "app/Globals.h"
 #include "menus/Level_Screen.h"
 #include "menus/Rate_Us_Popup_screen.h"
+
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "storage/KeyValueStore.h"

@@ -5,6 +5,7 @@
 
 #include "GameHarness.h"
 #include "menus/Loading_Screen.h"
+
 #include "scene/Sprite.h"
 
 namespace {

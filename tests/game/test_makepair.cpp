@@ -10,6 +10,7 @@
 #include "app/Globals.h"
 #include "minigames/Make_Pair.h"
 #include "train/Train_view.h"
+
 #include "storage/KeyValueStore.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "menus/HelloWorld.h"
 #include "menus/Level_Screen.h"
 #include "menus/Rate_Us_Popup_screen.h"
+
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "storage/KeyValueStore.h"

@@ -5,11 +5,12 @@
 
 #include <cmath>
 
-#include "menus/Baby_setting_panel.h"
 #include "GameHarness.h"
 #include "app/Globals.h"
 #include "frame/ScreenRegistry.h"
+#include "menus/Baby_setting_panel.h"
 #include "menus/Setting_Playarea.h"
+
 #include "audio/AudioEngine.h"
 #include "scene/Menu.h"
 

@@ -3,10 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "GameHarness.h"
 #include "app/AppDelegate.h"
 #include "app/AppEntry.h"
-#include "GameHarness.h"
 #include "app/Globals.h"
+
 #include "core/Application.h"
 #include "core/Director.h"
 #include "core/GLView.h"

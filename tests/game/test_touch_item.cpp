@@ -13,12 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "minigames/Correct_Color.h"
-#include "minigames/Correct_shape.h"
 #include "GameHarness.h"
 #include "app/Globals.h"
+#include "minigames/Correct_Color.h"
+#include "minigames/Correct_shape.h"
 #include "minigames/StartWith_Latter.h"
 #include "train/Train_view.h"
+
 #include "scene/Label.h"
 #include "scene/Menu.h"
 #include "storage/KeyValueStore.h"

@@ -9,6 +9,7 @@
 #include "app/Globals.h"
 #include "frame/ScreenFrame.h"
 #include "train/TrainBuilder.h"
+
 #include "scene/Scene.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "GameHarness.h"
 #include "app/Globals.h"
 #include "train/Train_view.h"
+
 #include "scene/Menu.h"
 #include "storage/KeyValueStore.h"
 

@@ -4,15 +4,16 @@
 #include <string>
 
 #include "Autoplay.h"
-#include "minigames/Bigger_smaller.h"
-#include "minigames/Board_view.h"
-#include "minigames/Count_toys.h"
 #include "app/Globals.h"
 #include "menus/Level_Screen.h"
 #include "menus/Main_Screen.h"
+#include "minigames/Bigger_smaller.h"
+#include "minigames/Board_view.h"
+#include "minigames/Count_toys.h"
 #include "minigames/Make_Pair.h"
-#include "train/Train_view.h"
 #include "play_games2.h"
+#include "train/Train_view.h"
+
 #include "scene/Sprite.h"
 
 namespace {

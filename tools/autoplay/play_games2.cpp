@@ -7,6 +7,7 @@
 
 #include "minigames/Jigsaw_puzzle.h"
 #include "minigames/TouchItemGame.h"
+
 #include "scene/Sprite.h"
 
 namespace {

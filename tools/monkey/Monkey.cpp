@@ -39,7 +39,6 @@ constexpr double kDisabledItemWeight = 0.5;
 constexpr double kSpriteWeight = 1;
 constexpr double kBackdropWeight = 0.15;
 
-
 bw::Scene* sceneBeingPlayed() {
     bw::Scene* scene = bw::Director::getInstance()->getRunningScene();
     if (auto* transition = dynamic_cast<bw::TransitionScene*>(scene))
@@ -177,7 +176,8 @@ bool Monkey::launch() {
 
 MonkeySummary Monkey::run() {
     const auto wallStart = std::chrono::steady_clock::now();
-    dataDir_ = options_.dataDir.empty() ? (tempDataDir_ = bw::makeTempFolder("bw-monkey")) : options_.dataDir;
+    dataDir_ = options_.dataDir.empty() ? (tempDataDir_ = bw::makeTempFolder("bw-monkey"))
+                                        : options_.dataDir;
     if (!options_.traceFile.empty() && options_.traceFile != "-") {
         traceFile_ = std::make_unique<std::ofstream>(options_.traceFile);
         if (!*traceFile_) fail("cannot write the trace file " + options_.traceFile);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "StoreTypes.h"
+
 #include "base/Types.h"
 
 namespace bw {
@@ -36,7 +37,7 @@ struct MonkeyOptions {
     std::string traceFile;      ///< "" = none, "-" = standard output: one JSON line a gesture
     std::string dataDir;        ///< "" = a fresh temporary folder, removed at the end
     double inputOffLimit = 10;  ///< game seconds input may stay off
-    std::string inject;  ///< a fault to inject (checks the checks): "input-off", "store-type"
+    std::string inject;     ///< a fault to inject (checks the checks): "input-off", "store-type"
     std::string resources;  ///< "" = the game's assets found beside the program
     bool help = false;      ///< --help: print the usage and stop
 };

@@ -17,9 +17,9 @@ Color4B unpack(uint32_t p) {
 }
 
 SDL_Surface* surfaceOf(const PixelPicture& picture) {
-    return SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint32_t*>(picture.argb.data()), picture.width, picture.height, 32,
-        picture.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(picture.argb.data()),
+                                              picture.width, picture.height, 32, picture.width * 4,
+                                              SDL_PIXELFORMAT_ARGB8888);
 }
 
 class SdlOffscreenRenderer : public OffscreenRenderer {
@@ -36,7 +36,8 @@ public:
 
 Color4B PixelPicture::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return Color4B(0, 0, 0, 0);
-    return unpack(argb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]);
+    return unpack(
+        argb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]);
 }
 
 Color4B PixelPicture::atCanvas(float x, float y) const {
@@ -75,7 +76,8 @@ bool savePicturePng(const PixelPicture& picture, const std::string& path) {
     SDL_Surface* surface = surfaceOf(picture);
     if (!surface) return false;
     bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok) platformLog(LogLevel::Warn, "render", "cannot write %s: %s", path.c_str(), IMG_GetError());
+    if (!ok)
+        platformLog(LogLevel::Warn, "render", "cannot write %s: %s", path.c_str(), IMG_GetError());
     SDL_FreeSurface(surface);
     return ok;
 }

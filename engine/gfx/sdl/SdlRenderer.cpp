@@ -22,10 +22,14 @@ SDL_BlendMode premultipliedBlend() {
 
 SDL_BlendMode sdlBlend(BlendMode mode) {
     switch (mode) {
-        case BlendMode::Alpha: return SDL_BLENDMODE_BLEND;
-        case BlendMode::Additive: return SDL_BLENDMODE_ADD;
-        case BlendMode::Premultiplied: return premultipliedBlend();
-        case BlendMode::None: return SDL_BLENDMODE_NONE;
+        case BlendMode::Alpha:
+            return SDL_BLENDMODE_BLEND;
+        case BlendMode::Additive:
+            return SDL_BLENDMODE_ADD;
+        case BlendMode::Premultiplied:
+            return premultipliedBlend();
+        case BlendMode::None:
+            return SDL_BLENDMODE_NONE;
     }
     return SDL_BLENDMODE_BLEND;
 }
@@ -36,10 +40,13 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool present)
     : renderer_(renderer), present_(present) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) == 0)
-        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::string(info.name) == "software";
+        software_ =
+            (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::string(info.name) == "software";
 }
 
-SdlRenderer::~SdlRenderer() { forgetSdlRenderer(renderer_); }
+SdlRenderer::~SdlRenderer() {
+    forgetSdlRenderer(renderer_);
+}
 
 void SdlRenderer::render(const RenderQueue& queue) {
     SDL_SetRenderTarget(renderer_, nullptr);
@@ -57,7 +64,8 @@ bool SdlRenderer::applyBlend(SDL_Texture* texture, BlendMode mode) {
     // The software renderer knows only the fixed modes; premultiplied colours then blend as
     // ordinary transparency, which only differs on half-transparent edges.
     if (mode == BlendMode::Premultiplied && !customBlendWorks_) sdl = SDL_BLENDMODE_BLEND;
-    int result = texture ? SDL_SetTextureBlendMode(texture, sdl) : SDL_SetRenderDrawBlendMode(renderer_, sdl);
+    int result = texture ? SDL_SetTextureBlendMode(texture, sdl)
+                         : SDL_SetRenderDrawBlendMode(renderer_, sdl);
     if (result != 0 && mode == BlendMode::Premultiplied) {
         customBlendWorks_ = false;
         result = texture ? SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND)
@@ -76,13 +84,15 @@ void SdlRenderer::splitLargeTriangles(SDL_Texture* texture) {
     const double kLimit = 2.5e8;  // well under 2^31 with SDL's sub-pixel bits
     const double extent = std::max(1, std::max(tw, th));
     auto tooLarge = [&](const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
-        double area2 = std::fabs(double(b.position.x - a.position.x) * (c.position.y - a.position.y) -
-                                 double(c.position.x - a.position.x) * (b.position.y - a.position.y));
+        double area2 =
+            std::fabs(double(b.position.x - a.position.x) * (c.position.y - a.position.y) -
+                      double(c.position.x - a.position.x) * (b.position.y - a.position.y));
         return area2 * extent > kLimit;
     };
     bool any = false;
     for (size_t i = 0; i + 2 < scratchIndices_.size() && !any; i += 3)
-        any = tooLarge(scratchVertices_[size_t(scratchIndices_[i])], scratchVertices_[size_t(scratchIndices_[i + 1])],
+        any = tooLarge(scratchVertices_[size_t(scratchIndices_[i])],
+                       scratchVertices_[size_t(scratchIndices_[i + 1])],
                        scratchVertices_[size_t(scratchIndices_[i + 2])]);
     if (!any) return;
     auto mid = [](const SDL_Vertex& a, const SDL_Vertex& b) {

@@ -88,13 +88,15 @@ public:
         Size size = measure(text, style);
         if (!font || size.width <= 0 || size.height <= 0) return {};
         int w = int(size.width), h = int(size.height);
-        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* picture =
+            SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!picture) return {};
         SDL_FillRect(picture, nullptr, 0);
         int y = 0;
         for (const std::string& line : splitLines(text)) {
             if (!line.empty()) {
-                SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, line.c_str(), {255, 255, 255, 255});
+                SDL_Surface* glyphs =
+                    TTF_RenderUTF8_Blended(font, line.c_str(), {255, 255, 255, 255});
                 if (glyphs) {
                     // Copy, not blend: the picture is transparent and lines never overlap.
                     SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);

@@ -42,7 +42,9 @@ std::set<SdlPixels*>& registry() {
     return *all;
 }
 
-SdlPixels::SdlPixels() { registry().insert(this); }
+SdlPixels::SdlPixels() {
+    registry().insert(this);
+}
 
 SdlPixels::~SdlPixels() {
     registry().erase(this);
