@@ -10,6 +10,8 @@ build_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     openjdk-17-jdk-headless
     clang libclang-rt-14-dev
+    # tools/lint.sh: formatting and clang-tidy (the test command runs it after the builds)
+    clang-format clang-tidy git
     # the Debian package and its checks (tools/check-package.sh)
     dpkg-dev lintian desktop-file-utils appstream man-db
 )

@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything twice (optimised with GCC, and with clang's address
 # and undefined-behaviour sanitizers, which also builds the libFuzzer targets), runs every test in
 # both builds, checks the install and the Debian package (tools/check-package.sh), and runs each
-# fuzzer for a bounded number of inputs in the sanitizer build.
+# fuzzer for a bounded number of inputs in the sanitizer build. After the builds it checks the
+# formatting and runs clang-tidy (tools/lint.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh build
@@ -33,6 +34,9 @@ if [ -f build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' b
 fi
 build build-asan "" -DBW_SANITIZE=ON -DBW_BUILD_BENCH=OFF -DBW_BUILD_FUZZ=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+
+echo "== lint (formatting and clang-tidy, from the optimised build's compile database)"
+tools/lint.sh build
 
 echo "== tests (optimised build)"
 ctest --test-dir build -j "$jobs" --output-on-failure --timeout 600 -LE sanitizer-only
