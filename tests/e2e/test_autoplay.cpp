@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "RunCommand.h"
 #include "app/Globals.h"
 
 #include "platform/TempFolder.h"
@@ -31,29 +32,18 @@ std::string tempFolder() {
     return bw::makeTempFolder("bw-e2e");
 }
 
-std::string field(const std::string& line, const std::string& name) {
-    std::string key = "\"" + name + "\":\"";
-    size_t at = line.find(key);
-    if (at == std::string::npos) return "";
-    at += key.size();
-    return line.substr(at, line.find('"', at) - at);
-}
-
 AutoplayRun autoplay(const std::string& folder, const std::string& args) {
     AutoplayRun run;
     std::string trace = folder + "/trace.jsonl";
     std::string command = std::string(BW_BINARY_DIR "/tools/autoplay ") + args + " --trace " +
                           trace + " --data-dir " + folder + "/data 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const CommandRun ran = runCommand(command);
+    run.exitCode = ran.exitCode;
+    run.output = ran.out;
     std::ifstream in(trace);
     for (std::string line; std::getline(in, line);) {
-        if (field(line, "ev") != "scene") continue;
-        run.scenes.push_back(field(line, "class"));
+        if (traceField(line, "ev") != "scene") continue;
+        run.scenes.push_back(traceField(line, "class"));
         run.sceneLines.push_back(line);
     }
     return run;

@@ -16,28 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "RunCommand.h"
+
 #include "gfx/sdl/SdlOffscreen.h"
 #include "platform/TempFolder.h"
 
 namespace {
 
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-};
-
-ProgramRun runProgram(const std::string& args, bool mergeStderr = false) {
-    std::string command = std::string(BW_BINARY_DIR "/bramblewick ") + args +
-                          (mergeStderr ? " 2>&1" : " 2>/dev/null");
-    ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+CommandRun runProgram(const std::string& args, bool mergeStderr = false) {
+    return runCommand(std::string(BW_BINARY_DIR "/bramblewick ") + args +
+                      (mergeStderr ? " 2>&1" : " 2>/dev/null"));
 }
 
 class ProgramTest : public ::testing::Test {
@@ -59,7 +47,7 @@ TEST_F(ProgramTest, HeadlessScriptWritesJsonLinesTraceToStandardOutput) {
     std::string script =
         write("s.txt", "0.5 dump\n1 tap 512 384\n1.5 background\n2 foreground\n2.5 screenshot " +
                            shot + "\n");
-    ProgramRun run = runProgram("--headless --seed 5 --data-dir " + dir_ + "/data --script " +
+    CommandRun run = runProgram("--headless --seed 5 --data-dir " + dir_ + "/data --script " +
                                 script + " --trace -");
     ASSERT_EQ(run.exitCode, 0);
     std::vector<std::string> events;
@@ -102,7 +90,7 @@ TEST_F(ProgramTest, HeadlessScriptWritesJsonLinesTraceToStandardOutput) {
 TEST_F(ProgramTest, ScreenshotFollowsTheWindowSize) {
     std::string shot = dir_ + "/small.png";
     std::string script = write("s.txt", "0.1 screenshot " + shot + "\n");
-    ProgramRun run =
+    CommandRun run =
         runProgram("--headless --window 400x300 --data-dir " + dir_ + " --script " + script);
     ASSERT_EQ(run.exitCode, 0);
     bw::PixelPicture picture;
@@ -112,10 +100,10 @@ TEST_F(ProgramTest, ScreenshotFollowsTheWindowSize) {
 }
 
 TEST_F(ProgramTest, HelpListsEveryOptionOnALineAndVersionIsThePackages) {
-    ProgramRun help = runProgram("--help");
+    CommandRun help = runProgram("--help");
     ASSERT_EQ(help.exitCode, 0);
     // The options of the short usage (written apart from the help's table) ...
-    ProgramRun usage = runProgram("--no-such-option", true);
+    CommandRun usage = runProgram("--no-such-option", true);
     std::set<std::string> inUsage;
     for (size_t at = usage.out.find("[--"); at != std::string::npos;
          at = usage.out.find("[--", at + 1))
@@ -133,7 +121,7 @@ TEST_F(ProgramTest, HelpListsEveryOptionOnALineAndVersionIsThePackages) {
     }
     EXPECT_EQ(inHelp, inUsage);
 
-    ProgramRun version = runProgram("--version");
+    CommandRun version = runProgram("--version");
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "bramblewick " BW_VERSION "\n");
 }
@@ -160,7 +148,7 @@ TEST_F(ProgramTest, RefusesBadCommandLinesScriptsAndFilesWithExitCodeTwo) {
          "far.txt: line 2: '1e300' s ends beyond the longest run"},
     };
     for (const Case& c : cases) {
-        ProgramRun run = runProgram(c.args + " --data-dir " + dir_, true);
+        CommandRun run = runProgram(c.args + " --data-dir " + dir_, true);
         EXPECT_EQ(run.exitCode, 2) << c.args;
         EXPECT_NE(run.out.find(c.message), std::string::npos) << c.args << " said: " << run.out;
         EXPECT_EQ(run.out.find("\"ev\""), std::string::npos) << "ran anyway: " << c.args;
@@ -186,14 +174,9 @@ TEST_F(ProgramTest, FindsTheAssetsBesideTheProgramFromAnyFolder) {
     for (const Case& c : cases) {
         std::string command = "cd / && env -u BW_RESOURCES " + c.program +
                               " --headless --until 0.5 --trace - --data-dir " + dir_ + "/data";
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string out;
-        char buffer[65536];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        int status = pclose(pipe);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.program;
+        const CommandRun run = runCommand(command);
+        const std::string& out = run.out;
+        EXPECT_EQ(run.exitCode, 0) << c.program;
         EXPECT_NE(out.find("the game's assets: " + c.folder), std::string::npos)
             << out.substr(0, 400);
         EXPECT_NE(out.find("\"class\":\"Loading_Screen\""), std::string::npos) << c.program;
@@ -227,7 +210,7 @@ void findButtons(const rapidjson::Value& node, const std::vector<std::string>& p
 TEST_F(ProgramTest, LanguageChooserScreenshotShowsTheButtonsOverTheBoard) {
     std::string shot = dir_ + "/languages.png";
     std::string script = write("s.txt", "2.5 dump\n2.5 screenshot " + shot + "\n");
-    ProgramRun run = runProgram("--headless --start LanguageSelection --seed 1 --data-dir " + dir_ +
+    CommandRun run = runProgram("--headless --start LanguageSelection --seed 1 --data-dir " + dir_ +
                                 "/data --script " + script + " --trace -");
     ASSERT_EQ(run.exitCode, 0);
     size_t at = run.out.find("{\"t\":2.5,\"ev\":\"dump\"");
@@ -265,18 +248,6 @@ TEST_F(ProgramTest, LanguageChooserScreenshotShowsTheButtonsOverTheBoard) {
 
 namespace {
 
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> out;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        out.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return out;
-}
-
 std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -310,7 +281,7 @@ TEST_F(ProgramTest, EveryTraceLineIsJsonWithEveryLogLineAndOnlyRealInputSwitches
     };
     for (const Run& r : runs) {
         const std::string trace = dir_ + "/trace.jsonl";
-        ProgramRun run = runProgram(
+        CommandRun run = runProgram(
             "--headless --seed 2 --data-dir " + dir_ + "/data --trace " + trace + " " + r.args,
             true);
         ASSERT_EQ(run.exitCode, 0) << run.out;
@@ -365,7 +336,7 @@ TEST_F(ProgramTest, EveryDragGameDrawsTheHintsHandOverTheScreen) {
         SCOPED_TRACE(screen);
         std::string shot = dir_ + "/" + screen + ".png";
         std::string script = write("s.txt", "16.6 dump\n16.6 screenshot " + shot + "\n");
-        ProgramRun run =
+        CommandRun run =
             runProgram(std::string("--headless --seed 2 --start ") + screen + " --data-dir " +
                        dir_ + "/data --script " + script + " --until 16.8 --trace -");
         ASSERT_EQ(run.exitCode, 0);
@@ -409,7 +380,7 @@ TEST_F(ProgramTest, OutputsThatCannotBeWrittenGiveExitCodeThree) {
          "cannot write the screenshot " + dir_ + "/no/such/folder/a.png"},
     };
     for (const Case& c : cases) {
-        ProgramRun run = runProgram("--headless --data-dir " + dir_ + "/data " + c.args, true);
+        CommandRun run = runProgram("--headless --data-dir " + dir_ + "/data " + c.args, true);
         EXPECT_EQ(run.exitCode, 3) << c.args << " said: " << run.out;
         EXPECT_NE(run.out.find(c.message), std::string::npos) << c.args << " said: " << run.out;
     }
@@ -439,7 +410,7 @@ TEST_F(ProgramTest, ASecondProgramOnTheSameDataFolderRefusesToStart) {
     while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
     ASSERT_NE(line.find("\"ev\""), std::string::npos) << line;
 
-    ProgramRun second = runProgram("--headless --until 1 --data-dir " + data, true);
+    CommandRun second = runProgram("--headless --until 1 --data-dir " + data, true);
     EXPECT_EQ(second.exitCode, 1);
     EXPECT_NE(second.out.find("another bramblewick is already running on the data folder"),
               std::string::npos)

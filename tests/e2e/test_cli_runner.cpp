@@ -10,6 +10,7 @@
 
 #include "DesktopOptions.h"
 #include "HeadlessRun.h"
+#include "RunCommand.h"
 #include "Script.h"
 #include "Trace.h"
 
@@ -24,18 +25,6 @@ namespace {
 
 std::string tempFolder() {
     return bw::makeTempFolder("bw-cli");
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        out.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return out;
 }
 
 }  // namespace
@@ -208,7 +197,7 @@ TEST(HeadlessRun, SameScriptAndSeedGiveTheSameBytes) {
     }
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(first, second);
-    std::vector<std::string> all = lines(first);
+    std::vector<std::string> all = splitLines(first);
     // Default end: a second after the last event; every line has t and ev, times never fall.
     double last = 0;
     int dumps = 0;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "RunCommand.h"
 #include "menus/Level.h"
 
 #include "platform/TempFolder.h"
@@ -29,29 +30,19 @@ struct CycleRun {
     std::vector<SceneEvent> scenes;  // the trace's scene events, in order
 };
 
-std::string field(const std::string& line, const std::string& name) {
-    std::string key = "\"" + name + "\":\"";
-    size_t at = line.find(key);
-    if (at == std::string::npos) return "";
-    at += key.size();
-    return line.substr(at, line.find('"', at) - at);
-}
-
 CycleRun playCycle(const std::string& folder, uint64_t seed) {
     CycleRun run;
     const std::string trace = folder + "/trace.jsonl";
     const std::string command = std::string(BW_BINARY_DIR "/tools/autoplay --levels 9 --seed ") +
                                 std::to_string(seed) + " --trace " + trace + " --data-dir " +
                                 folder + "/data 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const CommandRun ran = runCommand(command);
+    run.exitCode = ran.exitCode;
+    run.output = ran.out;
     std::ifstream in(trace);
     for (std::string line; std::getline(in, line);)
-        if (field(line, "ev") == "scene") run.scenes.push_back({field(line, "class"), line});
+        if (traceField(line, "ev") == "scene")
+            run.scenes.push_back({traceField(line, "class"), line});
     return run;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "RunCommand.h"
 #include "frame/ScreenRegistry.h"
 
 namespace {
@@ -24,15 +25,8 @@ struct MonkeyRun {
 };
 
 MonkeyRun monkey(const std::string& args) {
-    MonkeyRun run;
-    const std::string command = std::string(BW_BINARY_DIR "/tools/monkey ") + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    const CommandRun ran = runCommand(std::string(BW_BINARY_DIR "/tools/monkey ") + args + " 2>&1");
+    return {ran.exitCode, ran.out};
 }
 
 // The screen classes named in the summary line's "screens N (A,B,...)".

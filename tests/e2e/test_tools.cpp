@@ -2,37 +2,24 @@
 // numbers checked against their ranges (a count of 1e19 is no count).
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 #include <utility>
 
+#include "RunCommand.h"
+
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;  // standard output and standard error together
-};
-
-ToolRun runTool(const std::string& tool, const std::string& args) {
-    std::string command = std::string(BW_BINARY_DIR "/tools/") + tool + " " + args + " 2>&1";
-    ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+// Standard output and standard error together.
+CommandRun runTool(const std::string& tool, const std::string& args) {
+    return runCommand(std::string(BW_BINARY_DIR "/tools/") + tool + " " + args + " 2>&1");
 }
 
 }  // namespace
 
 TEST(Tools, HelpListsTheOptionsAndExitsZero) {
     for (const char* tool : {"autoplay", "monkey", "particle-preview"}) {
-        ToolRun run = runTool(tool, "--help");
+        CommandRun run = runTool(tool, "--help");
         EXPECT_EQ(run.exitCode, 0) << tool << ": " << run.out;
         EXPECT_EQ(run.out.rfind(std::string("usage: ") + tool, 0), 0u) << run.out;
         EXPECT_NE(run.out.find("--resources DIR"), std::string::npos) << tool;
@@ -65,7 +52,7 @@ TEST(Tools, NumbersOutOfRangeAndBadResourcesAreRefused) {
          "nowhere.plist: not found in"},
     };
     for (const Case& c : cases) {
-        ToolRun run = runTool(c.tool, c.args);
+        CommandRun run = runTool(c.tool, c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.tool << " " << c.args << ": " << run.out;
         EXPECT_NE(run.out.find(c.message), std::string::npos)
             << c.tool << " " << c.args << ": " << run.out;
@@ -75,11 +62,11 @@ TEST(Tools, NumbersOutOfRangeAndBadResourcesAreRefused) {
 TEST(Tools, ToolsUseTheResourcesFolderTheyAreGiven) {
     // The monkey on the shipped assets, named by hand; the preview finds an effect by the name
     // the game uses.
-    ToolRun monkey = runTool(
+    CommandRun monkey = runTool(
         "monkey", "--events 50 --start Main_Screen --resources " BW_SOURCE_DIR "/Resources");
     EXPECT_EQ(monkey.exitCode, 0) << monkey.out;
-    ToolRun preview = runTool("particle-preview",
-                              "yanhua.plist --at 0.5 --resources " BW_SOURCE_DIR "/Resources");
+    CommandRun preview = runTool("particle-preview",
+                                 "yanhua.plist --at 0.5 --resources " BW_SOURCE_DIR "/Resources");
     EXPECT_EQ(preview.exitCode, 0) << preview.out;
     EXPECT_NE(preview.out.find("t=0.5 live="), std::string::npos) << preview.out;
 }
@@ -87,9 +74,9 @@ TEST(Tools, ToolsUseTheResourcesFolderTheyAreGiven) {
 TEST(Tools, PreviewRefusesAPictureBombBeforeDecodingIt) {
     // An effect whose embedded picture declares 16384 x 16384 pixels: the effect is stepped and
     // drawn with round spots, the picture never decoded.
-    ToolRun run = runTool("particle-preview", BW_SOURCE_DIR
-                          "/tests/fixtures/particles/malformed/picture_bomb.plist"
-                          " --at 0.5 --out /dev/null");
+    CommandRun run = runTool("particle-preview", BW_SOURCE_DIR
+                             "/tests/fixtures/particles/malformed/picture_bomb.plist"
+                             " --at 0.5 --out /dev/null");
     EXPECT_NE(run.out.find("declares 16384x16384 pixels"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("t=0.5 live="), std::string::npos) << run.out;
 }
@@ -100,7 +87,7 @@ TEST(Tools, ATraceThatCannotBeWrittenGivesExitCodeThree) {
         {"monkey", "--events 300 --trace /dev/full"},
     };
     for (const auto& [tool, args] : runs) {
-        ToolRun run = runTool(tool, args);
+        CommandRun run = runTool(tool, args);
         EXPECT_EQ(run.exitCode, 3) << tool << ": " << run.out;
         EXPECT_NE(run.out.find("cannot write the trace /dev/full"), std::string::npos) << run.out;
     }
