@@ -13,6 +13,7 @@
 #include "ParentalGate.h"
 #include "ParseNumber.h"
 #include "Script.h"
+#include "ToolOptions.h"
 #include "Trace.h"
 #include "frame/ScreenRegistry.h"
 
@@ -48,33 +49,14 @@ const char* autoplayUsage() {
 }
 
 bool parseAutoplayOptions(int argc, char** argv, AutoplayOptions& out, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+    auto take = [&out](const std::string& arg, const std::string& v, std::string& error) {
+        auto bad = [&](const std::string& what) { return bw::refuseValue(arg, v, what, error); };
+        unsigned long long whole = 0;
         if (arg == "--help" || arg == "-h") {
             out.help = true;
-            continue;
-        }
-        if (arg == "--window") {
+        } else if (arg == "--window") {
             out.window = true;
-            continue;
-        }
-        static const char* const kWithValue[] = {"--levels",   "--seed",      "--trace",
-                                                 "--data-dir", "--resources", "--hand-over-limit"};
-        if (std::find(std::begin(kWithValue), std::end(kWithValue), arg) == std::end(kWithValue)) {
-            error = "unknown option " + arg + " (--help lists them)";
-            return false;
-        }
-        if (i + 1 >= argc) {
-            error = arg + " needs a value";
-            return false;
-        }
-        const std::string v = argv[++i];
-        auto bad = [&](const std::string& what) {
-            error = arg + " " + v + ": expected " + what;
-            return false;
-        };
-        unsigned long long whole = 0;
-        if (arg == "--levels") {
+        } else if (arg == "--levels") {
             if (!bw::parseWholeNumber(v, 0, kMaxLevels, whole))
                 return bad("levels, 0 to " + std::to_string(kMaxLevels));
             out.levels = int(whole);
@@ -93,8 +75,12 @@ bool parseAutoplayOptions(int argc, char** argv, AutoplayOptions& out, std::stri
         } else if (arg == "--resources") {
             out.resources = v;
         }
-    }
-    return true;
+        return true;
+    };
+    return bw::walkToolOptions(
+        argc, argv, {"--window"},
+        {"--levels", "--seed", "--trace", "--data-dir", "--resources", "--hand-over-limit"}, take,
+        error);
 }
 
 std::string AutoplaySummary::line() const {

@@ -11,6 +11,7 @@
 
 #include "DesktopRunner.h"
 #include "ParseNumber.h"
+#include "ToolOptions.h"
 #include "Trace.h"
 #include "frame/ScreenRegistry.h"
 
@@ -76,30 +77,12 @@ const char* monkeyUsage() {
 }
 
 bool parseMonkeyOptions(int argc, char** argv, MonkeyOptions& out, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+    auto take = [&out](const std::string& arg, const std::string& v, std::string& error) {
+        auto bad = [&](const std::string& what) { return bw::refuseValue(arg, v, what, error); };
+        unsigned long long whole = 0;
         if (arg == "--help" || arg == "-h") {
             out.help = true;
-            continue;
-        }
-        static const char* const kKnown[] = {"--events",       "--seed",     "--start",
-                                             "--trace",        "--data-dir", "--inject",
-                                             "--launch-share", "--resources"};
-        if (std::find(std::begin(kKnown), std::end(kKnown), arg) == std::end(kKnown)) {
-            error = "unknown option " + arg + " (--help lists them)";
-            return false;
-        }
-        if (i + 1 >= argc) {
-            error = arg + " needs a value";
-            return false;
-        }
-        const std::string v = argv[++i];
-        auto bad = [&](const std::string& what) {
-            error = arg + " " + v + ": expected " + what;
-            return false;
-        };
-        unsigned long long whole = 0;
-        if (arg == "--events") {
+        } else if (arg == "--events") {
             if (!bw::parseWholeNumber(v, 0, kMaxEvents, whole))
                 return bad("events, 0 to " + std::to_string(kMaxEvents));
             out.events = long(whole);
@@ -123,8 +106,12 @@ bool parseMonkeyOptions(int argc, char** argv, MonkeyOptions& out, std::string& 
             if (out.inject != "input-off" && out.inject != "store-type")
                 return bad("input-off or store-type");
         }
-    }
-    return true;
+        return true;
+    };
+    return bw::walkToolOptions(argc, argv, {},
+                               {"--events", "--seed", "--start", "--trace", "--data-dir",
+                                "--inject", "--launch-share", "--resources"},
+                               take, error);
 }
 
 std::string MonkeySummary::line() const {
