@@ -1,8 +1,9 @@
 // The engine's own work per frame for a busy screen: 300 textured, rotated, half-transparent
 // sprites from 4 pictures on the 1024 x 768 canvas. Measured: visiting the scene (transforms and
-// batching into the render queue) and that plus turning the queue into SDL vertices, without
-// rasterising; reported: draw calls and quads per frame. Baseline: the same quads built by a
-// minimal hand-written loop straight into SDL_RenderGeometry's vertex and index arrays.
+// batching into the render queue), and that plus what the SDL backend does to hand the queue to
+// SDL_RenderGeometry, without rasterising; reported: draw calls and quads per frame. Baseline:
+// the same quads built by a minimal hand-written loop straight into SDL_RenderGeometry's vertex
+// and index arrays.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -69,12 +70,24 @@ void turn(Scene* scene, int frame) {
         child->setRotation(child->getRotation() + 1.0f + 0.001f * frame);
 }
 
-void toSdl(const RenderQueue& queue, std::vector<SDL_Vertex>& out) {
-    out.resize(queue.vertices().size());
-    const float sx = 1024.0f / 1024, sy = 768.0f / 768;
-    for (size_t i = 0; i < out.size(); ++i) {
-        const Vertex& v = queue.vertices()[i];
-        out[i] = {{v.x * sx, (768 - v.y) * sy}, {v.r, v.g, v.b, v.a}, {v.u, v.v}};
+// What the SDL backend hands SDL_RenderGeometry for each command of triangles: the queue's own
+// arrays, since its vertices are laid out as SDL_Vertex and already count y down (the scale to
+// the window's pixels is SDL's render scale). No vertex is copied or converted.
+struct GeometryCall {
+    const SDL_Vertex* vertices;
+    int vertexCount;
+    const int* indices;
+    int indexCount;
+};
+
+void toSdl(const RenderQueue& queue, std::vector<GeometryCall>& calls) {
+    calls.clear();
+    for (const DrawCommand& command : queue.commands()) {
+        if (command.kind != DrawCommand::Kind::Triangles) continue;
+        calls.push_back(
+            {reinterpret_cast<const SDL_Vertex*>(queue.vertices().data() + command.firstVertex),
+             int(command.vertexCount), queue.indices().data() + command.firstIndex,
+             int(command.indexCount)});
     }
 }
 
@@ -82,7 +95,7 @@ void engineFrame(benchmark::State& state, bool grouped, bool convert) {
     Scene* scene = buildScene(placements(grouped));
     scene->retain();
     RenderQueue queue;
-    std::vector<SDL_Vertex> sdl;
+    std::vector<GeometryCall> sdl;
     int frame = 0;
     for (auto _ : state) {
         turn(scene, frame++);

@@ -87,10 +87,10 @@ namespace {
 
 void blackQuad(RenderQueue& queue, uint8_t alpha) {
     Size win = Director::getInstance()->getWinSize();
-    Vertex corners[4] = {{0, 0, 0, 0, 0, 0, 0, alpha},
-                         {win.width, 0, 0, 0, 0, 0, 0, alpha},
-                         {win.width, win.height, 0, 0, 0, 0, 0, alpha},
-                         {0, win.height, 0, 0, 0, 0, 0, alpha}};
+    Vertex corners[4] = {{0, queueY(0), 0, 0, 0, alpha, 0, 0},
+                         {win.width, queueY(0), 0, 0, 0, alpha, 0, 0},
+                         {win.width, queueY(win.height), 0, 0, 0, alpha, 0, 0},
+                         {0, queueY(win.height), 0, 0, 0, alpha, 0, 0}};
     queue.addQuad(nullptr, BlendMode::Alpha, corners);
 }
 
@@ -141,7 +141,7 @@ Texture2D* pictureOf(RefPtr<Texture2D>& picture, Scene* scene, RenderQueue& queu
 
 // A vertex of the outgoing picture at canvas point p (the picture covers the whole canvas).
 Vertex pictureVertex(Vec2 p, Size win) {
-    return {p.x, p.y, p.x / win.width, 1 - p.y / win.height, 255, 255, 255, 255};
+    return {p.x, queueY(p.y), 255, 255, 255, 255, p.x / win.width, 1 - p.y / win.height};
 }
 
 // Where the ray from the canvas centre at `turn` (0..1, clockwise from 12 o'clock) leaves
@@ -218,7 +218,7 @@ void TransitionTiledFadeTR::drawTransition(RenderQueue& queue, const AffineTrans
                 {cx - hw, cy - hh}, {cx + hw, cy - hh}, {cx + hw, cy + hh}, {cx - hw, cy + hh}};
             for (int k = 0; k < 4; ++k) {
                 corners[k].x = at[k].x;
-                corners[k].y = at[k].y;
+                corners[k].y = queueY(at[k].y);
             }
             queue.addQuad(picture, BlendMode::Alpha, corners);
         }

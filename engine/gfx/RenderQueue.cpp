@@ -24,6 +24,7 @@ DrawCommand& RenderQueue::commandFor(Texture2D* texture, BlendMode blend) {
     DrawCommand command;
     command.texture = texture;
     command.blend = blend;
+    command.firstVertex = static_cast<uint32_t>(vertices_.size());
     command.firstIndex = static_cast<uint32_t>(indices_.size());
     commands_.push_back(std::move(command));
     return commands_.back();
@@ -34,11 +35,12 @@ void RenderQueue::addTriangles(Texture2D* texture, BlendMode blend,
                                const std::vector<int>& indices) {
     if (vertices.empty() || indices.empty()) return;
     DrawCommand& command = commandFor(texture, blend);
-    const int base = static_cast<int>(vertices_.size());
+    const int base = static_cast<int>(command.vertexCount);
     std::copy(vertices.begin(), vertices.end(), vertices_.grow(vertices.size()));
     int* out = indices_.grow(indices.size());
     for (int i : indices) *out++ = base + i;
     command.indexCount += static_cast<uint32_t>(indices.size());
+    command.vertexCount += static_cast<uint32_t>(vertices.size());
 }
 
 void RenderQueue::pushTarget(Texture2D* target) {

@@ -17,11 +17,20 @@ namespace bw {
 class RenderQueue;
 class Texture2D;
 
+/// One corner of a triangle. Laid out as SDL_RenderGeometry takes its vertices, so that the SDL
+/// backend hands the queue's arrays to it as they stand instead of copying them every frame.
 struct Vertex {
-    float x, y;  ///< canvas points
-    float u, v;  ///< 0..1 of the texture's source image
+    float x, y;  ///< canvas points, y down from the canvas's top edge (see queueY)
     uint8_t r, g, b, a;
+    float u, v;  ///< 0..1 of the texture's source image
 };
+
+/// Where the queue keeps a canvas height. Nodes place things with y up from the canvas's
+/// bottom edge; the queue counts y down from its top edge, as windows and pictures count their
+/// rows, so the backend's only step left is the scale from canvas points to pixels.
+inline float queueY(float canvasY) {
+    return kDesignCanvas.height - canvasY;
+}
 
 struct DrawCommand {
     enum class Kind { Triangles, PushTarget, PopTarget, Picture, Custom };
@@ -30,6 +39,9 @@ struct DrawCommand {
     /// page is the texture, and the coordinates of every vertex are relative to that page.
     Texture2D* texture = nullptr;
     BlendMode blend = BlendMode::Alpha;
+    /// Triangles: the command's vertices are `vertexCount` from `firstVertex`; its indices,
+    /// `indexCount` from `firstIndex`, count from its own first vertex.
+    uint32_t firstVertex = 0, vertexCount = 0;
     uint32_t firstIndex = 0, indexCount = 0;
     Texture2D* target = nullptr;   ///< PushTarget: the picture drawn into
     std::function<void()> custom;  ///< Custom: run by the backend in order
@@ -58,8 +70,7 @@ public:
     const T* end() const { return storage_.data() + size_; }
     /// Room for `n` more elements at the end, to be written by the caller.
     T* grow(size_t n) {
-        if (size_ + n > storage_.size())
-            storage_.resize(std::max<size_t>(size_ + n, 2 * storage_.size()));
+        if (size_ + n > capacity_) makeRoom(n);
         T* at = storage_.data() + size_;
         size_ += n;
         return at;
@@ -67,8 +78,14 @@ public:
     void clear() { size_ = 0; }
 
 private:
-    std::vector<T> storage_;  // its size is the capacity; the first size_ are in use
+    // Out of line: it runs in the first frames only, and inlined it would crowd every append.
+    __attribute__((noinline)) void makeRoom(size_t n) {
+        capacity_ = std::max<size_t>(size_ + n, 2 * capacity_);
+        storage_.resize(capacity_);
+    }
+    std::vector<T> storage_;  // all of it allocated; the first size_ are in use
     size_t size_ = 0;
+    size_t capacity_ = 0;  // storage_.size(), kept apart so a bounds check needs no division
 };
 
 class RenderQueue {
@@ -122,7 +139,7 @@ private:
 // these appends never allocate.
 inline Vertex* RenderQueue::appendQuad(Texture2D* texture, BlendMode blend) {
     DrawCommand& command = quadCommandFor(texture, blend);
-    const int base = static_cast<int>(vertices_.size());
+    const int base = static_cast<int>(command.vertexCount);
     int* i = indices_.grow(6);
     i[0] = base;
     i[1] = base + 1;
@@ -131,6 +148,7 @@ inline Vertex* RenderQueue::appendQuad(Texture2D* texture, BlendMode blend) {
     i[4] = base + 2;
     i[5] = base + 3;
     command.indexCount += 6;
+    command.vertexCount += 4;
     ++quads_;
     return vertices_.grow(4);
 }

@@ -98,10 +98,10 @@ void Label::draw(RenderQueue& queue, const AffineTransform& toCanvas) {
     Vec2 p[4] = {toCanvas.apply({0, 0}), toCanvas.apply({w, 0}), toCanvas.apply({w, h}),
                  toCanvas.apply({0, h})};
     Vertex corners[4] = {
-        {p[0].x, p[0].y, 0, 1, color_.r, color_.g, color_.b, opacity_},
-        {p[1].x, p[1].y, 1, 1, color_.r, color_.g, color_.b, opacity_},
-        {p[2].x, p[2].y, 1, 0, color_.r, color_.g, color_.b, opacity_},
-        {p[3].x, p[3].y, 0, 0, color_.r, color_.g, color_.b, opacity_},
+        {p[0].x, queueY(p[0].y), color_.r, color_.g, color_.b, opacity_, 0, 1},
+        {p[1].x, queueY(p[1].y), color_.r, color_.g, color_.b, opacity_, 1, 1},
+        {p[2].x, queueY(p[2].y), color_.r, color_.g, color_.b, opacity_, 1, 0},
+        {p[3].x, queueY(p[3].y), color_.r, color_.g, color_.b, opacity_, 0, 0},
     };
     queue.addQuad(picture_.get(), BlendMode::Alpha, corners);
 }

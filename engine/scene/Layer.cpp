@@ -74,7 +74,7 @@ void LayerColor::draw(RenderQueue& queue, const AffineTransform& toCanvas) {
                  toCanvas.apply({0, h})};
     Vertex corners[4];
     for (int i = 0; i < 4; ++i)
-        corners[i] = {p[i].x, p[i].y, 0, 0, color_.r, color_.g, color_.b, opacity_};
+        corners[i] = {p[i].x, queueY(p[i].y), color_.r, color_.g, color_.b, opacity_, 0, 0};
     queue.addQuad(nullptr, BlendMode::Alpha, corners);
 }
 

@@ -203,8 +203,7 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) {
     markTransformDirty();
 }
 
-AffineTransform Node::getNodeToParentTransform() const {
-    if (!transformDirty_) return transform_;
+void Node::updateTransform() const {
     // p' = T(position [+ anchor when the anchor is ignored for position]) * R * S * T(-anchor)
     Vec2 anchorPoints(anchor_.x * contentSize_.width, anchor_.y * contentSize_.height);
     Vec2 origin = position_;
@@ -225,7 +224,6 @@ AffineTransform Node::getNodeToParentTransform() const {
     t.ty = origin.y - (t.b * anchorPoints.x + t.d * anchorPoints.y);
     transform_ = t;
     transformDirty_ = false;
-    return t;
 }
 
 AffineTransform Node::getNodeToWorldTransform() const {
@@ -370,19 +368,9 @@ bool Node::isScheduled(const std::string& key) const {
 
 void Node::visit(RenderQueue& queue, const AffineTransform& parentToCanvas) {
     if (!visible_) return;
-    if (transformDirty_) getNodeToParentTransform();
-    const AffineTransform& local = transform_;
-    AffineTransform toCanvas;
-    if (parentToCanvas.a == 1 && parentToCanvas.b == 0 && parentToCanvas.c == 0 &&
-        parentToCanvas.d == 1) {
-        // A parent that only moves (the scene, most layers): the full product would multiply
-        // by ones and add zeros, so it comes out the same as this.
-        toCanvas = local;
-        toCanvas.tx = local.tx + parentToCanvas.tx;
-        toCanvas.ty = local.ty + parentToCanvas.ty;
-    } else {
-        toCanvas = parentToCanvas.after(local);
-    }
+    // The full product also under a parent that only moves: testing for that case cost more
+    // than the multiplications it saved, and adding the zeros changes no number.
+    const AffineTransform toCanvas = parentToCanvas.after(nodeToParent());
     if (children_.empty()) {
         draw(queue, toCanvas);
         return;
@@ -391,7 +379,7 @@ void Node::visit(RenderQueue& queue, const AffineTransform& parentToCanvas) {
     // Moved children first, in one tight loop: their transforms do not depend on each other,
     // so the processor overlaps the trigonometry of one with the next.
     for (Node* child : children_)
-        if (child->transformDirty_) child->getNodeToParentTransform();
+        if (child->transformDirty_) child->updateTransform();
     // Indexed, not iterated: a child's draw may add nodes (the vector may grow).
     size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)

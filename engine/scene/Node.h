@@ -86,7 +86,7 @@ public:
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchorForPosition_; }
 
     /// Node to parent transform.
-    AffineTransform getNodeToParentTransform() const;
+    AffineTransform getNodeToParentTransform() const { return nodeToParent(); }
     /// Node to canvas (scene) transform, through every parent.
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const;
@@ -178,6 +178,11 @@ protected:
     bool watchesDescendants_ = false;
     bool descendantsChanged_ = false;
     void sortChildrenIfNeeded() const;
+    /// The node to parent transform, worked out again only after a change.
+    const AffineTransform& nodeToParent() const {
+        if (transformDirty_) updateTransform();
+        return transform_;
+    }
 
     Vec2 position_;
     Vec2 anchor_;
@@ -194,6 +199,7 @@ protected:
 private:
     void insertChild(Node* child, int localZOrder, int tag);
     void detachChild(Node* child, bool cleanup);
+    void updateTransform() const;
 
     Node* parent_ = nullptr;
     mutable std::vector<Node*> children_;

@@ -166,10 +166,10 @@ void ParticleSystem::draw(RenderQueue& queue, const AffineTransform&) {
                 a = channel(p.color.a);
         // corners (-1,-1), (1,-1), (1,1), (-1,1) rotated and scaled by half the size
         Vertex corners[4] = {
-            {p.pos.x - c + s, p.pos.y - s - c, u0, v1, r, g, b, a},
-            {p.pos.x + c + s, p.pos.y + s - c, u1, v1, r, g, b, a},
-            {p.pos.x + c - s, p.pos.y + s + c, u1, v0, r, g, b, a},
-            {p.pos.x - c - s, p.pos.y - s + c, u0, v0, r, g, b, a},
+            {p.pos.x - c + s, queueY(p.pos.y - s - c), r, g, b, a, u0, v1},
+            {p.pos.x + c + s, queueY(p.pos.y + s - c), r, g, b, a, u1, v1},
+            {p.pos.x + c - s, queueY(p.pos.y + s + c), r, g, b, a, u1, v0},
+            {p.pos.x - c - s, queueY(p.pos.y - s + c), r, g, b, a, u0, v0},
         };
         queue.addQuad(texture_.get(), blend_, corners);
     });

@@ -86,6 +86,9 @@ std::string Sprite::getImageName() const {
 
 void Sprite::draw(RenderQueue& queue, const AffineTransform& toCanvas) {
     if (!texture_ || opacity_ == 0) return;
+    // The quad is taken first: nothing worked out below then has to be kept across the
+    // queue's (rare) growth, which keeps the rest in registers.
+    Vertex* v = queue.appendQuad(texture_.get(), blend_);
     const Texture2D::Coordinates& uv = texture_->getTextureCoordinates();
     float u0 = uv.u0, u1 = uv.u1, v0 = uv.v0, v1 = uv.v1;
     if (flippedX_) std::swap(u0, u1);
@@ -97,11 +100,10 @@ void Sprite::draw(RenderQueue& queue, const AffineTransform& toCanvas) {
     const float tx = toCanvas.tx, ty = toCanvas.ty;
     const uint8_t r = color_.r, g = color_.g, b = color_.b, a = opacity_;
     // Texture rows run top to bottom; the canvas runs bottom to top.
-    Vertex* v = queue.appendQuad(texture_.get(), blend_);
-    v[0] = {tx, ty, u0, v1, r, g, b, a};
-    v[1] = {aw + tx, bw + ty, u1, v1, r, g, b, a};
-    v[2] = {aw + ch + tx, bw + dh + ty, u1, v0, r, g, b, a};
-    v[3] = {ch + tx, dh + ty, u0, v0, r, g, b, a};
+    v[0] = {tx, queueY(ty), r, g, b, a, u0, v1};
+    v[1] = {aw + tx, queueY(bw + ty), r, g, b, a, u1, v1};
+    v[2] = {aw + ch + tx, queueY(bw + dh + ty), r, g, b, a, u1, v0};
+    v[3] = {ch + tx, queueY(dh + ty), r, g, b, a, u0, v0};
 }
 
 }  // namespace bw

@@ -24,17 +24,23 @@ Texture2D* headerPicture(const std::string& key, uint8_t w, uint8_t h) {
     return TextureCache::getInstance()->addImageFromPngData(key, png);
 }
 
-// Every command's indices are whole quads (b, b+1, b+2, b, b+2, b+3) of vertices that exist.
+// Every command's indices are whole quads (b, b+1, b+2, b, b+2, b+3) of its own vertices, and
+// the commands' vertices follow one another.
 void expectWholeQuads(const RenderQueue& queue) {
+    uint32_t nextVertex = 0;
     for (const DrawCommand& command : queue.commands()) {
         ASSERT_EQ(command.indexCount % 6, 0u);
+        EXPECT_EQ(command.firstVertex, nextVertex);
+        nextVertex += command.vertexCount;
         for (uint32_t i = command.firstIndex; i < command.firstIndex + command.indexCount; i += 6) {
             int b = queue.indices()[i];
             const int expected[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
             for (int k = 0; k < 6; ++k) EXPECT_EQ(queue.indices()[i + size_t(k)], expected[k]);
-            EXPECT_LE(size_t(b + 3), queue.vertices().size() - 1);
+            EXPECT_GE(b, 0);
+            EXPECT_LE(uint32_t(b + 3), command.vertexCount - 1);
         }
     }
+    EXPECT_EQ(nextVertex, queue.vertices().size());
 }
 
 class RenderPerf : public ::testing::Test {
@@ -79,7 +85,7 @@ TEST_F(RenderPerf, SpriteCornersFollowTheFullTransformUnderAnyParent) {
         for (int k = 0; k < 4; ++k) {
             Vec2 expected = world.apply(corners[k]);
             EXPECT_NEAR(queue.vertices()[size_t(k)].x, expected.x, 1e-3) << k;
-            EXPECT_NEAR(queue.vertices()[size_t(k)].y, expected.y, 1e-3) << k;
+            EXPECT_NEAR(queue.vertices()[size_t(k)].y, queueY(expected.y), 1e-3) << k;
             EXPECT_EQ(queue.vertices()[size_t(k)].u, u[k]);
             EXPECT_EQ(queue.vertices()[size_t(k)].v, v[k]);
         }
@@ -119,14 +125,16 @@ TEST_F(RenderPerf, AReusedQueueDrawsEachFrameAfresh) {
     scene->visit(queue, AffineTransform());
     EXPECT_EQ(queue.quadCount(), 49u);
     EXPECT_FLOAT_EQ(queue.vertices()[12].x, 496);  // bottom-left of the 8 x 8 picture
-    EXPECT_FLOAT_EQ(queue.vertices()[12].y, 396);
+    EXPECT_FLOAT_EQ(queue.vertices()[12].y, queueY(396));
     expectWholeQuads(queue);
 
-    // Triangles after quads are rebased onto their own vertices.
-    std::vector<Vertex> triangle(3, Vertex{1, 2, 0, 0, 255, 255, 255, 255});
+    // Triangles after quads are a command of their own, numbered from its first vertex.
+    std::vector<Vertex> triangle(3, Vertex{1, 2, 255, 255, 255, 255, 0, 0});
     size_t before = queue.vertices().size();
     queue.addTriangles(nullptr, BlendMode::Alpha, triangle, {0, 1, 2});
-    EXPECT_EQ(queue.indices()[queue.indices().size() - 1], int(before + 2));
+    EXPECT_EQ(queue.commands().back().firstVertex, before);
+    EXPECT_EQ(queue.commands().back().vertexCount, 3u);
+    EXPECT_EQ(queue.indices()[queue.indices().size() - 1], 2);
     scene->release();
 }
 

@@ -42,7 +42,8 @@ public:
             }
             for (uint32_t i = 0; i < command.indexCount; ++i) {
                 const bw::Vertex& v =
-                    queue.vertices()[size_t(queue.indices()[command.firstIndex + i])];
+                    queue.vertices()[command.firstVertex +
+                                     size_t(queue.indices()[command.firstIndex + i])];
                 mix(&v, sizeof v);
             }
             if (command.custom) command.custom();

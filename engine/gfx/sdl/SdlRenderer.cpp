@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 
 #include "base/Log.h"
@@ -32,6 +33,44 @@ SDL_BlendMode sdlBlend(BlendMode mode) {
             return SDL_BLENDMODE_NONE;
     }
     return SDL_BLENDMODE_BLEND;
+}
+
+// The queue's vertices are SDL's (see Vertex), so its arrays go to SDL_RenderGeometry as
+// they stand; SDL reads them through its own type.
+static_assert(sizeof(Vertex) == sizeof(SDL_Vertex) &&
+                  offsetof(Vertex, x) == offsetof(SDL_Vertex, position) &&
+                  offsetof(Vertex, y) == offsetof(SDL_Vertex, position) + sizeof(float) &&
+                  offsetof(Vertex, r) == offsetof(SDL_Vertex, color) &&
+                  offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord) &&
+                  offsetof(Vertex, v) == offsetof(SDL_Vertex, tex_coord) + sizeof(float),
+              "the queue's vertex must be laid out as SDL_Vertex");
+
+// SDL's software renderer computes texture positions in 32-bit integers of (texture pixels x
+// twice the triangle's area) and overflows on big textured triangles (a full-window picture
+// crashes it). Such triangles are cut into smaller ones before they reach it.
+const double kSoftwareTriangleLimit = 2.5e8;  // well under 2^31 with SDL's sub-pixel bits
+
+double textureExtent(SDL_Texture* texture) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    return std::max(1, std::max(w, h));
+}
+
+bool tooLargeForSoftware(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
+                         double extent) {
+    double area2 = std::fabs(double(b.position.x - a.position.x) * (c.position.y - a.position.y) -
+                             double(c.position.x - a.position.x) * (b.position.y - a.position.y));
+    return area2 * extent > kSoftwareTriangleLimit;
+}
+
+bool anyTooLargeForSoftware(SDL_Texture* texture, const SDL_Vertex* vertices, const int* indices,
+                            uint32_t count) {
+    const double extent = textureExtent(texture);
+    for (uint32_t i = 0; i + 2 < count; i += 3)
+        if (tooLargeForSoftware(vertices[indices[i]], vertices[indices[i + 1]],
+                                vertices[indices[i + 2]], extent))
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -74,27 +113,17 @@ bool SdlRenderer::applyBlend(SDL_Texture* texture, BlendMode mode) {
     return result == 0;
 }
 
-// SDL's software renderer computes texture positions in 32-bit integers of (texture pixels x
-// twice the triangle's area) and overflows on big textured triangles (a full-window picture
-// crashes it). Such triangles are cut into four at their edge midpoints until they are small
-// enough; colours and texture coordinates are linear, so the picture is the same.
+// Triangles too large for the software renderer (see kSoftwareTriangleLimit) are cut into four
+// at their edge midpoints until they are small enough; colours and texture coordinates are
+// linear, so the picture is the same.
 void SdlRenderer::splitLargeTriangles(SDL_Texture* texture) {
-    int tw = 0, th = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    const double kLimit = 2.5e8;  // well under 2^31 with SDL's sub-pixel bits
-    const double extent = std::max(1, std::max(tw, th));
-    auto tooLarge = [&](const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
-        double area2 =
-            std::fabs(double(b.position.x - a.position.x) * (c.position.y - a.position.y) -
-                      double(c.position.x - a.position.x) * (b.position.y - a.position.y));
-        return area2 * extent > kLimit;
+    const double extent = textureExtent(texture);
+    auto tooLarge = [extent](const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+        return tooLargeForSoftware(a, b, c, extent);
     };
-    bool any = false;
-    for (size_t i = 0; i + 2 < scratchIndices_.size() && !any; i += 3)
-        any = tooLarge(scratchVertices_[size_t(scratchIndices_[i])],
-                       scratchVertices_[size_t(scratchIndices_[i + 1])],
-                       scratchVertices_[size_t(scratchIndices_[i + 2])]);
-    if (!any) return;
+    if (!anyTooLargeForSoftware(texture, scratchVertices_.data(), scratchIndices_.data(),
+                                uint32_t(scratchIndices_.size())))
+        return;
     auto mid = [](const SDL_Vertex& a, const SDL_Vertex& b) {
         SDL_Vertex m;
         m.position = {(a.position.x + b.position.x) / 2, (a.position.y + b.position.y) / 2};
@@ -143,33 +172,51 @@ void SdlRenderer::drawTriangles(const RenderQueue& queue, const DrawCommand& com
     }
     applyBlend(texture, command.blend);
 
-    // Only the vertices this command uses are converted; indices are rebased onto them.
-    const FrameBuffer<Vertex>& vertices = queue.vertices();
+    const auto* vertices =
+        reinterpret_cast<const SDL_Vertex*>(queue.vertices().data() + command.firstVertex);
     const int* indices = queue.indices().data() + command.firstIndex + skip;
     const uint32_t count = command.indexCount - skip;
+    const float sx = targetW_ / kDesignCanvas.width, sy = targetH_ / kDesignCanvas.height;
+    // The software renderer draws a quad that is an axis-aligned rectangle as a copy, and
+    // rounds its scaled width as (int)((x1 - x0) * scale) where the scaled corners give
+    // (int)(x1 * scale - x0 * scale): scaled by SDL, such pictures could move by a pixel. It
+    // gets its corners scaled beforehand, as it always did, and big triangles cut.
+    if (software_ && (sx != 1 || sy != 1 ||
+                      (texture && anyTooLargeForSoftware(texture, vertices, indices, count)))) {
+        drawScaledCopy(texture, vertices, indices, count, sx, sy);
+    } else {
+        // SDL multiplies each position by the render scale as it takes the vertices in: the
+        // same product a copy would make, without the copy.
+        SDL_RenderSetScale(renderer_, sx, sy);
+        SDL_RenderGeometry(renderer_, texture, vertices, static_cast<int>(command.vertexCount),
+                           indices, static_cast<int>(count));
+        SDL_RenderSetScale(renderer_, 1, 1);
+    }
+    ++stats_.drawCalls;
+    stats_.triangles += count / 3;
+}
+
+// The command's vertices copied with the canvas-to-pixels scale applied, cut where too large.
+void SdlRenderer::drawScaledCopy(SDL_Texture* texture, const SDL_Vertex* vertices,
+                                 const int* indices, uint32_t count, float sx, float sy) {
+    // Only the vertices these triangles use are copied; indices are rebased onto them.
     int lo = indices[0], hi = indices[0];
     for (uint32_t i = 1; i < count; ++i) {
         lo = std::min(lo, indices[i]);
         hi = std::max(hi, indices[i]);
     }
-    const Size design = kDesignCanvas;
-    float sx = targetW_ / design.width, sy = targetH_ / design.height, h = design.height;
     scratchVertices_.resize(static_cast<size_t>(hi - lo) + 1);
     for (int v = lo; v <= hi; ++v) {
-        const Vertex& in = vertices[static_cast<size_t>(v)];
-        SDL_Vertex& out = scratchVertices_[static_cast<size_t>(v - lo)];
-        out.position = {in.x * sx, (h - in.y) * sy};
-        out.color = {in.r, in.g, in.b, in.a};
-        out.tex_coord = {in.u, in.v};
+        SDL_Vertex out = vertices[v];
+        out.position = {out.position.x * sx, out.position.y * sy};
+        scratchVertices_[static_cast<size_t>(v - lo)] = out;
     }
     scratchIndices_.resize(count);
     for (uint32_t i = 0; i < count; ++i) scratchIndices_[i] = indices[i] - lo;
-    if (software_ && texture) splitLargeTriangles(texture);
+    if (texture) splitLargeTriangles(texture);
     SDL_RenderGeometry(renderer_, texture, scratchVertices_.data(),
                        static_cast<int>(scratchVertices_.size()), scratchIndices_.data(),
                        static_cast<int>(scratchIndices_.size()));
-    ++stats_.drawCalls;
-    stats_.triangles += count / 3;
 }
 
 void SdlRenderer::measureTarget(SDL_Texture* target) {
@@ -233,7 +280,7 @@ SdlRenderer::Cover SdlRenderer::findCover(const RenderQueue& queue, size_t begin
             // A quad as appendQuad writes it.
             const int b = q[0];
             if (q[1] == b + 1 && q[2] == b + 2 && q[3] == b && q[4] == b + 2 && q[5] == b + 3 &&
-                coversCanvas(&queue.vertices()[size_t(b)]))
+                coversCanvas(&queue.vertices()[command.firstVertex + size_t(b)]))
                 found = i;
         }
         if (found == command.indexCount) continue;

@@ -1,8 +1,9 @@
 #pragma once
 // The SDL drawing backend: a frame's render queue goes out with one SDL_RenderGeometry call per
-// draw command. Vertices arrive in canvas points (origin bottom-left, y up) and are stretched
-// onto the output with independent x and y factors: x * W / 1024, (768 - y) * H / 768, where
-// W x H is the window (or the render target being drawn into) in pixels.
+// draw command, its vertex and index arrays handed over as they stand. Vertices arrive in
+// canvas points (origin top-left, y down) and are stretched onto the output with independent x
+// and y factors, SDL's render scale: x * W / 1024, y * H / 768, where W x H is the window (or
+// the render target being drawn into) in pixels.
 
 #include <cstddef>
 #include <cstdint>
@@ -60,6 +61,8 @@ private:
     Cover findCover(const RenderQueue& queue, size_t begin);
     void drawQueue(const RenderQueue& queue);
     void drawTriangles(const RenderQueue& queue, const struct DrawCommand& command, uint32_t skip);
+    void drawScaledCopy(SDL_Texture* texture, const SDL_Vertex* vertices, const int* indices,
+                        uint32_t count, float scaleX, float scaleY);
     void showPicture(const struct DrawCommand& command);
     void measureTarget(SDL_Texture* target);
     bool applyBlend(SDL_Texture* texture, BlendMode blend);
