@@ -10,6 +10,7 @@ how the screens name their pictures, and a group goes whole into one page when i
 pictures of one screen mostly share a page. The screens in OWN_PAGES get pages of their own,
 only as big as their pictures need: the loading screen is the first thing the game shows, and
 its first frame decodes every page it draws from, so it draws from one small page and no more.
+The pictures no screen has a page for share pages that are likewise only as big as they need.
 Deterministic: same pictures, same bytes.
 Usage: atlas.py RESOURCES_DIR"""
 import os
@@ -36,8 +37,14 @@ OWN_PAGES = [
     ("atlas-board", ("board",)),
     ("atlas-level", ("level", "rate", "rateus", "cancel")),
 ]
-# Sizes tried for an own page, smallest first; the first that holds every picture is taken.
-OWN_PAGE_SIZES = [(512, 512), (1024, 512), (1024, 1024), (2048, 1024), (2048, 2048)]
+# Sizes tried for a page, smallest area first (then the squarer); the first that holds every
+# picture is taken. Steps of 128 pixels: a page is held whole in memory while its screen shows
+# (4 bytes a pixel, 16 MB for 2048 x 2048), so a page no bigger than its pictures need is memory
+# every screen that draws from it gives back.
+PAGE_STEP = 128
+PAGE_SIZES = sorted(((w, h) for w in range(PAGE_STEP, PAGE + 1, PAGE_STEP)
+                     for h in range(PAGE_STEP, PAGE + 1, PAGE_STEP)),
+                    key=lambda size: (size[0] * size[1], abs(size[0] - size[1]), size))
 
 
 def png_size(path):
@@ -114,9 +121,13 @@ def contains(outer, inner):
 
 
 def pack_own(members):
-    """members: [(name, w, h)] of one screen -> list of pages, one when they fit in a page."""
+    """members: [(name, w, h)] -> list of pages: one, as small as holds them all, when they fit
+    in a page."""
     members = sorted(members, key=lambda m: (-m[2], -m[1], m[0]))
-    for w, h in OWN_PAGE_SIZES:
+    need = sum((w + PAD) * (h + PAD) for _, w, h in members)
+    for w, h in PAGE_SIZES:
+        if w * h < need:
+            continue
         page = Page(w, h)
         if all(page.insert(*m) for m in members):
             return [page]
@@ -208,7 +219,10 @@ def main():
         for i, page in enumerate(own):
             suffix = "" if len(own) == 1 else "-%d" % i
             named_pages.append(("%s%s.png" % (own_name, suffix), page))
-    named_pages += [("atlas-%d.png" % i, page) for i, page in enumerate(pack(pictures))]
+    # What no screen has a page for (the play screens' toys, answers and hints) shares pages
+    # that are again only as big as they need.
+    rest = pack_own([(n, w, h) for n, (w, h) in sorted(pictures.items())])
+    named_pages += [("atlas-%d.png" % i, page) for i, page in enumerate(rest)]
     rows = ["# name\tpage\tx\ty\twidth\theight (pixels, origin top-left)"]
     for page_name, page in named_pages:
         render(page, images, os.path.join(out_dir, page_name))
