@@ -84,10 +84,29 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool present)
 }
 
 SdlRenderer::~SdlRenderer() {
+    if (releaseTarget_) SDL_DestroyTexture(releaseTarget_);
     forgetSdlRenderer(renderer_);
 }
 
+// Mesa's software rasteriser, with its worker threads, keeps the memory of destroyed textures
+// until something is drawn into another framebuffer (measured in a window: the pictures of the
+// screens a level has left, about 16 MB, stayed for the rest of the level). So once pictures
+// have gone, the next frame starts with a clear of a 1 x 1 target, which hands it back; the
+// frame itself is drawn as ever. SDL's own software renderer frees its textures at once.
+void SdlRenderer::releaseDestroyedTextures() {
+    if (destroyedSeen_ == sdlTexturesDestroyed()) return;
+    destroyedSeen_ = sdlTexturesDestroyed();
+    if (software_) return;
+    if (!releaseTarget_)
+        releaseTarget_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1);
+    if (!releaseTarget_ || SDL_SetRenderTarget(renderer_, releaseTarget_) != 0) return;
+    SDL_RenderClear(renderer_);
+    SDL_RenderFlush(renderer_);
+}
+
 void SdlRenderer::render(const RenderQueue& queue) {
+    releaseDestroyedTextures();
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);

@@ -67,6 +67,7 @@ private:
     void measureTarget(SDL_Texture* target);
     bool applyBlend(SDL_Texture* texture, BlendMode blend);
     void splitLargeTriangles(SDL_Texture* texture);
+    void releaseDestroyedTextures();
 
     SDL_Renderer* renderer_;
     bool present_;
@@ -75,7 +76,9 @@ private:
     bool hidesCovered_ = true;
     FrameStats stats_;
     unsigned long long presented_ = 0;
-    float targetW_ = 0, targetH_ = 0;  // pixels of what is drawn into now
+    float targetW_ = 0, targetH_ = 0;       // pixels of what is drawn into now
+    uint64_t destroyedSeen_ = 0;            // sdlTexturesDestroyed() at the last frame
+    SDL_Texture* releaseTarget_ = nullptr;  // see releaseDestroyedTextures
     std::vector<SDL_Vertex> scratchVertices_;
     std::vector<int> scratchIndices_;
 };

@@ -46,9 +46,16 @@ SdlPixels::SdlPixels() {
     registry().insert(this);
 }
 
+// Textures destroyed so far because their pictures' pixels went.
+uint64_t& destroyedTextures() {
+    static uint64_t count = 0;
+    return count;
+}
+
 SdlPixels::~SdlPixels() {
     registry().erase(this);
     for (auto& [renderer, texture] : textures) SDL_DestroyTexture(texture);
+    destroyedTextures() += textures.size();
     if (surface) SDL_FreeSurface(surface);
 }
 
@@ -196,6 +203,10 @@ void setSdlSurface(Texture2D* picture, SDL_Surface* surface) {
 SDL_Surface* sdlSurfaceOf(Texture2D* picture) {
     SdlPixels* pixels = picture ? pixelsOf(picture, false) : nullptr;
     return pixels ? pixels->surface : nullptr;
+}
+
+uint64_t sdlTexturesDestroyed() {
+    return destroyedTextures();
 }
 
 void forgetSdlRenderer(SDL_Renderer* renderer) {

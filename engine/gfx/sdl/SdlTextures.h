@@ -34,6 +34,9 @@ bool sdlPixelsOpaque(Texture2D* picture);
 void setSdlSurface(Texture2D* picture, SDL_Surface* surface);
 /// The surface a run-time picture holds (nullptr for file pictures).
 SDL_Surface* sdlSurfaceOf(Texture2D* picture);
+/// How many textures have been destroyed so far because their pictures' pixels went (any
+/// renderer's).
+uint64_t sdlTexturesDestroyed();
 /// Destroys every texture made for `renderer`; call it before destroying the renderer.
 void forgetSdlRenderer(SDL_Renderer* renderer);
 
