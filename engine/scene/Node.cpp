@@ -19,18 +19,12 @@ uint64_t nextOrderOfArrival() {
 
 constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
 
-uint64_t visualChanges = 0;
-
 }  // namespace
 
-uint64_t Node::visualChangeCount() {
-    return visualChanges;
-}
+uint64_t Node::visualChanges_ = 0;
 
-void Node::noteVisualChange() {
-    ++visualChanges;
-    for (Node* node = parent_; node; node = node->parent_)
-        if (node->watchesDescendants_) node->descendantsChanged_ = true;
+uint64_t Node::visualChangeCount() {
+    return visualChanges_;
 }
 
 Node::Node() = default;
@@ -203,18 +197,22 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) {
     markTransformDirty();
 }
 
-void Node::updateTransform() const {
+// Forced inline into the loop over moved children in visitChildren: a call for each child
+// there held back the overlap of one child's trigonometry with the next (about 5 % of a frame
+// of 300 turning sprites). Elsewhere it is reached through updateTransform.
+__attribute__((always_inline)) inline void Node::computeTransform() const {
     // p' = T(position [+ anchor when the anchor is ignored for position]) * R * S * T(-anchor)
-    Vec2 anchorPoints(anchor_.x * contentSize_.width, anchor_.y * contentSize_.height);
-    Vec2 origin = position_;
-    if (ignoreAnchorForPosition_) origin += anchorPoints;
     // Most nodes are not turned: cos 0 and sin -0 are exact, so the library call is skipped.
+    // The angle comes first, so that nothing worked out below has to be kept across the call.
     float c = 1, s = -0.0f;
     if (rotation_ != 0) {
         float radians = -rotation_ * kDegreesToRadians;  // clockwise positive on a y-up canvas
         c = std::cos(radians);
         s = std::sin(radians);
     }
+    Vec2 anchorPoints(anchor_.x * contentSize_.width, anchor_.y * contentSize_.height);
+    Vec2 origin = position_;
+    if (ignoreAnchorForPosition_) origin += anchorPoints;
     AffineTransform t;
     t.a = c * scaleX_;
     t.b = s * scaleX_;
@@ -224,6 +222,10 @@ void Node::updateTransform() const {
     t.ty = origin.y - (t.b * anchorPoints.x + t.d * anchorPoints.y);
     transform_ = t;
     transformDirty_ = false;
+}
+
+void Node::updateTransform() const {
+    computeTransform();
 }
 
 AffineTransform Node::getNodeToWorldTransform() const {
@@ -371,15 +373,20 @@ void Node::visit(RenderQueue& queue, const AffineTransform& parentToCanvas) {
     // The full product also under a parent that only moves: testing for that case cost more
     // than the multiplications it saved, and adding the zeros changes no number.
     const AffineTransform toCanvas = parentToCanvas.after(nodeToParent());
-    if (children_.empty()) {
+    if (children_.empty())
         draw(queue, toCanvas);
-        return;
-    }
+    else
+        visitChildren(queue, toCanvas);
+}
+
+// Apart from visit, which most nodes (sprites, labels: no children) leave through draw alone:
+// the loops' registers are then saved only by nodes with children.
+void Node::visitChildren(RenderQueue& queue, const AffineTransform& toCanvas) {
     if (childrenDirty_) sortChildrenIfNeeded();
     // Moved children first, in one tight loop: their transforms do not depend on each other,
     // so the processor overlaps the trigonometry of one with the next.
     for (Node* child : children_)
-        if (child->transformDirty_) child->updateTransform();
+        if (child->transformDirty_) child->computeTransform();
     // Indexed, not iterated: a child's draw may add nodes (the vector may grow).
     size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)

@@ -168,7 +168,11 @@ protected:
     Node();
     /// Notes a change to how this node (and so its scene) looks; see visualChangeCount. Every
     /// ancestor that keeps a picture of its children hears of it (descendantsChanged_).
-    void noteVisualChange();
+    void noteVisualChange() {
+        ++visualChanges_;
+        for (Node* node = parent_; node; node = node->parent_)
+            if (node->watchesDescendants_) node->descendantsChanged_ = true;
+    }
     void markTransformDirty() {
         transformDirty_ = true;
         noteVisualChange();
@@ -188,8 +192,9 @@ protected:
     Vec2 anchor_;
     Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
-    uint8_t opacity_ = 255;
+    // Side by side in a vertex's order (r, g, b, a): a quad's colour is then one load.
     Color3B color_;
+    uint8_t opacity_ = 255;
     bool visible_ = true;
     bool ignoreAnchorForPosition_ = false;
     int tag_ = -1;
@@ -197,9 +202,15 @@ protected:
     std::string name_;
 
 private:
+    static uint64_t visualChanges_;  // see visualChangeCount
     void insertChild(Node* child, int localZOrder, int tag);
     void detachChild(Node* child, bool cleanup);
+    /// Works transform_ out again and clears transformDirty_ (computeTransform is its inline body).
     void updateTransform() const;
+    void computeTransform() const;
+    /// The part of visit for a node with children; kept out of visit (see Node.cpp).
+    __attribute__((noinline)) void visitChildren(RenderQueue& queue,
+                                                 const AffineTransform& toCanvas);
 
     Node* parent_ = nullptr;
     mutable std::vector<Node*> children_;
