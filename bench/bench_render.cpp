@@ -1,14 +1,15 @@
 // The engine's own work per frame for a busy screen: 300 textured, rotated, half-transparent
 // sprites from 4 pictures on the 1024 x 768 canvas. Measured: visiting the scene (transforms and
 // batching into the render queue), and that plus what the SDL backend does to hand the queue to
-// SDL_RenderGeometry, without rasterising; reported: draw calls and quads per frame. Baseline:
-// the same quads built by a minimal hand-written loop straight into SDL_RenderGeometry's vertex
-// and index arrays.
+// SDL_RenderGeometry (toSdl), without rasterising; reported: draw calls and quads per frame.
+// Baseline: the same quads built by a minimal hand-written loop straight into SDL_RenderGeometry's
+// vertex and index arrays.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "gfx/RenderQueue.h"
 #include "gfx/Texture2D.h"
 #include "gfx/TextureCache.h"
+#include "gfx/sdl/SdlRenderer.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
 
@@ -70,8 +72,9 @@ void turn(Scene* scene, int frame) {
         child->setRotation(child->getRotation() + 1.0f + 0.001f * frame);
 }
 
-// What the SDL backend hands SDL_RenderGeometry for each command of triangles: the queue's own
-// arrays, since its vertices are laid out as SDL_Vertex and already count y down (the scale to
+// What the SDL backend does with a frame's queue before its SDL_RenderGeometry calls: it looks
+// for what a later opaque picture hides, then hands SDL each command's arrays as they stand,
+// since the queue's vertices are laid out as SDL_Vertex and already count y down (the scale to
 // the window's pixels is SDL's render scale). No vertex is copied or converted.
 struct GeometryCall {
     const SDL_Vertex* vertices;
@@ -80,7 +83,9 @@ struct GeometryCall {
     int indexCount;
 };
 
-void toSdl(const RenderQueue& queue, std::vector<GeometryCall>& calls) {
+void toSdl(SdlRenderer& backend, const RenderQueue& queue, std::vector<GeometryCall>& calls) {
+    // Which commands a later opaque full-window picture hides: searched in every frame.
+    benchmark::DoNotOptimize(backend.findCover(queue, 0));
     calls.clear();
     for (const DrawCommand& command : queue.commands()) {
         if (command.kind != DrawCommand::Kind::Triangles) continue;
@@ -96,18 +101,25 @@ void engineFrame(benchmark::State& state, bool grouped, bool convert) {
     scene->retain();
     RenderQueue queue;
     std::vector<GeometryCall> sdl;
+    // The backend over a renderer that is never drawn with (its cover search needs one).
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    auto backend = std::make_unique<SdlRenderer>(renderer, false);
     int frame = 0;
     for (auto _ : state) {
         turn(scene, frame++);
         queue.clear();
         scene->visit(queue, AffineTransform());
-        if (convert) toSdl(queue, sdl);
+        if (convert) toSdl(*backend, queue, sdl);
         benchmark::DoNotOptimize(queue.vertices().data());
         benchmark::DoNotOptimize(sdl.data());
     }
     state.counters["draw_calls"] = double(queue.commands().size());
     state.counters["quads"] = double(queue.quadCount());
     scene->release();
+    backend.reset();
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
 }
 
 void BM_EngineVisit(benchmark::State& state) {

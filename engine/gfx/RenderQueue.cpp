@@ -41,6 +41,7 @@ void RenderQueue::addTriangles(Texture2D* texture, BlendMode blend,
     for (int i : indices) *out++ = base + i;
     command.indexCount += static_cast<uint32_t>(indices.size());
     command.vertexCount += static_cast<uint32_t>(vertices.size());
+    command.quadsOnly = false;
 }
 
 void RenderQueue::pushTarget(Texture2D* target) {

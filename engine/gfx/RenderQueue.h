@@ -43,6 +43,9 @@ struct DrawCommand {
     /// `indexCount` from `firstIndex`, count from its own first vertex.
     uint32_t firstVertex = 0, vertexCount = 0;
     uint32_t firstIndex = 0, indexCount = 0;
+    /// Triangles: nothing but quads as appendQuad writes them, quad k being vertices 4k to
+    /// 4k + 3 and indices 6k to 6k + 5 (false once other triangles join the command).
+    bool quadsOnly = true;
     Texture2D* target = nullptr;   ///< PushTarget: the picture drawn into
     std::function<void()> custom;  ///< Custom: run by the backend in order
     /// Picture: `texture`, a run-time picture of what is drawn into now (the same size),

@@ -384,6 +384,49 @@ TEST_F(RenderTest, WhatAnOpaquePictureCoversIsNotDrawnAndThePictureStaysTheSame)
     }
 }
 
+// The cover is found wherever it lies among a command's quads, after other triangles in the
+// same command, and with its corners in either order; a turned full-size quad covers nothing.
+TEST_F(RenderTest, TheCoverIsFoundAmongQuadsAndAfterOtherTriangles) {
+    auto quad = [](float x0, float y0, float x1, float y1, uint8_t alpha) {
+        std::vector<Vertex> v = {{x0, y0, 9, 9, 9, alpha, 0, 0},
+                                 {x1, y0, 9, 9, 9, alpha, 0, 0},
+                                 {x1, y1, 9, 9, 9, alpha, 0, 0},
+                                 {x0, y1, 9, 9, 9, alpha, 0, 0}};
+        return v;
+    };
+    const std::vector<Vertex> small = quad(10, 10, 60, 60, 255);
+    const std::vector<Vertex> whole = quad(0, 0, 1024, 768, 255);
+    const std::vector<Vertex> wholeFromTopRight = quad(1024, 768, 0, 0, 255);
+    std::vector<Vertex> turned = whole;
+    turned[1].y += 1;
+    struct Case {
+        const char* what;
+        bool triangleFirst;
+        std::vector<std::vector<Vertex>> quads;
+        size_t firstIndex;  // the cover's first index in the one command; 0: none
+    };
+    const Case cases[] = {
+        {"second of three quads", false, {small, whole, small}, 6},
+        {"last quad, corners from the top right", false, {small, small, wholeFromTopRight}, 12},
+        {"after a triangle", true, {small, whole}, 3 + 6},
+        {"not quite opaque", false, {small, quad(0, 0, 1024, 768, 254)}, 0},
+        {"turned by a point", false, {small, turned}, 0},
+    };
+    SoftwareWindow window(4, 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenderQueue queue;
+        if (c.triangleFirst)
+            queue.addTriangles(nullptr, BlendMode::Alpha, {small[0], small[1], small[2]},
+                               {0, 1, 2});
+        for (const std::vector<Vertex>& q : c.quads)
+            queue.addQuad(nullptr, BlendMode::Alpha, q.data());
+        ASSERT_EQ(queue.commands().size(), 1u);
+        EXPECT_EQ(queue.commands()[0].quadsOnly, !c.triangleFirst);
+        EXPECT_EQ(window.backend().findCover(queue, 0).firstIndex, c.firstIndex);
+    }
+}
+
 TEST_F(RenderTest, ACachedPictureLooksLikeItsChildrenAndIsDrawnAgainOnlyWhenTheyChange) {
     auto* cache = PictureCache::create();
     cache->setOpaque(true);

@@ -271,6 +271,34 @@ bool coversCanvas(const Vertex* v) {
     return x0 <= 0 && y0 <= 0 && x1 >= kDesignCanvas.width && y1 >= kDesignCanvas.height;
 }
 
+// Where the last quad of `command` that covers the canvas starts among its indices, or
+// indexCount when none does. This runs over every quad of every frame: a command of quads alone
+// is gone through quad by quad, a mixed one at every index.
+uint32_t lastCoveringQuad(const RenderQueue& queue, const DrawCommand& command) {
+    const Vertex* vertices = queue.vertices().data() + command.firstVertex;
+    if (command.quadsOnly) {
+        for (uint32_t k = command.vertexCount / 4; k-- > 0;) {
+            const Vertex* quad = vertices + size_t(4) * k;
+            // Covering takes the first corner and the opposite one on either side of the
+            // canvas, so a first corner strictly within its width rules the quad out (most
+            // quads end here).
+            if (quad[0].x > 0 && quad[0].x < kDesignCanvas.width) continue;
+            if (coversCanvas(quad)) return 6 * k;
+        }
+        return command.indexCount;
+    }
+    const int* indices = queue.indices().data() + command.firstIndex;
+    for (uint32_t i = command.indexCount - 6 + 1; i-- > 0;) {
+        const int* q = indices + i;
+        // A quad as appendQuad writes it.
+        const int b = q[0];
+        if (q[1] == b + 1 && q[2] == b + 2 && q[3] == b && q[4] == b + 2 && q[5] == b + 3 &&
+            coversCanvas(vertices + b))
+            return i;
+    }
+    return command.indexCount;
+}
+
 }  // namespace
 
 SdlRenderer::Cover SdlRenderer::findCover(const RenderQueue& queue, size_t begin) {
@@ -292,16 +320,7 @@ SdlRenderer::Cover SdlRenderer::findCover(const RenderQueue& queue, size_t begin
         if (command.kind != DrawCommand::Kind::Triangles || command.indexCount < 6 ||
             command.blend == BlendMode::Additive)
             continue;
-        const int* indices = queue.indices().data() + command.firstIndex;
-        uint32_t found = command.indexCount;
-        for (uint32_t i = command.indexCount - 6 + 1; i-- > 0 && found == command.indexCount;) {
-            const int* q = indices + i;
-            // A quad as appendQuad writes it.
-            const int b = q[0];
-            if (q[1] == b + 1 && q[2] == b + 2 && q[3] == b && q[4] == b + 2 && q[5] == b + 3 &&
-                coversCanvas(&queue.vertices()[command.firstVertex + size_t(b)]))
-                found = i;
-        }
+        const uint32_t found = lastCoveringQuad(queue, command);
         if (found == command.indexCount) continue;
         // Opaque pixels: copied outright, a solid colour, or a picture without transparency
         // (known once decoded; it is about to be drawn anyway).

@@ -51,14 +51,18 @@ public:
     unsigned long long presentedFrames() const { return presented_; }
     SDL_Renderer* sdlRenderer() const { return renderer_; }
 
-private:
-    // Where the drawing of a level starts: earlier commands (and the first indices of this
-    // one) are hidden under an opaque picture.
+    /// Where the drawing of a level starts: earlier commands (and the first indices of this
+    /// one) are hidden under an opaque picture.
     struct Cover {
         size_t command = 0;
         uint32_t firstIndex = 0;
     };
+    /// The cover of the level of `queue` that starts at command `begin` (the frame: 0; a
+    /// render target: the command after its PushTarget). Part of every frame's drawing; public
+    /// so that the benchmarks can count it.
     Cover findCover(const RenderQueue& queue, size_t begin);
+
+private:
     void drawQueue(const RenderQueue& queue);
     void drawTriangles(const RenderQueue& queue, const struct DrawCommand& command, uint32_t skip);
     void drawScaledCopy(SDL_Texture* texture, const SDL_Vertex* vertices, const int* indices,
