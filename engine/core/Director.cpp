@@ -211,11 +211,19 @@ void Director::mainLoop(float dt) {
         backend_->render(queue);
         queue.clear();
     }
-    // 5. Objects released during the frame; then, once a screen has gone, the pixels of the
-    // pictures it alone showed, so that memory holds one screen's pictures, not every screen's.
+    // 5. Objects released during the frame; then, once a screen has gone and the one after it
+    // has stayed a moment, the pixels of the pictures no screen shows, so that memory holds one
+    // screen's pictures, not every screen's. The moment is for a screen shown only briefly
+    // between two others (the level progression's step between two games): the pictures both
+    // games show (the train's page, the play screens' page) stay, instead of being decoded
+    // again for the second game while the first one's textures are still being given back.
     AutoreleasePool::instance().drain();
     if (sceneGone_) {
         sceneGone_ = false;
+        releasePixelsAt_ = totalTime_ + kPixelsOutliveTheirScreen;
+    }
+    if (releasePixelsAt_ >= 0 && totalTime_ >= releasePixelsAt_) {
+        releasePixelsAt_ = -1;
         TextureCache::getInstance()->releaseUnusedPixels();
     }
 }
@@ -250,6 +258,7 @@ void Director::reset() {
     ended_ = false;
     redrawRequested_ = true;
     totalTime_ = 0;
+    releasePixelsAt_ = -1;
     frames_ = 0;
 }
 

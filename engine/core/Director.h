@@ -139,6 +139,9 @@ private:
     bool animating_ = true;
     bool ended_ = false;
     bool sceneGone_ = false;  // a scene was destroyed this frame: drop pictures no one shows
+    // Game seconds the pixels of pictures no screen shows are kept after a screen has gone.
+    static constexpr double kPixelsOutliveTheirScreen = 0.5;
+    double releasePixelsAt_ = -1;  // game time to give them back (-1: nothing to give back)
     double totalTime_ = 0;
     uint64_t frames_ = 0;
     double animationInterval_ = 1.0 / 60;

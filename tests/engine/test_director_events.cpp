@@ -420,7 +420,7 @@ TEST_F(Frame, OnlyNodesInTheRunningSceneReceiveEvents) {
     outside->release();
 }
 
-TEST_F(Frame, PicturesNoScreenShowsGiveBackTheirPixelsAfterASceneChange) {
+TEST_F(Frame, PicturesNoScreenShowsGiveBackTheirPixelsHalfASecondAfterASceneChange) {
     int released = 0;
     auto giveHandle = [&released](Texture2D* texture) {
         texture->sharedBackendHandle = std::shared_ptr<void>(new int(0), [&released](void* p) {
@@ -441,9 +441,22 @@ TEST_F(Frame, PicturesNoScreenShowsGiveBackTheirPixelsAfterASceneChange) {
     frames(1);
     EXPECT_EQ(released, 0);
 
-    // A screen without it: the pixels go, the picture stays known with its size.
+    // A screen without it for a tenth of a second, then one with it again (the level
+    // progression's step between two games): the pixels stay.
     Director::getInstance()->replaceScene(Scene::create());
-    frames(1);
+    frames(6);
+    Scene* again = Scene::create();
+    again->addChild(Sprite::create("button.png"));
+    Director::getInstance()->replaceScene(again);
+    frames(60);
+    EXPECT_EQ(released, 0);
+
+    // A screen without it that stays: the pixels go half a second after the change, the
+    // picture stays known with its size.
+    Director::getInstance()->replaceScene(Scene::create());
+    frames(29);
+    EXPECT_EQ(released, 0);
+    frames(2);
     EXPECT_EQ(released, 1);
     Texture2D* known = TextureCache::getInstance()->getTextureForKey("button.png");
     ASSERT_NE(known, nullptr);

@@ -78,9 +78,14 @@ bool anyTooLargeForSoftware(SDL_Texture* texture, const SDL_Vertex* vertices, co
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool present)
     : renderer_(renderer), present_(present) {
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) == 0)
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
         software_ =
             (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::string(info.name) == "software";
+        // The OpenGL renderers draw through the current GL context: glFlush hands what SDL
+        // has sent so far to the driver (see releaseDestroyedTextures).
+        if (std::string(info.name).rfind("opengl", 0) == 0 && SDL_GL_GetCurrentContext())
+            glFlush_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
+    }
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -88,11 +93,15 @@ SdlRenderer::~SdlRenderer() {
     forgetSdlRenderer(renderer_);
 }
 
-// Mesa's software rasteriser, with its worker threads, keeps the memory of destroyed textures
-// until something is drawn into another framebuffer (measured in a window: the pictures of the
-// screens a level has left, about 16 MB, stayed for the rest of the level). So once pictures
-// have gone, the next frame starts with a clear of a 1 x 1 target, which hands it back; the
-// frame itself is drawn as ever. SDL's own software renderer frees its textures at once.
+// Mesa's software rasteriser, with its worker threads, records each frame into one of a few
+// "scenes" and lets go of the textures a scene drew from only when it takes that scene up
+// again. The first scene is taken again every frame, but the others only while the first is
+// still being drawn (as when a wipe draws into a picture and then the window), so they kept
+// the textures of screens long gone (measured in a window: 16 to 30 MB, for the rest of the
+// level). So once pictures have gone, the next frame starts with a few clears of a 1 x 1
+// target, each handed to the driver at once: each takes the next scene while the one before
+// is still being drawn, and the scenes give the memory back. The frame itself is drawn as
+// ever. SDL's own software renderer frees textures at once.
 void SdlRenderer::releaseDestroyedTextures() {
     if (destroyedSeen_ == sdlTexturesDestroyed()) return;
     destroyedSeen_ = sdlTexturesDestroyed();
@@ -101,8 +110,12 @@ void SdlRenderer::releaseDestroyedTextures() {
         releaseTarget_ =
             SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1);
     if (!releaseTarget_ || SDL_SetRenderTarget(renderer_, releaseTarget_) != 0) return;
-    SDL_RenderClear(renderer_);
-    SDL_RenderFlush(renderer_);
+    const int kClears = glFlush_ ? 4 : 1;  // the rasteriser keeps up to 4 scenes
+    for (int i = 0; i < kClears; ++i) {
+        SDL_RenderClear(renderer_);
+        SDL_RenderFlush(renderer_);
+        if (glFlush_) glFlush_();
+    }
 }
 
 void SdlRenderer::render(const RenderQueue& queue) {

@@ -83,6 +83,7 @@ private:
     float targetW_ = 0, targetH_ = 0;       // pixels of what is drawn into now
     uint64_t destroyedSeen_ = 0;            // sdlTexturesDestroyed() at the last frame
     SDL_Texture* releaseTarget_ = nullptr;  // see releaseDestroyedTextures
+    void (*glFlush_)() = nullptr;           // the GL context's glFlush (OpenGL renderers only)
     std::vector<SDL_Vertex> scratchVertices_;
     std::vector<int> scratchIndices_;
 };
