@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "gfx/PngRows.h"
 #include "gfx/Texture2D.h"
 
 namespace bw {
@@ -95,12 +99,104 @@ SdlPixels* pixelsOf(Texture2D* picture, bool create) {
     return static_cast<SdlPixels*>(picture->backendHandle);
 }
 
-SDL_Surface* decode(const SdlPixels& pixels, Texture2D* picture) {
-    if (!pixels.path.empty()) return IMG_Load(pixels.path.c_str());
-    const std::vector<uint8_t>& png = picture->getEncoded();
+// The bytes of a file picture's file (through SDL, which also reads an Android app's assets);
+// false when it cannot be read.
+bool readFile(const std::string& path, std::vector<uint8_t>& out) {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) return false;
+    const Sint64 size = SDL_RWsize(rw);
+    bool read = size >= 0 && size <= Sint64(INT32_MAX);
+    if (read) {
+        out.resize(size_t(size));
+        read = out.empty() || SDL_RWread(rw, out.data(), out.size(), 1) == 1;
+    }
+    SDL_RWclose(rw);
+    return read;
+}
+
+// The texture format SDL_CreateTextureFromSurface picks on `renderer` for pixels of `format`,
+// found once by asking it with one pixel, so that a picture uploaded in bands is held as it
+// would have been uploaded whole.
+std::map<std::pair<SDL_Renderer*, Uint32>, Uint32>& textureFormats() {
+    static auto* known = new std::map<std::pair<SDL_Renderer*, Uint32>, Uint32>();
+    return *known;
+}
+
+Uint32 textureFormatFor(SDL_Renderer* renderer, Uint32 format) {
+    auto [it, added] =
+        textureFormats().emplace(std::make_pair(renderer, format), SDL_PIXELFORMAT_UNKNOWN);
+    if (!added) return it->second;
+    if (SDL_Surface* one = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, format)) {
+        if (SDL_Texture* probe = SDL_CreateTextureFromSurface(renderer, one)) {
+            SDL_QueryTexture(probe, &it->second, nullptr, nullptr, nullptr);
+            SDL_DestroyTexture(probe);
+        }
+        SDL_FreeSurface(one);
+    }
+    return it->second;
+}
+
+// Uploads a PNG of the kind PngRows reads a band of rows at a time, converted as
+// SDL_CreateTextureFromSurface would convert the whole. Sets `taken` when it is such a PNG;
+// then nullptr means the file is broken.
+SDL_Texture* uploadInBands(SDL_Renderer* renderer, const std::vector<uint8_t>& png, bool& taken,
+                           bool& opaque) {
+    PngRows rows;
+    taken = rows.open(png.data(), png.size());
+    if (!taken) return nullptr;
+    const Uint32 fileFormat = rows.hasAlpha() ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24;
+    const Uint32 format = textureFormatFor(renderer, fileFormat);
+    if (format == SDL_PIXELFORMAT_UNKNOWN) {
+        taken = false;  // let SDL_image and SDL choose
+        return nullptr;
+    }
+    const int w = int(rows.width()), h = int(rows.height());
+    SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!texture) return nullptr;
+    // Bands of about 256 KB of pixels.
+    const int filePitch = w * int(rows.bytesPerPixel());
+    const int pitch = w * SDL_BYTESPERPIXEL(format);
+    const int bandRows = std::max(1, (256 << 10) / pitch);
+    std::vector<uint8_t> band(size_t(filePitch) * size_t(bandRows));
+    std::vector<uint8_t> converted(format == fileFormat ? 0 : size_t(pitch) * size_t(bandRows));
+    for (int y = 0; y < h;) {
+        const int n = int(rows.read(band.data(), uint32_t(bandRows)));
+        bool ok = n > 0;
+        const uint8_t* pixels = band.data();
+        if (ok && !converted.empty()) {
+            ok = SDL_ConvertPixels(w, n, fileFormat, band.data(), filePitch, format,
+                                   converted.data(), pitch) == 0;
+            pixels = converted.data();
+        }
+        const SDL_Rect rect{0, y, w, n};
+        if (!ok || SDL_UpdateTexture(texture, &rect, pixels, pitch) != 0) {
+            SDL_DestroyTexture(texture);
+            SDL_SetError("the PNG's pixels are broken");
+            return nullptr;
+        }
+        y += n;
+    }
+    opaque = !rows.hasAlpha();
+    return texture;
+}
+
+// The picture's pixels as a texture for `renderer`: PNGs of the usual kind a band at a time,
+// anything else decoded whole by SDL2_image. Sets the pixels' opacity.
+SDL_Texture* decodeAndUpload(SDL_Renderer* renderer, SdlPixels& pixels, Texture2D* picture) {
+    std::vector<uint8_t> file;
+    if (!pixels.path.empty() && !readFile(pixels.path, file)) return nullptr;
+    const std::vector<uint8_t>& png = pixels.path.empty() ? picture->getEncoded() : file;
     if (png.empty()) return nullptr;
+    bool taken = false;
+    SDL_Texture* texture = uploadInBands(renderer, png, taken, pixels.opaque);
+    if (taken) return texture;
     SDL_RWops* rw = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
-    return rw ? IMG_Load_RW(rw, 1) : nullptr;
+    SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!decoded) return nullptr;
+    texture = SDL_CreateTextureFromSurface(renderer, decoded);
+    pixels.opaque = isOpaque(decoded);
+    SDL_FreeSurface(decoded);
+    return texture;
 }
 
 }  // namespace
@@ -115,16 +211,15 @@ SDL_Texture* sdlTextureFor(SDL_Renderer* renderer, Texture2D* picture) {
     SDL_Texture* texture = nullptr;
     if (pixels->surface) {
         texture = SDL_CreateTextureFromSurface(renderer, pixels->surface);
-    } else if (SDL_Surface* decoded = decode(*pixels, picture)) {
-        texture = SDL_CreateTextureFromSurface(renderer, decoded);
-        pixels->opaque = isOpaque(decoded);
-        SDL_FreeSurface(decoded);
-    } else if (!pixels->path.empty() || !picture->getEncoded().empty()) {
-        static std::set<std::string> reported;
-        if (reported.insert(picture->getName()).second)
-            platformLog(LogLevel::Warn, "render", "cannot decode %s: %s",
-                        picture->getName().c_str(), IMG_GetError());
-        pixels->reportedFailure = true;
+    } else {
+        texture = decodeAndUpload(renderer, *pixels, picture);
+        if (!texture && (!pixels->path.empty() || !picture->getEncoded().empty())) {
+            static std::set<std::string> reported;
+            if (reported.insert(picture->getName()).second)
+                platformLog(LogLevel::Warn, "render", "cannot decode %s: %s",
+                            picture->getName().c_str(), IMG_GetError());
+            pixels->reportedFailure = true;
+        }
     }
     if (texture) {
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
@@ -210,6 +305,9 @@ uint64_t sdlTexturesDestroyed() {
 }
 
 void forgetSdlRenderer(SDL_Renderer* renderer) {
+    auto& formats = textureFormats();
+    for (auto it = formats.begin(); it != formats.end();)
+        it = it->first.first == renderer ? formats.erase(it) : std::next(it);
     for (SdlPixels* pixels : registry()) {
         auto& held = pixels->versions;
         for (size_t i = 0; i < held.size();) {
