@@ -291,12 +291,15 @@ uint32_t lastCoveringQuad(const RenderQueue& queue, const DrawCommand& command) 
     const Vertex* vertices = queue.vertices().data() + command.firstVertex;
     if (command.quadsOnly) {
         for (uint32_t k = command.vertexCount / 4; k-- > 0;) {
-            const Vertex* quad = vertices + size_t(4) * k;
+            const float x = vertices[size_t(4) * k].x, y = vertices[size_t(4) * k].y;
             // Covering takes the first corner and the opposite one on either side of the
-            // canvas, so a first corner strictly within its width rules the quad out (most
-            // quads end here).
-            if (quad[0].x > 0 && quad[0].x < kDesignCanvas.width) continue;
-            if (coversCanvas(quad)) return 6 * k;
+            // canvas, so a first corner strictly within its width or its height rules the quad
+            // out: nearly every quad ends here. One test of both (bitwise, not short-circuit),
+            // so that the branch goes the same way for nearly every quad.
+            const bool within = (x > 0) & (x < kDesignCanvas.width);
+            const bool withinHeight = (y > 0) & (y < kDesignCanvas.height);
+            if (within | withinHeight) continue;
+            if (coversCanvas(vertices + size_t(4) * k)) return 6 * k;
         }
         return command.indexCount;
     }
