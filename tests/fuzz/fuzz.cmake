@@ -73,9 +73,9 @@ elseif(BW_BUILD_FUZZ)
 endif()
 
 # ---------------------------------------------------------------------------------------------
-# The desktop program's script and command-line parsers, and the key-value store's key and
-# value paths. fuzz_script.cpp and fuzz_store.cpp also join fuzz_tests (a replay of
-# corpus/script/ and corpus/store/ and a seeded sweep). The code under test is compiled into
+# The desktop program's script and command-line parsers, the key-value store's key and value
+# paths, and the PNG row reader. fuzz_script.cpp, fuzz_store.cpp and fuzz_png.cpp also join
+# fuzz_tests (a replay of corpus/script/, corpus/store/ and corpus/png/ and a seeded sweep). The code under test is compiled into
 # each target for its coverage; the rest comes from the engine library.
 if(BW_HAVE_LIBFUZZER)
     set(_bw_fuzz_script_sources
@@ -84,10 +84,12 @@ if(BW_HAVE_LIBFUZZER)
     set(_bw_fuzz_store_sources
         ${CMAKE_SOURCE_DIR}/engine/storage/KeyValueStore.cpp
         ${CMAKE_SOURCE_DIR}/engine/storage/sqlite/SqliteStore.cpp)
+    set(_bw_fuzz_png_sources ${CMAKE_SOURCE_DIR}/engine/gfx/PngRows.cpp)
     # Runs per short test: a store input opens, writes and reopens a database, so fewer.
     set(_bw_fuzz_script_runs 20000)
     set(_bw_fuzz_store_runs 3000)
-    foreach(_bw_fuzz script store)
+    set(_bw_fuzz_png_runs 20000)
+    foreach(_bw_fuzz script store png)
         add_executable(fuzz_${_bw_fuzz} ${CMAKE_CURRENT_LIST_DIR}/fuzz_${_bw_fuzz}.cpp
                        ${_bw_fuzz_${_bw_fuzz}_sources})
         target_include_directories(fuzz_${_bw_fuzz} PRIVATE ${CMAKE_SOURCE_DIR}/engine
@@ -107,5 +109,5 @@ if(BW_HAVE_LIBFUZZER)
         set_tests_properties(fuzz_${_bw_fuzz}_short PROPERTIES LABELS fuzz TIMEOUT 300)
     endforeach()
 elseif(BW_BUILD_FUZZ)
-    message(STATUS "fuzz_script and fuzz_store need clang with libFuzzer; only their replays are built")
+    message(STATUS "fuzz_script, fuzz_store and fuzz_png need clang with libFuzzer; only their replays are built")
 endif()
