@@ -190,10 +190,11 @@ void Director::mainLoop(float dt) {
     // 2. Actions, then timers.
     actionManager_->update(dt);
     scheduler_->update(dt);
-    // 3. A scene change asked for during this frame.
+    // 3. A scene change asked for during this frame; the pixels of gone screens' pictures.
     applyPendingScene();
     totalTime_ += dt;
     ++frames_;
+    givePixelsBack();
     // 4. Drawing, when the frame would differ from the last one drawn.
     if (backend_ && !needsDrawing()) {
         ++undrawnFrames_;
@@ -211,21 +212,25 @@ void Director::mainLoop(float dt) {
         backend_->render(queue);
         queue.clear();
     }
-    // 5. Objects released during the frame; then, once a screen has gone and the one after it
-    // has stayed a moment, the pixels of the pictures no screen shows, so that memory holds one
-    // screen's pictures, not every screen's. The moment is for a screen shown only briefly
-    // between two others (the level progression's step between two games): the pictures both
-    // games show (the train's page, the play screens' page) stay, instead of being decoded
-    // again for the second game while the first one's textures are still being given back.
+    // 5. Objects released during the frame.
     AutoreleasePool::instance().drain();
-    if (sceneGone_) {
-        sceneGone_ = false;
-        releasePixelsAt_ = totalTime_ + kPixelsOutliveTheirScreen;
-    }
-    if (releasePixelsAt_ >= 0 && totalTime_ >= releasePixelsAt_) {
+}
+
+// Once a screen has gone, the pixels of the pictures no screen shows are given back, so that
+// memory holds one screen's pictures, not every screen's: half a second later, or as soon as
+// the screen that came after it goes in its turn, before the next one is drawn. So a screen
+// shown only briefly between two others (the level progression's step between two games) lets
+// the second game keep what both games show (the train's page, the play screens' page) instead
+// of decoding it again, and the first game's own pictures are gone before the second game's are
+// decoded.
+void Director::givePixelsBack() {
+    const bool gone = sceneGone_;
+    sceneGone_ = false;
+    if (releasePixelsAt_ >= 0 && (gone || totalTime_ >= releasePixelsAt_)) {
         releasePixelsAt_ = -1;
         TextureCache::getInstance()->releaseUnusedPixels();
     }
+    if (gone) releasePixelsAt_ = totalTime_ + kPixelsOutliveTheirScreen;
 }
 
 bool Director::needsDrawing() const {

@@ -117,6 +117,7 @@ private:
     Director();
     void applyPendingScene();
     bool needsDrawing() const;
+    void givePixelsBack();
     void destroyScene(Scene* scene);
     void notifyScene(Scene* scene);
 
@@ -138,7 +139,7 @@ private:
     std::vector<InputEvent> input_;
     bool animating_ = true;
     bool ended_ = false;
-    bool sceneGone_ = false;  // a scene was destroyed this frame: drop pictures no one shows
+    bool sceneGone_ = false;  // a scene went this frame (see givePixelsBack)
     // Game seconds the pixels of pictures no screen shows are kept after a screen has gone.
     static constexpr double kPixelsOutliveTheirScreen = 0.5;
     double releasePixelsAt_ = -1;  // game time to give them back (-1: nothing to give back)

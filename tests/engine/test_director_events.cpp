@@ -420,7 +420,7 @@ TEST_F(Frame, OnlyNodesInTheRunningSceneReceiveEvents) {
     outside->release();
 }
 
-TEST_F(Frame, PicturesNoScreenShowsGiveBackTheirPixelsHalfASecondAfterASceneChange) {
+TEST_F(Frame, PicturesNoScreenShowsGiveBackTheirPixelsSoonAfterTheirScreenGoes) {
     int released = 0;
     auto giveHandle = [&released](Texture2D* texture) {
         texture->sharedBackendHandle = std::shared_ptr<void>(new int(0), [&released](void* p) {
@@ -438,7 +438,7 @@ TEST_F(Frame, PicturesNoScreenShowsGiveBackTheirPixelsHalfASecondAfterASceneChan
     Scene* same = Scene::create();
     same->addChild(Sprite::create("button.png"));
     Director::getInstance()->replaceScene(same);
-    frames(1);
+    frames(60);
     EXPECT_EQ(released, 0);
 
     // A screen without it for a tenth of a second, then one with it again (the level
@@ -458,6 +458,21 @@ TEST_F(Frame, PicturesNoScreenShowsGiveBackTheirPixelsHalfASecondAfterASceneChan
     EXPECT_EQ(released, 0);
     frames(2);
     EXPECT_EQ(released, 1);
+
+    // Shown again, then a screen without it, soon replaced by another without it: the pixels
+    // go as the second one comes, before it is drawn.
+    Scene* shownAgain = Scene::create();
+    shownAgain->addChild(Sprite::create("button.png"));
+    Director::getInstance()->replaceScene(shownAgain);
+    frames(1);
+    giveHandle(TextureCache::getInstance()->getTextureForKey("button.png"));
+    frames(60);
+    Director::getInstance()->replaceScene(Scene::create());
+    frames(6);
+    EXPECT_EQ(released, 1);
+    Director::getInstance()->replaceScene(Scene::create());
+    frames(1);
+    EXPECT_EQ(released, 2);
     Texture2D* known = TextureCache::getInstance()->getTextureForKey("button.png");
     ASSERT_NE(known, nullptr);
     EXPECT_EQ(known->getContentSize(), Size(100, 100));
