@@ -428,6 +428,13 @@ TEST_F(Frame, PicturesNoScreenShowsGiveBackTheirPixelsSoonAfterTheirScreenGoes) 
             ++released;
         });
     };
+    // The next screen comes, with the picture or without it, and stays for `count` frames.
+    auto show = [](bool withPicture, int count) {
+        Scene* next = Scene::create();
+        if (withPicture) next->addChild(Sprite::create("button.png"));
+        Director::getInstance()->replaceScene(next);
+        frames(count);
+    };
     Sprite* shown = Sprite::create("button.png");
     scene_->addChild(shown);
     giveHandle(shown->getTexture());
@@ -435,43 +442,30 @@ TEST_F(Frame, PicturesNoScreenShowsGiveBackTheirPixelsSoonAfterTheirScreenGoes) 
     EXPECT_EQ(released, 0);  // no scene change, nothing given back
 
     // The next screen shows the same picture: its pixels stay.
-    Scene* same = Scene::create();
-    same->addChild(Sprite::create("button.png"));
-    Director::getInstance()->replaceScene(same);
-    frames(60);
+    show(true, 60);
     EXPECT_EQ(released, 0);
 
     // A screen without it for a tenth of a second, then one with it again (the level
     // progression's step between two games): the pixels stay.
-    Director::getInstance()->replaceScene(Scene::create());
-    frames(6);
-    Scene* again = Scene::create();
-    again->addChild(Sprite::create("button.png"));
-    Director::getInstance()->replaceScene(again);
-    frames(60);
+    show(false, 6);
+    show(true, 60);
     EXPECT_EQ(released, 0);
 
     // A screen without it that stays: the pixels go half a second after the change, the
     // picture stays known with its size.
-    Director::getInstance()->replaceScene(Scene::create());
-    frames(29);
+    show(false, 29);
     EXPECT_EQ(released, 0);
     frames(2);
     EXPECT_EQ(released, 1);
 
     // Shown again, then a screen without it, soon replaced by another without it: the pixels
     // go as the second one comes, before it is drawn.
-    Scene* shownAgain = Scene::create();
-    shownAgain->addChild(Sprite::create("button.png"));
-    Director::getInstance()->replaceScene(shownAgain);
-    frames(1);
+    show(true, 1);
     giveHandle(TextureCache::getInstance()->getTextureForKey("button.png"));
     frames(60);
-    Director::getInstance()->replaceScene(Scene::create());
-    frames(6);
+    show(false, 6);
     EXPECT_EQ(released, 1);
-    Director::getInstance()->replaceScene(Scene::create());
-    frames(1);
+    show(false, 1);
     EXPECT_EQ(released, 2);
     Texture2D* known = TextureCache::getInstance()->getTextureForKey("button.png");
     ASSERT_NE(known, nullptr);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DesktopOptions.h"
+#include "FuzzEntry.h"
 #include "Script.h"
 
 namespace {
@@ -72,37 +73,20 @@ std::string fuzzScriptOne(const uint8_t* data, size_t size) {
 
 #ifdef BW_LIBFUZZER
 
-#include <cstdio>
-#include <cstdlib>
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string broken = fuzzScriptOne(data, size);
-    if (!broken.empty()) {
-        std::fprintf(stderr, "fuzz_script: %s\n", broken.c_str());
-        std::abort();
-    }
-    return 0;
+    return fuzzing::stopIfBroken("fuzz_script", fuzzScriptOne(data, size));
 }
 
 #else
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 namespace {
 
 std::vector<std::vector<uint8_t> > seeds() {
-    std::vector<std::vector<uint8_t> > out;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(BW_SOURCE_DIR) +
-                                                                 "/tests/fuzz/corpus/script")) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        out.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return out;
+    return fuzzing::readSeeds(std::string(BW_SOURCE_DIR) + "/tests/fuzz/corpus/script");
 }
 
 }  // namespace

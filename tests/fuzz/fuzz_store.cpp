@@ -22,6 +22,8 @@
 #include <map>
 #include <string>
 
+#include "FuzzEntry.h"
+
 #include "storage/KeyValueStore.h"
 
 namespace {
@@ -206,16 +208,8 @@ std::string fuzzStoreOne(const uint8_t* data, size_t size) {
 
 #ifdef BW_LIBFUZZER
 
-#include <cstdio>
-#include <cstdlib>
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string broken = fuzzStoreOne(data, size);
-    if (!broken.empty()) {
-        std::fprintf(stderr, "fuzz_store: %s\n", broken.c_str());
-        std::abort();
-    }
-    return 0;
+    return fuzzing::stopIfBroken("fuzz_store", fuzzStoreOne(data, size));
 }
 
 #else
