@@ -1,12 +1,16 @@
 #include "app/Globals.h"
 
+#include <climits>
 #include <cstdio>
 #include <memory>
+#include <set>
+#include <string_view>
 
 #include "app/AdmobHelper.h"
 
 #include "base/Format.h"
 #include "storage/KeyValueStore.h"
+#include "storage/StoredValue.h"
 
 // --- Progression ------------------------------------------------------------------------------
 int level_stack = 1;
@@ -79,11 +83,17 @@ void resetGlobals() {
 int restoreBoardCount() {
     // The board's toys are stored one key per toy from 1 upwards; the count itself is not, so
     // it is the length of the unbroken run of set keys. Without this the board would start
-    // empty after a restart and the next toy would overwrite the first stored one.
-    bw::KeyValueStore* store = bw::KeyValueStore::getInstance();
+    // empty after a restart and the next toy would overwrite the first stored one. One read of
+    // every key, rather than one read a toy: a board of a year of play holds thousands.
+    constexpr std::string_view kPicture = "image_toy_onBoard";
+    std::set<int> set;
+    bw::KeyValueStore::getInstance()->forEachValue(
+        [&set, kPicture](std::string_view key, const bw::StoredValue& value) {
+            if (int n = stored_key::entryNumber(key, kPicture, INT_MAX))
+                if (!value.asString().empty()) set.insert(n);
+        });
     int count = 0;
-    while (!store->getStringForKey(stored_key::image_toy_onBoard(count + 1).c_str()).empty())
-        ++count;
+    while (set.count(count + 1) != 0) ++count;
     _no_of_toy_Board = count;
     return count;
 }
@@ -102,6 +112,19 @@ std::string toy_onBoard_X(int n) {
 }
 std::string toy_onBoard_Y(int n) {
     return bw::format("toy_onBoard_Y[%d]", n);
+}
+
+int entryNumber(std::string_view key, std::string_view stem, int most) {
+    if (key.size() < stem.size() + 3 || key.compare(0, stem.size(), stem) != 0 ||
+        key[stem.size()] != '[' || key.back() != ']')
+        return 0;
+    long long n = 0;
+    for (size_t i = stem.size() + 1; i + 1 < key.size(); ++i) {
+        const char c = key[i];
+        if (c < '0' || c > '9' || (n == 0 && c == '0') || n > most) return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n <= most ? static_cast<int>(n) : 0;
 }
 }  // namespace stored_key
 

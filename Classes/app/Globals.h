@@ -4,6 +4,7 @@
 // write goes through storeInt / storeFloat / storeString / placeBoardToy, which flush at once.
 
 #include <string>
+#include <string_view>
 
 namespace bw {
 class KeyValueStore;
@@ -71,6 +72,9 @@ std::string image_toy_onBoard(int n);
 /// "toy_onBoard_X[N]" / "toy_onBoard_Y[N]": where the N-th board toy was dropped.
 std::string toy_onBoard_X(int n);
 std::string toy_onBoard_Y(int n);
+/// N when `key` is exactly `<stem>[N]` for an N in 1..most (digits without a leading zero, as
+/// the patterns above write them), else 0.
+int entryNumber(std::string_view key, std::string_view stem, int most);
 }  // namespace stored_key
 
 /// Store writes, each followed at once by a flush.

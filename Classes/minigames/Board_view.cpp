@@ -72,19 +72,6 @@ struct StoredToy {
     bw::Vec2 at;
 };
 
-// n of a stored key `<stem>[n]` when `key` is exactly that for some n in 1..count (digits
-// without a leading zero, as the key patterns write them), else 0.
-int boardEntry(std::string_view key, size_t stemLength, int count) {
-    if (key.size() < stemLength + 3 || key.back() != ']' || key[stemLength] != '[') return 0;
-    long n = 0;
-    for (size_t i = stemLength + 1; i + 1 < key.size(); ++i) {
-        const char c = key[i];
-        if (c < '0' || c > '9' || (n == 0 && c == '0') || n > count) return 0;
-        n = n * 10 + (c - '0');
-    }
-    return n <= count ? static_cast<int>(n) : 0;
-}
-
 // Toys 1..count of the board, read from the store in one read of every key rather than three
 // reads a toy: a board of a year of play holds thousands.
 std::vector<StoredToy> readBoard(int count) {
@@ -102,21 +89,15 @@ std::vector<StoredToy> readBoard(int count) {
     // "image_toy_onBoard[n]", "toy_onBoard_X[n]" and "toy_onBoard_Y[n]".
     constexpr std::string_view kPicture = "image_toy_onBoard", kX = "toy_onBoard_X",
                                kY = "toy_onBoard_Y";
-    auto startsWith = [](std::string_view key, std::string_view stem) {
-        return key.compare(0, stem.size(), stem) == 0;
-    };
     bw::KeyValueStore::getInstance()->forEachValue(
         [&](std::string_view key, const bw::StoredValue& value) {
-            if (startsWith(key, kX)) {
-                if (int n = boardEntry(key, kX.size(), count))
-                    toys[size_t(n)].at.x = value.asFloat();
-            } else if (startsWith(key, kY)) {
-                if (int n = boardEntry(key, kY.size(), count))
-                    toys[size_t(n)].at.y = value.asFloat();
-            } else if (startsWith(key, kPicture)) {
-                if (int n = boardEntry(key, kPicture.size(), count))
-                    toys[size_t(n)].picture = pictureNamed(
-                        value.kind == bw::StoredValue::Kind::Text ? value.text : value.asString());
+            if (int x = stored_key::entryNumber(key, kX, count)) {
+                toys[size_t(x)].at.x = value.asFloat();
+            } else if (int y = stored_key::entryNumber(key, kY, count)) {
+                toys[size_t(y)].at.y = value.asFloat();
+            } else if (int n = stored_key::entryNumber(key, kPicture, count)) {
+                toys[size_t(n)].picture = pictureNamed(
+                    value.kind == bw::StoredValue::Kind::Text ? value.text : value.asString());
             }
         });
     return toys;

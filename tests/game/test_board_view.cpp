@@ -270,6 +270,8 @@ TEST_F(BoardView, TheBoardShowsEntriesOneToItsCountAndNoLookAlikes) {
     store()->setFloatForKey("toy_onBoard_X[01]", 900);
     store()->setFloatForKey("toy_onBoard_X[3]x", 900);
     store()->setStringForKey("image_toy_onBoard[3][1]", "Board_view_Toy_9.png");
+    store()->setStringForKey("image_toy_onBoard[04]", "Board_view_Toy_4.png");  // no gap filler
+    store()->setStringForKey("image_toy_onBoard[4294967300]", "Board_view_Toy_4.png");
     restartKeepingData();
     ASSERT_EQ(_no_of_toy_Board, 3);
     Board_view* screen = visit();
