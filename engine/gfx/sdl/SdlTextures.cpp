@@ -4,7 +4,6 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "base/Log.h"
 #include "gfx/PngRows.h"
 #include "gfx/Texture2D.h"
+#include "platform/FileUtils.h"
 
 namespace bw {
 namespace {
@@ -99,21 +99,6 @@ SdlPixels* pixelsOf(Texture2D* picture, bool create) {
     return static_cast<SdlPixels*>(picture->backendHandle);
 }
 
-// The bytes of a file picture's file (through SDL, which also reads an Android app's assets);
-// false when it cannot be read.
-bool readFile(const std::string& path, std::vector<uint8_t>& out) {
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!rw) return false;
-    const Sint64 size = SDL_RWsize(rw);
-    bool read = size >= 0 && size <= Sint64(INT32_MAX);
-    if (read) {
-        out.resize(size_t(size));
-        read = out.empty() || SDL_RWread(rw, out.data(), out.size(), 1) == 1;
-    }
-    SDL_RWclose(rw);
-    return read;
-}
-
 // The texture format SDL_CreateTextureFromSurface picks on `renderer` for pixels of `format`,
 // found once by asking it with one pixel, so that a picture uploaded in bands is held as it
 // would have been uploaded whole.
@@ -184,7 +169,13 @@ SDL_Texture* uploadInBands(SDL_Renderer* renderer, const std::vector<uint8_t>& p
 // anything else decoded whole by SDL2_image. Sets the pixels' opacity.
 SDL_Texture* decodeAndUpload(SDL_Renderer* renderer, SdlPixels& pixels, Texture2D* picture) {
     std::vector<uint8_t> file;
-    if (!pixels.path.empty() && !readFile(pixels.path, file)) return nullptr;
+    if (!pixels.path.empty()) {
+        file = FileUtils::getInstance()->getDataFromFullPath(pixels.path);
+        if (file.empty()) {
+            SDL_SetError("the file cannot be read");
+            return nullptr;
+        }
+    }
     const std::vector<uint8_t>& png = pixels.path.empty() ? picture->getEncoded() : file;
     if (png.empty()) return nullptr;
     bool taken = false;
