@@ -15,6 +15,7 @@
 #   BENCH_README=0 tools/bench.sh   prints the tables without touching README.md
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/xvfb.sh
 dir=${1:-build}
 release="$dir-release"
 levels=${BENCH_LEVELS:-8}
@@ -69,17 +70,7 @@ note "autoplay headless, $levels levels"
 
 # --- In a window --------------------------------------------------------------------------
 if [[ -z "${DISPLAY:-}" ]] && command -v Xvfb >/dev/null; then
-    for n in $(seq 90 120); do
-        [[ -e "/tmp/.X11-unix/X$n" || -e "/tmp/.X$n-lock" ]] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb_pid=$!
-        export DISPLAY=":$n"
-        break
-    done
-    for _ in $(seq 100); do
-        [[ -e "/tmp/.X11-unix/X${DISPLAY#:}" ]] && break
-        sleep 0.05
-    done
+    start_private_xvfb || true
 fi
 : >"$out/window"
 if [[ -n "${DISPLAY:-}" ]]; then

@@ -6,6 +6,7 @@
 # Without a DISPLAY it starts a private Xvfb for the runs (when Xvfb is installed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/xvfb.sh
 runs=${1:-11}
 dir=${2:-build}
 bin="$dir/bramblewick"
@@ -21,18 +22,7 @@ trap cleanup EXIT
 
 if [[ -z "${DISPLAY:-}" ]]; then
     command -v Xvfb >/dev/null || { echo "coldstart: no DISPLAY and no Xvfb" >&2; exit 2; }
-    for n in $(seq 90 120); do
-        [[ -e "/tmp/.X11-unix/X$n" || -e "/tmp/.X$n-lock" ]] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb_pid=$!
-        export DISPLAY=":$n"
-        break
-    done
-    [[ -n "$xvfb_pid" ]] || { echo "coldstart: no free display number" >&2; exit 2; }
-    for _ in $(seq 100); do
-        [[ -e "/tmp/.X11-unix/X${DISPLAY#:}" ]] && break
-        sleep 0.05
-    done
+    start_private_xvfb || { echo "coldstart: no free display number" >&2; exit 2; }
 fi
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 unset SDL_VIDEODRIVER
