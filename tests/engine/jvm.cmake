@@ -41,7 +41,25 @@ if(TARGET bw_platform_jni AND Java_JAVAC_EXECUTABLE)
     # would report: the test runs in the optimised build only.
     add_test(NAME engine_jni_tests COMMAND engine_jni_tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(engine_jni_tests PROPERTIES
-        LABELS "engine;game;release-only" ENVIRONMENT "${BW_TEST_ENV}")
+        LABELS "engine;game;release-only" ENVIRONMENT "${BW_TEST_ENV}"
+        SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 else()
-    message(STATUS "Host bridge JVM test skipped: no JDK found (set JAVA_HOME to a JDK)")
+    # Say what is missing: a JDK without javac, or one whose jni.h or libjvm was not found.
+    if(NOT Java_JAVAC_EXECUTABLE)
+        set(_bw_jvm_missing "no javac found (install openjdk-17-jdk-headless, or set JAVA_HOME to a JDK)")
+    elseif(NOT JNI_FOUND)
+        set(_bw_jdk ${JAVA_HOME})
+        if(NOT _bw_jdk)
+            set(_bw_jdk "$ENV{JAVA_HOME}")
+        endif()
+        set(_bw_jvm_missing "the JDK's jni.h or libjvm.so was not found (jni.h: ${JAVA_INCLUDE_PATH}, \
+libjvm: ${JAVA_JVM_LIBRARY}; JAVA_HOME: ${_bw_jdk})")
+    else()
+        set(_bw_jvm_missing "the host bridge's JNI sources are missing (engine/platform/jni)")
+    endif()
+    if(BW_REQUIRE_JVM_TESTS)
+        message(FATAL_ERROR "The host bridge's JVM tests (engine_jni_tests and the Android entry "
+                            "test) cannot be built: ${_bw_jvm_missing}")
+    endif()
+    message(STATUS "Host bridge JVM tests not built: ${_bw_jvm_missing}")
 endif()
