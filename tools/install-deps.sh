@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, and only those that are missing.
-# Quiet and quick when everything is already there. Usage: tools/install-deps.sh [build|assets]
+# Quiet and quick when everything is already there; else it says how many it installs and how
+# far it is. Usage: tools/install-deps.sh [build|test|assets]
+#   build: what building and playing need; test: that and what the test command's checks need.
 set -euo pipefail
 
 build_packages=(
@@ -15,6 +17,11 @@ build_packages=(
     # the Debian package and its checks (tools/check-package.sh)
     dpkg-dev lintian desktop-file-utils appstream man-db
 )
+# The test command's checks beyond the build: the speech check (tools/assets/speech_check.py,
+# the test assets_speech) hears every spoken file with the offline recogniser.
+test_packages=(
+    python3 pocketsphinx pocketsphinx-en-us ffmpeg
+)
 # Only needed to regenerate Resources/ (tools/assets).
 asset_packages=(
     python3 librsvg2-bin espeak-ng sox libsox-fmt-mp3 lame imagemagick
@@ -25,8 +32,9 @@ asset_packages=(
 
 case "${1:-build}" in
     build) wanted=("${build_packages[@]}") ;;
+    test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
     assets) wanted=("${asset_packages[@]}") ;;
-    *) echo "usage: $0 [build|assets]" >&2; exit 2 ;;
+    *) echo "usage: $0 [build|test|assets]" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -37,9 +45,25 @@ for p in "${wanted[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
+source "$(dirname "$0")/progress.sh"
+phase_start "installing ${#missing[@]} packages: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+log=$(mktemp)
+status=$(mktemp)
+trap 'rm -f "$log" "$status"' EXIT
+
+apt_progress() {   # apt's own status lines: downloading, then unpacking and setting up
+    tail -n 1 "$status" | awk -F: '
+        $1 == "dlstatus" { printf "downloading %d%%\n", $3 }
+        $1 == "pmstatus" { printf "unpacking and setting up %d%%\n", $3 }'
+}
+if ! run_logged "$log" apt_progress $sudo apt-get update -q ||
+    ! run_logged "$log" apt_progress $sudo apt-get install -y -q --no-install-recommends \
+        -o APT::Status-Fd=3 "${missing[@]}" 3>"$status"; then
+    tail -n 40 "$log"
+    echo "installing the packages failed"
+    exit 1
+fi
+phase_end
