@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "ParentalGate.h"
+#include "SdlInput.h"
 
 #include "base/Log.h"
 #include "core/Director.h"
@@ -133,6 +134,11 @@ LeaveAnswer askToLeave(SDL_Window* window) {
     LeaveAnswer answer = leaveQuestion() ? leaveQuestion()(window) : askInMessageBox(window);
     answeredAt = SDL_GetTicks();
     return answer;
+}
+
+void askBeforeClosing(unsigned timestamp, bw::WindowState& state) {
+    if (timestamp <= exitDialogAnsweredAt()) return;
+    if (askToLeave(state.window) != LeaveAnswer::Stay) state.quit = true;
 }
 
 unsigned exitDialogAnsweredAt() {

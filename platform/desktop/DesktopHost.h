@@ -13,7 +13,8 @@ struct SDL_Window;
 
 namespace bw {
 class DesktopHostBridge;
-}
+struct WindowState;
+}  // namespace bw
 
 /// What the player answered when asked whether to leave the game.
 enum class LeaveAnswer {
@@ -25,6 +26,11 @@ enum class LeaveAnswer {
 /// The exit dialog: asks "Leave the game?" in a message box over `window`. The home screen's
 /// back key and the window's close button both ask through it.
 LeaveAnswer askToLeave(SDL_Window* window);
+/// The window's close button (a WindowState's closeButton): a child's stray Alt+F4 or click asks
+/// first, with the home screen's exit dialog, and quits on yes or when no dialog can be shown.
+/// Clicks made while that question (or the back key's) was open, `timestamp` in SDL ticks, are
+/// the same request, not new ones: the question is asked once.
+void askBeforeClosing(unsigned timestamp, bw::WindowState& state);
 /// SDL ticks (ms) when the exit dialog was last answered; 0 before it was first asked.
 unsigned exitDialogAnsweredAt();
 /// Puts `question` in place of the message box (tests); an empty function puts the box back.

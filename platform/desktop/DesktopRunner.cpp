@@ -2,17 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -21,32 +16,20 @@
 #include "SdlInput.h"
 #include "Trace.h"
 #include "WindowSize.h"
-#include "app/AppEntry.h"
 #include "app/DirectStart.h"
 #include "frame/ScreenRegistry.h"
 
-#include "audio/AudioEngine.h"
-#include "audio/sdl/SdlMixerAudio.h"
-#include "base/Random.h"
 #include "core/Application.h"
 #include "core/Director.h"
 #include "core/GLView.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/sdl/SdlOffscreen.h"
-#include "gfx/sdl/SdlRenderer.h"
-#include "gfx/sdl/SdlTextRenderer.h"
 #include "platform/FileUtils.h"
-#include "platform/HostBridge.h"
-#include "platform/sdl/SdlFileSource.h"
-#include "scene/RenderTexture.h"
 #include "scene/Scene.h"
 #include "storage/KeyValueStore.h"
 
 namespace bw {
 namespace {
-
-// A stall of the machine never moves the game more than this in one frame.
-const double kMaxFrameSeconds = 0.25;
 
 bool isFolder(const std::string& path) {
     struct stat st {};
@@ -62,43 +45,13 @@ std::vector<std::string> screenNames() {
     return registeredScreens();
 }
 
-// When the program's own code began, for the first-frame figure: static initialisation runs
-// before main, once the dynamic loader is done (a few milliseconds after exec).
-const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
-
-// Milliseconds since the program started. A launcher that notes when it started the program
-// passes that in BW_LAUNCH_TIME (seconds since the epoch with a fraction, as bash's
-// $EPOCHREALTIME), so the loader's part counts too; otherwise from the program's own start.
-double millisecondsSinceStart() {
-    if (const char* launch = std::getenv("BW_LAUNCH_TIME")) {
-        char* end = nullptr;
-        double at = std::strtod(launch, &end);
-        timespec now{};
-        if (end != launch && *end == '\0' && at > 0 && clock_gettime(CLOCK_REALTIME, &now) == 0) {
-            double ms = (double(now.tv_sec) - at) * 1000 + double(now.tv_nsec) / 1e6;
-            if (ms >= 0 && ms < 3.6e6) return ms;  // else a stale or foreign value: ignored
-        }
-    }
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                     kProgramStart)
-        .count();
-}
-
-// The window and its renderer, when there is one.
-struct Window {
-    WindowState state;
-    std::unique_ptr<SdlRenderer> backend;
-    bool vsync = false;
-    std::string sizeFile;  ///< where its size is kept between runs; "" = not kept (--window)
-};
-
 // The desktop matches the window to the menu entry and its icon by this name.
 const char* const kAppId = BW_APP_ID;
 
 // The size the window opens at: --window as given; else the size it had when last closed,
 // made to fit the screen; else the options' default.
-SavedWindowSize openingWindowSize(const DesktopOptions& options, const std::string& sizeFile) {
-    SavedWindowSize size;
+OpeningWindowSize openingWindowSize(const DesktopOptions& options, const std::string& sizeFile) {
+    OpeningWindowSize size;
     size.width = options.windowWidth;
     size.height = options.windowHeight;
     SavedWindowSize saved;
@@ -108,7 +61,10 @@ SavedWindowSize openingWindowSize(const DesktopOptions& options, const std::stri
         saved.width = std::min(saved.width, usable.w);
         saved.height = std::min(saved.height, usable.h);
     }
-    return saved;
+    size.width = saved.width;
+    size.height = saved.height;
+    size.maximized = saved.maximized;
+    return size;
 }
 
 // The game's icon on the window (title bar, task switcher); none when the picture is missing.
@@ -119,10 +75,6 @@ void setWindowIcon(SDL_Window* window) {
     if (!icon) return;
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
-}
-std::unique_ptr<Window>& window() {
-    static std::unique_ptr<Window> w;
-    return w;
 }
 
 }  // namespace
@@ -176,148 +128,73 @@ bool DesktopRunner::prepare(const DesktopOptions& options, const std::string& sc
 }
 
 bool DesktopRunner::launch(std::string& error) {
-    Director* director = Director::getInstance();
-    // The trace first: every line from here on is in it (a damaged store says so on opening).
-    setLogEcho(options_.logLevel);
-    if (traceOut_) {
-        trace_ = std::make_unique<TraceWriter>(traceOut_);
-        trace_->setTime(0);
-        trace_->install();
-    }
-    // Files, store, random numbers, the host's scale.
-    FileUtils* files = FileUtils::getInstance();
-    files->setFileSource(createSdlFileSource());  // as on the phone, where it reaches the assets
-    if (platform_.hasResourceRoot)
-        resourceFolder_ = platform_.resourceRoot;
-    else if (resourceFolder_.empty() && !chooseResourceFolder("", resourceFolder_, error))
-        return false;
-    files->setResourceRoot(resourceFolder_);
-    FileUtils::setDataFolderName(kDataFolderName);
-    std::string dataDir =
-        withSlash(options_.dataDir.empty() ? FileUtils::defaultDataFolder() : options_.dataDir);
-    if (!folderLock_.acquire(dataDir, error)) return false;
-    KeyValueStore::getInstance()->open(dataDir);
-    files->setWritablePath(dataDir);
-    if (options_.hasSeed)
-        seedRandom(options_.seed);
-    else
-        useSystemRandom();
+    startTrace();
+    if (!chooseAssets(error) || !lockDataFolder(error)) return false;
     setDesktopHostScale(options_.hostScale);
-    platformLog(LogLevel::Info, "files", "the game's assets: %s", resourceFolder_.c_str());
-
-    // SDL: headless needs no subsystem at all (pictures are drawn in memory). Closing the
-    // window asks first (SdlInput), so closing it must not end the program by itself.
-#if defined(__GLIBC__)
-    // Pictures are large blocks (a decoded atlas page or a texture is megabytes) that come and
-    // go with the screens. By default glibc raises its threshold for mapping blocks of their
-    // own each time such a block is freed, and later ones then come from the heap, which is
-    // not given back when they go: memory in a window grew with every screen shown. A fixed
-    // threshold keeps every large block mapped on its own, returned the moment it is freed.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-#endif
-    SDL_SetMainReady();
     setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
-    SDL_SetHint("SDL_QUIT_ON_LAST_WINDOW_CLOSE", "0");
-    if (SDL_Init(options_.headless ? 0 : (SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER)) !=
-        0) {
-        error = std::string("SDL does not start: ") + SDL_GetError();
+    return game_.launch(gameSetup(), error) && openStartScreen(error);
+}
+
+// The trace first: every line from here on is in it (a damaged store says so on opening).
+void DesktopRunner::startTrace() {
+    setLogEcho(options_.logLevel);
+    if (!traceOut_) return;
+    trace_ = std::make_unique<TraceWriter>(traceOut_);
+    trace_->setTime(0);
+    trace_->install();
+}
+
+// The folder given was checked by prepare(); otherwise the first one beside the program.
+bool DesktopRunner::chooseAssets(std::string& error) {
+    return !resourceFolder_.empty() || chooseResourceFolder("", resourceFolder_, error);
+}
+
+// One program at a time on a data folder: a second would place toys under the first one's.
+bool DesktopRunner::lockDataFolder(std::string& error) {
+    FileUtils::setDataFolderName(kDataFolderName);
+    dataFolder_ =
+        withSlash(options_.dataDir.empty() ? FileUtils::defaultDataFolder() : options_.dataDir);
+    return folderLock_.acquire(dataFolder_, error);
+}
+
+GameSetup DesktopRunner::gameSetup() const {
+    GameSetup setup;
+    setup.resourceRoot = resourceFolder_;
+    setup.dataFolder = dataFolder_;
+    setup.window = !options_.headless;
+    setup.fullscreen = options_.fullscreen;
+    setup.viewWidth = options_.windowWidth;
+    setup.viewHeight = options_.windowHeight;
+    setup.frameSeconds = step_;
+    setup.hasSeed = options_.hasSeed;
+    setup.seed = options_.seed;
+    const DesktopOptions options = options_;
+    const std::string sizeFile = options_.hasWindowSize ? "" : dataFolder_ + kWindowSizeFile;
+    setup.openingSize = [options, sizeFile] { return openingWindowSize(options, sizeFile); };
+    setup.windowOpened = setWindowIcon;
+    setup.closeButton = askBeforeClosing;
+    // The host activity's stand-ins (the exit dialog in the window).
+    setup.installHost = installDesktopHost;
+    return setup;
+}
+
+// --start: the screen named on the command line in place of the first one.
+bool DesktopRunner::openStartScreen(std::string& error) {
+    if (options_.start.empty()) return true;
+    Director* director = Director::getInstance();
+    Scene* first = director->getRunningScene();
+    prepareToOpenDirectly(options_.start);
+    Scene* start = createScreenScene(options_.start);
+    if (!start) {
+        error = "the screen " + options_.start + " did not build";
         return false;
     }
-    sdlStarted_ = true;
-    IMG_Init(IMG_INIT_PNG);
-    setTextRenderer(createSdlTextRenderer());
-    setOffscreenRenderer(createSdlOffscreenRenderer());
-    if (options_.headless)
-        AudioEngine::getInstance()->setBackend(nullptr);  // recording: no sound device
-    else
-        AudioEngine::getInstance()->useDeviceOrRecording(createSdlMixerBackend());
-
-    // The application, its surface attributes, then the view and the window.
-    bramblewick_app_init(platform_.nativeEnv);
-    Application* app = Application::getInstance();
-    if (!app) {
-        error = "no application to run";
-        return false;
-    }
-    app->initGLContextAttrs();
-    GLView* view = GLView::create("Bramblewick");
-    view->setDesignResolutionSize(kDesignCanvas.width, kDesignCanvas.height,
-                                  ResolutionPolicy::ExactFit);
-    view->setFrameSize(float(options_.windowWidth), float(options_.windowHeight));
-    director->setOpenGLView(view);
-    director->setAnimationInterval(step_);
-
-    if (!options_.headless) {
-        auto w = std::make_unique<Window>();
-        if (!options_.hasWindowSize) w->sizeFile = dataDir + kWindowSizeFile;
-        SavedWindowSize size = openingWindowSize(options_, w->sizeFile);
-        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (size.maximized) flags |= SDL_WINDOW_MAXIMIZED;
-        if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        w->state.window = SDL_CreateWindow(view->getViewName().c_str(), SDL_WINDOWPOS_CENTERED,
-                                           SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
-        if (!w->state.window) {
-            error = std::string("cannot open a window: ") + SDL_GetError();
-            return false;
-        }
-        w->state.normalWidth = size.width;
-        w->state.normalHeight = size.height;
-        setWindowIcon(w->state.window);
-        w->state.renderer = SDL_CreateRenderer(
-            w->state.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!w->state.renderer) w->state.renderer = SDL_CreateRenderer(w->state.window, -1, 0);
-        if (!w->state.renderer) {
-            error = std::string("cannot draw in the window: ") + SDL_GetError();
-            SDL_DestroyWindow(w->state.window);
-            return false;
-        }
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(w->state.renderer, &info);
-        w->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        updateFrameSize(w->state);
-        w->backend = std::make_unique<SdlRenderer>(w->state.renderer, true);
-        director->setRenderBackend(w->backend.get());
-        window() = std::move(w);
-    }
-
-    // The host activity answers the game's host calls: on the desktop its stand-ins (the exit
-    // dialog in the window).
-    SDL_Window* sdlWindow = window() ? window()->state.window : nullptr;
-    if (platform_.installHost)
-        platform_.installHost(sdlWindow);
-    else
-        installDesktopHost(sdlWindow);
-
-    if (!app->applicationDidFinishLaunching()) {
-        error = "the application did not start";
-        return false;
-    }
-    launched_ = true;
-    // The delegate may have put up a view of its own: the window follows it.
-    if (window()) {
-        if (GLView* v = director->getOpenGLView()) {
-            SDL_SetWindowTitle(window()->state.window, v->getViewName().c_str());
-            updateFrameSize(window()->state);
-        }
-    } else if (GLView* v = director->getOpenGLView()) {
-        v->setFrameSize(float(options_.windowWidth), float(options_.windowHeight));
-    }
-
-    if (!options_.start.empty()) {
-        Scene* first = director->getRunningScene();
-        prepareToOpenDirectly(options_.start);
-        Scene* start = createScreenScene(options_.start);
-        if (!start) {
-            error = "the screen " + options_.start + " did not build";
-            return false;
-        }
-        // The first scene stops before it takes a step, so none of its timers can ask for
-        // another scene over this one; a zero-length frame then puts the screen in place.
-        if (first && first->isRunning()) first->onExit();
-        director->replaceScene(start);
-        director->mainLoop(0);
-    }
+    // The first scene stops before it takes a step, so none of its timers can ask for
+    // another scene over this one; a zero-length frame then puts the screen in place.
+    if (first && first->isRunning()) first->onExit();
+    director->replaceScene(start);
+    director->mainLoop(0);
     return true;
 }
 
@@ -423,7 +300,7 @@ void DesktopRunner::deliverDueEvents() {
 }
 
 bool DesktopRunner::step() {
-    if (!launched_) return false;
+    if (!game_.launched()) return false;
     time_ = double(frame_) * step_;
     if (trace_) trace_->setTime(time_);
     Director* director = Director::getInstance();
@@ -449,109 +326,42 @@ void DesktopRunner::runHeadless() {
 }
 
 bool DesktopRunner::runWindow(std::string& error) {
-    if (!window()) {
-        error = "no window";
-        return false;
-    }
-    Window& w = *window();
-    Director* director = Director::getInstance();
-    const double frequency = double(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    double dt = step_;
-    bool firstFrameReported = false;
-    while (!w.state.quit && !director->hasEnded() && time_ < until_) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_RENDER_DEVICE_RESET) {
-                // The graphics context was lost (a phone may do so in the background): every
-                // texture is gone, and a new backend makes them again from the pictures.
-                w.backend = std::make_unique<SdlRenderer>(w.state.renderer, true);
-                director->setRenderBackend(w.backend.get());
-            }
-            // Uncovered, resized, restored or reset: what the window showed may be gone.
-            if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_DEVICE_RESET ||
-                event.type == SDL_RENDER_TARGETS_RESET)
-                director->requestRedraw();
-            handleSdlEvent(event, w.state);
-        }
-        if (trace_) trace_->setTime(time_);
-        deliverDueEvents();
-        const unsigned long long presentedBefore = w.backend->presentedFrames();
-        director->mainLoop(float(dt));
-        const bool presented = w.backend->presentedFrames() != presentedBefore;
-        KeyValueStore::getInstance()->retryPendingWrites();  // writes another program held up
-        ++frame_;
-        if (!firstFrameReported && w.backend->presentedFrames() > 0) {
-            firstFrameReported = true;
-            platformLog(LogLevel::Debug, "desktop", "first frame presented after %.1f ms",
-                        millisecondsSinceStart());
-        }
-        // Without vsync, or when nothing was presented (the game is stopped, or nothing on
-        // the screen changed), the loop waits out the rest of the frame instead of spinning;
-        // input ends the wait at once.
-        double spent = double(SDL_GetPerformanceCounter() - last) / frequency;
-        double interval = director->getAnimationInterval();
-        if ((!w.vsync || !presented) && spent < interval)
-            SDL_WaitEventTimeout(nullptr, int((interval - spent) * 1000));
-        Uint64 now = SDL_GetPerformanceCounter();
-        dt = std::min(kMaxFrameSeconds, double(now - last) / frequency);
-        last = now;
-        time_ += dt;
-    }
-    platformLog(LogLevel::Debug, "desktop", "%llu frames run, %llu presented",
-                static_cast<unsigned long long>(frame_), w.backend->presentedFrames());
-    return true;
+    // The game's clock in the window is the loop's; the script's events and the trace follow it.
+    const double start = time_;
+    return game_.runWindow(
+        [this, start](double seconds) {
+            time_ = start + seconds;
+            if (time_ >= until_) return false;
+            if (trace_) trace_->setTime(time_);
+            deliverDueEvents();
+            ++frame_;
+            return true;
+        },
+        error);
+}
+
+// The window's size for the next run, unless --window set this one's.
+void DesktopRunner::keepWindowSize(WindowState& state) const {
+    if (options_.hasWindowSize || dataFolder_.empty()) return;
+    const std::string sizeFile = dataFolder_ + kWindowSizeFile;
+    noteNormalSize(state);
+    SavedWindowSize size;
+    size.width = state.normalWidth;
+    size.height = state.normalHeight;
+    Uint32 flags = SDL_GetWindowFlags(state.window);
+    size.maximized = (flags & SDL_WINDOW_MAXIMIZED) && !(flags & SDL_WINDOW_FULLSCREEN);
+    if (!saveWindowSize(sizeFile, size))
+        platformLog(LogLevel::Warn, "desktop", "window size not kept in %s", sizeFile.c_str());
 }
 
 void DesktopRunner::shutdown() {
-    if (!sdlStarted_ && !trace_) {
-        folderLock_.release();
-        return;
-    }
-    Director* director = Director::getInstance();
     if (trace_) trace_->stopSceneEvents();
-    director->reset();
-    director->setRenderBackend(nullptr);
-    if (window()) {
-        WindowState& state = window()->state;
-        if (!window()->sizeFile.empty()) {
-            noteNormalSize(state);
-            SavedWindowSize size;
-            size.width = state.normalWidth;
-            size.height = state.normalHeight;
-            Uint32 flags = SDL_GetWindowFlags(state.window);
-            size.maximized = (flags & SDL_WINDOW_MAXIMIZED) && !(flags & SDL_WINDOW_FULLSCREEN);
-            if (!saveWindowSize(window()->sizeFile, size))
-                platformLog(LogLevel::Warn, "desktop", "window size not kept in %s",
-                            window()->sizeFile.c_str());
-        }
-        window()->backend.reset();  // its textures go before the renderer
-        SDL_DestroyRenderer(window()->state.renderer);
-        SDL_DestroyWindow(window()->state.window);
-        window().reset();
-    }
-    setTextRenderer(nullptr);
-    setOffscreenRenderer(nullptr);
-    setHostBridge(nullptr);
-    FileUtils::getInstance()->setFileSource(nullptr);
-    AudioEngine::getInstance()->setBackend(nullptr);  // closes the device while SDL still runs
-    // Not opened when another program held the data folder: flushing would open it lazily.
-    if (KeyValueStore::getInstance()->isOpen()) {
-        KeyValueStore::getInstance()->flush();
-        KeyValueStore::getInstance()->close();
-    }
+    game_.shutdown([this](WindowState& state) { keepWindowSize(state); });
     folderLock_.release();
     if (trace_) {
         trace_->uninstall();
         trace_.reset();
     }
-    useSystemRandom();
-    if (sdlStarted_) {
-        IMG_Quit();
-        SDL_Quit();
-        sdlStarted_ = false;
-    }
-    launched_ = false;
 }
 
 // --- The program --------------------------------------------------------------------------

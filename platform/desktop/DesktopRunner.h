@@ -1,7 +1,9 @@
 #pragma once
-// Runs the game on the desktop: sets up files, the store, random numbers, fonts, sound and the
-// view, launches the application (the game when it is linked in, else the engine demo), then
-// drives frames, either in a window with a measured, clamped dt, or headless in fixed steps of
+// Runs the game on the desktop: the game on SDL as the phone runs it (SdlGame: files, store,
+// SDL, fonts, sound, the view, the window, the application), with what only the desktop has
+// around it: the command line's options, the trace, the data folder's lock, the window's kept
+// size and icon, the close button's question, a first screen chosen by name; then it drives
+// frames, either in the window with a measured, clamped dt, or headless in fixed steps of
 // 1/fps where nothing waits on a clock. A script's events are delivered at the start of the
 // first frame whose game time is at least their time; the script's clock keeps going while the
 // game's frame loop is stopped in the background.
@@ -21,30 +23,13 @@
 #include "DataFolderLock.h"
 #include "DesktopOptions.h"
 #include "Script.h"
+#include "SdlGame.h"
 
 #include "scene/EventDispatcher.h"
 
-struct SDL_Window;
-
 namespace bw {
 
-/// The game's folder in the user's data folder (`~/.local/share/bramblewick/` on the desktop),
-/// where the store lives unless --data-dir names another.
-constexpr const char* kDataFolderName = "bramblewick";
-
 class TraceWriter;
-struct FrameStats;
-
-/// What a platform other than the desktop puts around the runner (the Android glue runs the
-/// game in the same window loop): where the assets are, the host activity's bridge, and the
-/// native environment the game's init entry receives. Left empty, the desktop program's own: a
-/// resources folder found beside the program, its host stand-ins, no environment.
-struct RunnerPlatform {
-    bool hasResourceRoot = false;
-    std::string resourceRoot;  ///< used as it is when hasResourceRoot ("": the APK's assets)
-    std::function<void(SDL_Window*)> installHost;
-    void* nativeEnv = nullptr;
-};
 
 class DesktopRunner {
 public:
@@ -58,8 +43,6 @@ public:
     bool prepare(const DesktopOptions& options, const std::string& scriptText, std::string& error);
     /// Where trace lines go (without their newline); none by default.
     void setTraceOutput(std::function<void(const std::string&)> out);
-    /// The platform around the runner; before launch().
-    void setPlatform(RunnerPlatform platform) { platform_ = std::move(platform); }
     /// Takes the data folder's lock, sets the engine up and launches the application; false
     /// when it did not start (another program holds the data folder, no folder beside the
     /// program holds the game's assets, no window, ...).
@@ -90,14 +73,22 @@ public:
     const DesktopOptions& options() const { return options_; }
 
 private:
+    void startTrace();
+    bool chooseAssets(std::string& error);
+    bool lockDataFolder(std::string& error);
+    GameSetup gameSetup() const;
+    bool openStartScreen(std::string& error);
+    void keepWindowSize(WindowState& state) const;
+
     void deliverDueEvents();
     void deliver(const ScriptEvent& event);
     void postTouchAt(bw::TouchPhase phase, float x, float y);
     void dragFrames();
 
     DesktopOptions options_;
-    RunnerPlatform platform_;
+    SdlGame game_;
     std::string resourceFolder_;  ///< the game's assets, chosen by prepare or launch
+    std::string dataFolder_;      ///< the data folder, with a final slash (launch)
     std::vector<ScriptEvent> script_;
     size_t nextEvent_ = 0;
     double time_ = 0, step_ = 1.0 / 60, until_ = 10;
@@ -115,8 +106,6 @@ private:
     };
     std::vector<Drag> drags_;
     std::vector<std::string> outputFailures_;
-    bool launched_ = false;
-    bool sdlStarted_ = false;
     DataFolderLock folderLock_;
 };
 

@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include "DesktopHost.h"
-
 #include "core/Application.h"
 #include "core/Director.h"
 #include "core/GLView.h"
@@ -41,13 +39,11 @@ void enterForeground(WindowState& state) {
     if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
 }
 
-// A child's stray Alt+F4 or click on the close button asks first, with the home screen's exit
-// dialog. Clicks made while that question (or the back key's) was open are the same request,
-// not new ones: the question is asked once. When no dialog can be shown the window closes, as
-// asked.
 void closeRequested(Uint32 at, WindowState& state) {
-    if (at <= exitDialogAnsweredAt()) return;
-    if (askToLeave(state.window) != LeaveAnswer::Stay) state.quit = true;
+    if (state.closeButton)
+        state.closeButton(at, state);
+    else
+        state.quit = true;
 }
 
 void key(const SDL_KeyboardEvent& e, WindowState& state) {

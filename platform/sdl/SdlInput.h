@@ -4,7 +4,10 @@
 // back key (6), other keys by their SDL key codes, window size changes as the view's frame,
 // minimising and restoring as the application's background and foreground hooks (the game
 // pauses as on a phone sent to the background), F11 as fullscreen, and a click on the close
-// button or Alt+F4 as the exit dialog of the home screen's back key (quit on yes).
+// button or Alt+F4 as the window's closeButton says (the desktop asks with the exit dialog of
+// the home screen's back key; without one the window closes).
+
+#include <functional>
 
 union SDL_Event;
 struct SDL_Window;
@@ -22,6 +25,8 @@ struct WindowState {
     bool mouseDown = false;
     bool fingerDown = false;
     long long finger = 0;  ///< the finger that is the touch
+    /// The close button or Alt+F4, with the event's SDL ticks; none: quit at once.
+    std::function<void(unsigned timestamp, WindowState& state)> closeButton;
 };
 
 /// Turns one SDL event into engine input, lifecycle calls or window changes.

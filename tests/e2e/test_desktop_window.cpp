@@ -40,6 +40,13 @@ struct LeaveQuestion {
     int asked = 0;
 };
 
+// A window as the desktop program opens it: its close button asks first.
+bw::WindowState desktopWindowState() {
+    bw::WindowState state;
+    state.closeButton = askBeforeClosing;
+    return state;
+}
+
 std::string writeFile(const std::string& dir, const std::string& text) {
     std::string path = dir + "/" + bw::kWindowSizeFile;
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
@@ -85,7 +92,7 @@ TEST(DesktopWindow, MinimisingPausesTheGameAndRestoringResumesIt) {
 }
 
 TEST(DesktopWindow, CloseAsksOnceWithTheExitDialog) {
-    bw::WindowState state;
+    bw::WindowState state = desktopWindowState();
     {
         LeaveQuestion question(LeaveAnswer::Stay);
         bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_CLOSE, later()), state);
@@ -104,14 +111,14 @@ TEST(DesktopWindow, CloseAsksOnceWithTheExitDialog) {
     {
         // Where no dialog can be shown the window closes as asked.
         LeaveQuestion question(LeaveAnswer::NotAsked);
-        bw::WindowState fresh;
+        bw::WindowState fresh = desktopWindowState();
         bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_CLOSE, later()), fresh);
         EXPECT_TRUE(fresh.quit);
     }
     {
         // The session ending is no child's click: no question.
         LeaveQuestion question(LeaveAnswer::Stay);
-        bw::WindowState ending;
+        bw::WindowState ending = desktopWindowState();
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         bw::handleSdlEvent(quit, ending);
@@ -134,7 +141,7 @@ TEST(DesktopWindow, BackKeyOnTheHomeScreenAsksTheSameQuestion) {
         EXPECT_EQ(question.asked, 1);
         EXPECT_EQ(bw::Director::getInstance()->hasEnded(), answer == LeaveAnswer::Leave);
         // A click on the close button while the back key's question was open is answered.
-        bw::WindowState state;
+        bw::WindowState state = desktopWindowState();
         bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_CLOSE, whileTheQuestionWasOpen()), state);
         EXPECT_EQ(question.asked, 1);
         EXPECT_FALSE(state.quit);

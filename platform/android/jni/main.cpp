@@ -1,12 +1,14 @@
 // The native side of the Android host activity. SDL's activity (org.libsdl.app.SDLActivity,
 // which org.bramblewick.game.AppActivity extends) loads libSDL2.so and this library, then runs
-// SDL_main on a thread of its own. The game runs there in the desktop program's window loop:
-// the same SDL drawing, sound, input and lifecycle code. What differs is put in here: the
-// assets are read through SDL from the APK, the store lives in the app's internal storage, the
-// host activity answers the game's host calls through JNI, and log lines go to the device log.
+// SDL_main on a thread of its own. The game runs there on SDL as on the desktop (platform/sdl:
+// the same files, drawing, sound, input, lifecycle and frame loop). What differs is put in
+// here: the window is the whole screen in landscape, the assets are read through SDL from the
+// APK, the store lives in the app's internal storage, the host activity answers the game's host
+// calls through JNI, and log lines go to the device log.
 //
-// Off the device (the desktop build compiles and links this file to keep it honest) the
-// Android-only calls are left out: the store's default folder and no native environment.
+// Off the device (the desktop tests build this file with the same sources as the phone's
+// library) the Android-only calls are left out: the store's default folder and no native
+// environment.
 
 #include <SDL.h>
 #include <jni.h>
@@ -18,8 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "DesktopOptions.h"
-#include "DesktopRunner.h"
+#include "SdlGame.h"
 
 #include "base/Log.h"
 #include "platform/FileUtils.h"
@@ -53,11 +54,16 @@ void logToDevice(const bw::LogLine& line) {
 /// The app's internal storage, where the store lives (its files survive updates and are the
 /// app's alone); off the device, the desktop's data folder.
 std::string storeFolder() {
+    std::string folder;
 #if defined(__ANDROID__)
-    if (const char* internal = SDL_AndroidGetInternalStoragePath()) return internal;
+    if (const char* internal = SDL_AndroidGetInternalStoragePath()) folder = internal;
 #endif
-    bw::FileUtils::setDataFolderName(bw::kDataFolderName);
-    return bw::FileUtils::defaultDataFolder();
+    if (folder.empty()) {
+        bw::FileUtils::setDataFolderName(bw::kDataFolderName);
+        folder = bw::FileUtils::defaultDataFolder();
+    }
+    if (folder.back() != '/') folder += '/';
+    return folder;
 }
 
 /// The JNIEnv of the game's thread, handed to the game's init entry.
@@ -67,6 +73,23 @@ void* nativeEnvironment() {
 #else
     return nullptr;
 #endif
+}
+
+/// The phone's game: the whole screen, landscape either way up (the manifest asks for it too,
+/// but SDL sets the orientation itself from this hint when the window opens), assets by the
+/// names SDL finds in the APK, the host activity's bridge.
+bw::GameSetup phoneSetup() {
+    bw::GameSetup setup;
+    setup.resourceRoot = "";  // names relative to the APK's assets
+    setup.dataFolder = storeFolder();
+    setup.fullscreen = true;
+    setup.resizable = false;
+    setup.orientations = bw::kLandscapeOrientations;
+    setup.installHost = [](SDL_Window*) {
+        if (javaVM) bw::setHostBridge(std::make_unique<bw::JniHostBridge>(javaVM));
+    };
+    setup.nativeEnv = nativeEnvironment();
+    return setup;
 }
 
 }  // namespace
@@ -79,28 +102,17 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     return JNI_VERSION_1_6;
 }
 
-/// Run by SDL's activity on the game's thread; returns when the activity ends the game.
+/// Run by SDL's activity on the game's thread; returns when the activity ends the game. The
+/// process often stays after that, and the next launch runs this again in it: every run starts
+/// the game afresh (the game's init entry puts its globals back).
 extern "C" JNIEXPORT int SDL_main(int /*argc*/, char* /*argv*/[]) {
-    bw::DesktopOptions options;  // a window, played in real time
-    options.dataDir = storeFolder();
     std::string error;
-    bw::DesktopRunner runner;
-    if (!runner.prepare(options, "", error)) {
-        bw::platformLog(bw::LogLevel::Error, "main", "the game cannot start: %s", error.c_str());
-        return 1;
-    }
-    bw::RunnerPlatform platform;
-    platform.hasResourceRoot = true;  // "": names relative to the APK's assets
-    platform.installHost = [](SDL_Window*) {
-        if (javaVM) bw::setHostBridge(std::make_unique<bw::JniHostBridge>(javaVM));
-    };
-    platform.nativeEnv = nativeEnvironment();
-    runner.setPlatform(std::move(platform));
     int code = 0;
-    if (!runner.launch(error) || !runner.runWindow(error)) {
+    bw::SdlGame game;
+    if (!game.launch(phoneSetup(), error) || !game.runWindow({}, error)) {
         bw::platformLog(bw::LogLevel::Error, "main", "the game stopped: %s", error.c_str());
         code = 1;
     }
-    runner.shutdown();
+    game.shutdown();
     return code;
 }
