@@ -27,7 +27,8 @@ extern float scale_view;  ///< vertical scale from the host; 1.0 = not supplied 
 extern const char* AppActivityClassName;
 
 // --- The train ------------------------------------------------------------------------------
-extern int Character_no;            ///< driver 1..3
+constexpr int kDrivers = 3;         ///< the train's drivers, numbered 1..kDrivers
+extern int Character_no;            ///< driver 1..kDrivers
 extern bool is_trainview_complete;  ///< the current train's four wagons are coloured
 extern int wagon_set_no[500];       ///< [1..4]: colour number of each wagon
 extern int train_toy;               ///< wagon (1..4) holding the last won toy; 0 = none

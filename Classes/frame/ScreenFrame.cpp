@@ -5,9 +5,9 @@
 #include "frame/CanvasScale.h"
 #include "frame/Celebration.h"
 #include "frame/Navigation.h"
+#include "frame/Sounds.h"
 #include "frame/VerticalFit.h"
 
-#include "audio/AudioEngine.h"
 #include "base/Log.h"
 #include "core/Director.h"
 #include "scene/Menu.h"
@@ -25,7 +25,6 @@ constexpr const char* kLevelButtonImage = "Setting_Menu.png";
 constexpr float kLevelButtonX = 80.303284f;
 constexpr float kLevelButtonY = 687.69812f;
 constexpr int kLevelButtonZ = 500;
-constexpr const char* kTapSound = "Tap.mp3";
 constexpr float kLevelWipeSeconds = 1.0f;
 
 void setInputEnabled(bool enabled) {
@@ -148,7 +147,7 @@ void ScreenFrame::addLevelButton() {
 }
 
 void ScreenFrame::level_clicked(bw::Ref*) {
-    bw::AudioEngine::getInstance()->playEffect(kTapSound, false, 1.0f, 0.0f, 1.0f);
+    sound::playTap();
     replaceWithScreen("Level_Screen", SceneChange::RadialCW, kLevelWipeSeconds);
 }
 

@@ -1,6 +1,6 @@
 #include "frame/SpokenText.h"
 
-#include "audio/AudioEngine.h"
+#include "frame/Sounds.h"
 
 namespace spoken {
 
@@ -100,7 +100,7 @@ std::string wordsOf(const std::string& file) {
 }
 
 void say(const std::string& file) {
-    bw::AudioEngine::getInstance()->playEffect(file.c_str(), false, 1.0f, 0.0f, 1.0f);
+    sound::playOnce(file.c_str());
 }
 
 }  // namespace spoken

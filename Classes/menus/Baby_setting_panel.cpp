@@ -5,6 +5,7 @@
 #include "frame/CanvasScale.h"
 #include "frame/Navigation.h"
 #include "frame/ScreenRegistry.h"
+#include "frame/Sounds.h"
 
 #include "action/Actions.h"
 #include "audio/AudioEngine.h"
@@ -17,7 +18,6 @@ constexpr int kButtonCount = 5;
 constexpr float kMenuX = 100, kMenuY = 100;  // in the panel's own points
 constexpr int kMenuZ = 100;
 constexpr float kDisabledSeconds = 1.0f;
-constexpr const char* kTapSound = "Tap.mp3";
 constexpr const char* kSoundOn = "Setting_Sound-On.png";
 constexpr const char* kSoundOff = "Setting_Sound-Off.png";
 constexpr float kMusicVolumeOn = 0.3f;
@@ -27,10 +27,6 @@ constexpr float kEffectsVolumeOn = 1.0f;
 constexpr float kFanStep = 100;
 constexpr float kFirstMoveSeconds = 0.5f;
 constexpr double kMoreSecondsPerButton = 0.2;
-
-void playTap() {
-    bw::AudioEngine::getInstance()->playEffect(kTapSound, false, 1.0f, 0.0f, 1.0f);
-}
 
 const PanelBounce kHomeBounce = {3, {0.3f, 0.3f, 0.2f}, {0.5f, 1.2f, 1.0f}};
 
@@ -102,7 +98,7 @@ void SettingsPanel::panel_clicked(bw::Ref* sender) {
     int tag = static_cast<bw::Node*>(sender)->getTag();
     panel_desable(0);
     scheduleOnce([this](float dt) { panel_enable(dt); }, kDisabledSeconds, "panel_enable");
-    playTap();
+    sound::playTap();
 
     switch (tag) {
         case kSettings:
@@ -127,7 +123,7 @@ void SettingsPanel::panel_clicked(bw::Ref* sender) {
             AdmobHelper::moreGames();
             break;
         case kShare:
-            if (look_.shareTapsTwice) playTap();
+            if (look_.shareTapsTwice) sound::playTap();
             bounce(share_item, look_.shareBounce);
             AdmobHelper::shareApp();
             break;
@@ -154,7 +150,7 @@ void SettingsPanel::toggleSound() {
         sound_item->setSelectedImageFile(kSoundOn);
         audio->setEffectsVolume(kEffectsVolumeOn);
         audio->setBackgroundMusicVolume(kMusicVolumeOn);
-        playTap();
+        sound::playTap();
     } else {
         is_music_on = false;
         sound_item->setNormalImageFile(kSoundOff);

@@ -8,9 +8,9 @@
 #include "frame/ModalBackdrop.h"
 #include "frame/Navigation.h"
 #include "frame/ScreenRegistry.h"
+#include "frame/Sounds.h"
 
 #include "action/Actions.h"
-#include "audio/AudioEngine.h"
 #include "base/Format.h"
 #include "base/Log.h"
 #include "core/Director.h"
@@ -94,7 +94,7 @@ bool LanguageSelection::init() {
 
 void LanguageSelection::Button_TouchMethod(bw::Ref* sender) {
     int tag = static_cast<bw::Node*>(sender)->getTag();
-    bw::AudioEngine::getInstance()->playEffect("Tap.mp3", false, 1.0f, 0.0f, 1.0f);
+    sound::playTap();
 
     if (tag == kCloseTag) {
         setPosition(bw::Vec2(kParkedX, kParkedY));

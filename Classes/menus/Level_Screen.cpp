@@ -9,10 +9,10 @@
 #include "frame/Instructions.h"
 #include "frame/Navigation.h"
 #include "frame/ScreenRegistry.h"
+#include "frame/Sounds.h"
 #include "menus/Rate_Us_Popup_screen.h"
 
 #include "action/Actions.h"
-#include "audio/AudioEngine.h"
 #include "base/Format.h"
 #include "base/Log.h"
 #include "core/Director.h"
@@ -61,13 +61,8 @@ constexpr int kOpenFrames = 8;
 
 constexpr float kTrainGameDelay = 2.0f;
 constexpr float kHomeWipeSeconds = 1.0f;
-constexpr const char* kTapSound = "Tap.mp3";
 constexpr const char* kLockOpenKey = "lockopen";
 constexpr const char* kPlayAreaKey = "GoTo_PlayArea";
-
-void playTap() {
-    bw::AudioEngine::getInstance()->playEffect(kTapSound, false, 1.0f, 0.0f, 1.0f);
-}
 
 }  // namespace
 
@@ -175,7 +170,7 @@ void Level_Screen::lockopen(float) {
 }
 
 void Level_Screen::home_clicked(bw::Ref*) {
-    playTap();
+    sound::playTap();
     replaceWithScreen("Main_Screen", SceneChange::RadialCW, kHomeWipeSeconds);
 }
 
@@ -196,7 +191,7 @@ bool Level_Screen::onTouchBegan(bw::Touch* touch, bw::Event*) {
         if (!hit_area[n]->getBoundingBox().containsPoint(p)) continue;
         chosen_level = n;
         if (n == 3 && get_rateus_item != 2) {
-            playTap();
+            sound::playTap();
             Rate_Us_Popup_screen* popup = Rate_Us_Popup_screen::create();
             if (popup) addChild(popup, kPopupZ);
             continue;

@@ -8,11 +8,11 @@
 #include "frame/CanvasScale.h"
 #include "frame/Navigation.h"
 #include "frame/ScreenRegistry.h"
+#include "frame/Sounds.h"
 #include "menus/Baby_setting_panel.h"
 #include "menus/LanguageSelection.h"
 
 #include "action/Actions.h"
-#include "audio/AudioEngine.h"
 #include "base/Format.h"
 #include "base/Log.h"
 #include "base/Random.h"
@@ -22,7 +22,6 @@
 #include "storage/KeyValueStore.h"
 
 namespace {
-constexpr const char* kTapSound = "Tap.mp3";
 constexpr int kTitles = 11;
 
 // Title shown for the device's language until one is chosen in the language chooser.
@@ -51,10 +50,6 @@ constexpr float kPanelOpensAfter = 0.5f;
 bw::Sprite* titleSprite(int number) {
     return bw::Sprite::create(bw::format("Language_title_%d.png", number));
 }
-
-void playEffect(const char* file) {
-    bw::AudioEngine::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f);
-}
 }  // namespace
 
 Main_Screen::~Main_Screen() {
@@ -82,7 +77,7 @@ bool Main_Screen::init() {
         addChild(setting_panel, kPanelZ);
     }
 
-    Character_no = static_cast<int>(bw::arc4random() % 3 + 1);
+    Character_no = bw::randomOneTo(kDrivers);
 
     bg_sprite = bw::Sprite::create("TrainView_Train_view_Bg.png");
     bg_sprite->setPosition(bw::Vec2(sx * 512, sy * 384));
@@ -171,7 +166,7 @@ void Main_Screen::view_complete_SettingOPEN(float) {
 }
 
 void Main_Screen::MultiLang_clicked(bw::Ref*) {
-    playEffect(kTapSound);
+    sound::playTap();
     if (LanguageSelection* chooser = createLayer<LanguageSelection>()) addChild(chooser, kChooserZ);
 }
 
@@ -185,18 +180,18 @@ bool Main_Screen::hits(bw::Sprite* node, bw::Vec2 p) const {
 bool Main_Screen::onTouchBegan(bw::Touch* touch, bw::Event*) {
     bw::Vec2 p = touchPoint(touch);
     if (hits(play_button, p)) {
-        playEffect("PLay_button.wav");
+        sound::playOnce("PLay_button.wav");
         replaceWithScreen("Level_Screen", SceneChange::RadialCW, 1.0f);
     } else if (hits(title_sprite, p)) {
         inputOffFor(kSpinInputOff);
         title_sprite->runAction(bw::RotateBy::create(1.0f, 360));
     } else if (hits(video_button, p)) {
-        playEffect(kTapSound);
+        sound::playTap();
         AdmobHelper::showVideo();
         inputOffFor(kVideoInputOff);
         bw::log("Video_ad");
     } else if (hits(close_button, p)) {
-        playEffect(kTapSound);
+        sound::playTap();
         replaceWithScreen("Description_Screen");
     }
     return true;

@@ -5,9 +5,9 @@
 #include "frame/CanvasScale.h"
 #include "frame/ModalBackdrop.h"
 #include "frame/ScreenRegistry.h"
+#include "frame/Sounds.h"
 
 #include "action/Actions.h"
-#include "audio/AudioEngine.h"
 #include "core/Director.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
@@ -38,10 +38,6 @@ constexpr float kRatedLeaveDelay = 1.0f;
 const bw::Vec2 kRatedAway(3000, 3000);
 const bw::Vec2 kCancelledAway(2000, 2000);
 constexpr int kThirdLevelOpen = 2;
-
-void playTap() {
-    bw::AudioEngine::getInstance()->playEffect("Tap.mp3", false, 1.0f, 0.0f, 1.0f);
-}
 
 }  // namespace
 
@@ -105,7 +101,7 @@ bool Rate_Us_Popup_screen::init() {
 }
 
 void Rate_Us_Popup_screen::rate_TouchMethod(bw::Ref*) {
-    playTap();
+    sound::playTap();
     AdmobHelper::rateUs();
     chack_lock = bw::KeyValueStore::getInstance();
     storeInt(stored_key::kChackLockLevel, kThirdLevelOpen);
@@ -118,7 +114,7 @@ void Rate_Us_Popup_screen::rate_TouchMethod(bw::Ref*) {
 }
 
 void Rate_Us_Popup_screen::cancel_TouchMethod(bw::Ref*) {
-    playTap();
+    sound::playTap();
     bw::Node* parts[] = {bg_menu, popup_sprite, rate_title, rate_item, cancel_item};
     for (bw::Node* part : parts) part->setPosition(kCancelledAway);
 }

@@ -4,11 +4,11 @@
 
 #include "app/Globals.h"
 #include "frame/ScreenRegistry.h"
+#include "frame/Sounds.h"
 #include "frame/TrainLoading.h"
 #include "minigames/MiniGameKit.h"
 
 #include "action/Actions.h"
-#include "audio/AudioEngine.h"
 #include "base/Format.h"
 #include "base/Random.h"
 
@@ -48,12 +48,12 @@ bool Bigger_smaller::init() {
     minigame::embedTrain(this, train_biggerSmaller);
 
     temp = 1;
-    toy_mode = static_cast<int>(bw::arc4random() & 1) + 1;
+    toy_mode = bw::randomRowOf(kModes);
     const Mode& mode = kModes[toy_mode];
     bg_sprite =
         minigame::addSprite(this, "Touch_color_bg.png", kCentre, kBackZ, canvas.x, canvas.y);
     no_of_toys = kToys;
-    target_toy = static_cast<int>(bw::arc4random() & 3) + 1;
+    target_toy = bw::randomOneTo(kToys);
 
     addTitle(mode.prompt);
 
@@ -94,7 +94,7 @@ void Bigger_smaller::rightAnswer(int i) {
     celebration_y = toy->getPositionY();
     partice(1);
     set_touch_disable();
-    bw::AudioEngine::getInstance()->playEffect("Tap.mp3");
+    sound::playTap();
     toy->setOpacity(minigame::kRightOne);
     toy->runAction(successBounce());
     for (int k = 1; k <= no_of_toys; ++k)

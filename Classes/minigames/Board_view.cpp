@@ -10,11 +10,11 @@
 #include "app/Globals.h"
 #include "frame/Instructions.h"
 #include "frame/ScreenRegistry.h"
+#include "frame/Sounds.h"
 #include "minigames/MiniGameKit.h"
 #include "train/Train_view.h"
 
 #include "action/Actions.h"
-#include "audio/AudioEngine.h"
 #include "base/Format.h"
 #include "base/Random.h"
 #include "core/Director.h"
@@ -152,7 +152,7 @@ bool Board_view::init() {
 
     for (int i = 1; i <= no_of_toys; ++i) {
         // Two offered toys may show the same picture.
-        toy_number[i] = static_cast<int>(bw::arc4random() % kToyPictures) + 1;
+        toy_number[i] = bw::randomOneTo(kToyPictures);
         new_toy[i] = minigame::addSprite(this, toyPicture(toy_number[i]), kCentre, kFrontZ,
                                          canvas.x, canvas.y);
     }
@@ -185,7 +185,7 @@ bool Board_view::onTouchBegan(bw::Touch* touch, bw::Event*) {
     for (int i = 1; i <= no_of_toys; ++i) {
         bw::Sprite* toy = new_toy[i];
         if (!toy->getBoundingBox().containsPoint(p)) continue;
-        bw::AudioEngine::getInstance()->playEffect("Tap.mp3");
+        sound::playTap();
         toy->runAction(bw::Sequence::create(
             bw::Spawn::create(bw::ScaleTo::create(kHopSeconds, kPickScale * canvas.average),
                               bw::JumpBy::create(kHopSeconds, bw::Vec2(0, hop), kHop, 1), nullptr),

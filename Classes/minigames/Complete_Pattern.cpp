@@ -14,7 +14,7 @@ const bw::Vec2 kCentre(512, 384);
 
 constexpr int kPatternKind = 2;
 constexpr int kToysDrawn = 3;
-constexpr uint32_t kToyChoices = 5;
+constexpr int kToyChoices = 5;
 }  // namespace
 
 int Complete_Pattern::piecesForKind(int kind) {
@@ -42,11 +42,11 @@ bool Complete_Pattern::init() {
     // Each number is drawn again while it equals an earlier one; the comparisons then start
     // over with the first.
     for (int i = 1; i <= kToysDrawn; ++i) {
-        pattern_toy[i] = static_cast<int>(bw::arc4random() % kToyChoices) + 1;
+        pattern_toy[i] = bw::randomOneTo(kToyChoices);
         for (int k = 1; k < i; ++k) {
             if (pattern_toy[i] == pattern_toy[k]) {
                 bw::log("Same Value =%d", pattern_toy[i]);
-                pattern_toy[i] = static_cast<int>(bw::arc4random() % kToyChoices) + 1;
+                pattern_toy[i] = bw::randomOneTo(kToyChoices);
                 k = 0;
             } else {
                 bw::log("Diff_Toy=%d", pattern_toy[i]);

@@ -30,6 +30,7 @@ constexpr float kSlotLeft = 100, kSlotStep = 200;
 constexpr float kTopRowY = 558, kSecondRowY = 408;
 
 constexpr int kMinToys = 3;
+constexpr int kToyCounts = 8;  // 3 to 10 toys
 
 constexpr uint8_t kCounted = minigame::kOthers;
 }  // namespace
@@ -44,7 +45,7 @@ bool Count_toys::init() {
 
     bg_sprite = minigame::addSprite(this, "TrainView_Train_view_Bg.png", kCentre, kBackZ, canvas.x,
                                     canvas.y);
-    no_of_toys = static_cast<int>(bw::arc4random() & 7) + kMinToys;
+    no_of_toys = bw::randomBelow(kToyCounts) + kMinToys;
 
     addTitle("Count The Toys");
 

@@ -4,11 +4,11 @@
 
 #include "app/Globals.h"
 #include "frame/ScreenRegistry.h"
+#include "frame/Sounds.h"
 #include "frame/TrainLoading.h"
 #include "minigames/MiniGameKit.h"
 
 #include "action/Actions.h"
-#include "audio/AudioEngine.h"
 #include "base/Format.h"
 #include "base/Random.h"
 
@@ -30,9 +30,9 @@ const bw::Vec2 kTargets[Jigsaw_puzzle::kToys + 1][Jigsaw_puzzle::kParts + 1] = {
 
 // Scattered places: x 100..600 and y 300..600 drawn together, again while x falls in the
 // board's band, so the parts land on the left, away from the board.
-constexpr uint32_t kScatterXSpan = 501, kScatterXLow = 100;
-constexpr uint32_t kScatterYSpan = 301, kScatterYLow = 300;
-constexpr uint32_t kBoardBandLow = 380, kBoardBandHigh = 680;
+constexpr int kScatterXSpan = 501, kScatterXLow = 100;
+constexpr int kScatterYSpan = 301, kScatterYLow = 300;
+constexpr int kBoardBandLow = 380, kBoardBandHigh = 680;
 
 constexpr float kShowSeconds = 0.5f;     // the toy is seen assembled
 constexpr float kScatterSeconds = 0.5f;  // the flight to the scattered place
@@ -50,7 +50,7 @@ bw::Vec2 Jigsaw_puzzle::targetOf(int toy, int part) {
 bool Jigsaw_puzzle::init() {
     if (!initFrame()) return false;
     temp = 1;
-    pattern_no = static_cast<int>(bw::arc4random() % kToys) + 1;
+    pattern_no = bw::randomRowOf(kTargets);
     const CanvasScale canvas = CanvasScale::current();
 
     minigame::embedTrain(this, train_jigsaw_puzzle);
@@ -76,10 +76,10 @@ bool Jigsaw_puzzle::init() {
         marker_sprite[i]->setTag(i);
         marker_sprite[i]->setVisible(false);
 
-        uint32_t x = 0, y = 0;
+        int x = 0, y = 0;
         do {
-            x = bw::arc4random() % kScatterXSpan + kScatterXLow;
-            y = bw::arc4random() % kScatterYSpan + kScatterYLow;
+            x = bw::randomBelow(kScatterXSpan) + kScatterXLow;
+            y = bw::randomBelow(kScatterYSpan) + kScatterYLow;
         } while (x >= kBoardBandLow && x <= kBoardBandHigh);
         start_pos[i] = bw::Vec2(static_cast<float>(x), static_cast<float>(y));
 
@@ -119,7 +119,7 @@ bool Jigsaw_puzzle::onTouchBegan(bw::Touch* touch, bw::Event*) {
         part->setPosition(p);
         rate_sprite->setPosition(p);
         dragged_part = i;
-        bw::AudioEngine::getInstance()->playEffect("Tap.mp3");
+        sound::playTap();
         dragging = true;
         break;
     }

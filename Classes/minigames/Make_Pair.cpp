@@ -5,11 +5,11 @@
 
 #include "app/Globals.h"
 #include "frame/ScreenRegistry.h"
+#include "frame/Sounds.h"
 #include "frame/TrainLoading.h"
 #include "minigames/MiniGameKit.h"
 
 #include "action/Actions.h"
-#include "audio/AudioEngine.h"
 #include "base/Format.h"
 #include "base/Log.h"
 
@@ -101,7 +101,7 @@ bool Make_Pair::onTouchBegan(bw::Touch* touch, bw::Event*) {
         if (!piece->getBoundingBox().containsPoint(p)) continue;
         home_x = piece->getPositionX();
         home_y = piece->getPositionY();
-        bw::AudioEngine::getInstance()->playEffect("Tap.mp3");
+        sound::playTap();
         piece->setPosition(p);
         rate_sprite->setPosition(p);
         selected_piece = i;

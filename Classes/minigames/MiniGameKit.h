@@ -65,12 +65,12 @@ void answerEachUnder(bw::Sprite* const* toys, int count, bw::Vec2 p, Answer answ
             answer(i);
 }
 
-/// A random order of 1..n: draws arc4random() % n + 1 and keeps each number not drawn before,
+/// A random order of 1..n: draws randomOneTo(n) and keeps each number not drawn before,
 /// until all n are in. Each kept number is printed to standard output.
 inline std::vector<int> shuffledOrder(int n) {
     std::vector<int> order;
     while (static_cast<int>(order.size()) < n) {
-        int r = static_cast<int>(bw::arc4random() % static_cast<uint32_t>(n)) + 1;
+        const int r = bw::randomOneTo(n);
         if (ScreenFrame::checkInList(order, r)) continue;
         order.push_back(r);
         bw::printStdout("%d\n", r);

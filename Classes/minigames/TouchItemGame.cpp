@@ -35,7 +35,7 @@ bool TouchItemGame::init() {
 
     bg_sprite = minigame::addSprite(this, rules_.background, kCentre, kBackZ, canvas.x, canvas.y);
     item_count = rules_.itemCount;
-    target_no = static_cast<int>(bw::arc4random() % static_cast<uint32_t>(item_count)) + 1;
+    target_no = bw::randomOneTo(item_count);
 
     addTitle(rules_.initialPrompt);
     prompt_label->setString(rules_.prompts[target_no]);

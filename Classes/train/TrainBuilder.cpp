@@ -72,7 +72,6 @@ const DriverPlaces kDriverPlaces[] = {
      {183.5416f, 178.33861f},
      {159.58102f, 176.34193f}},
 };
-constexpr int kDrivers = 3;
 constexpr float kDriverFrameSeconds = 0.2f;
 // Eye pictures of one blink cycle of 13 frames: open most of the time, closing and opening in
 // frames 3 to 7.

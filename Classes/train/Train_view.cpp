@@ -7,9 +7,9 @@
 #include "frame/CanvasScale.h"
 #include "frame/Instructions.h"
 #include "frame/ScreenRegistry.h"
+#include "frame/Sounds.h"
 
 #include "action/Actions.h"
-#include "audio/AudioEngine.h"
 #include "base/Format.h"
 #include "core/Director.h"
 #include "scene/Layer.h"
@@ -53,8 +53,6 @@ constexpr float kInputPause = 1.0f;
 constexpr float kDepartureWait = 1.0f;
 constexpr float kDepartureSeconds = 5.0f;
 const bw::Vec2 kTrainGone(-1100, 0);
-
-constexpr const char* kTapSound = "Tap.mp3";
 
 // The colours a hint carries to wagons 1..4: red, lime, sky, purple.
 constexpr int kHintColours[] = {0, 1, 4, 7, 10};
@@ -167,7 +165,7 @@ bool Train_view::onTouchBegan(bw::Touch* touch, bw::Event*) {
     float hop = kHop * CanvasScale::current().y;
     for (int i = 1; i <= kColours; ++i) {
         if (!small_wagon[i] || !small_wagon[i]->getBoundingBox().containsPoint(p)) continue;
-        bw::AudioEngine::getInstance()->playEffect(kTapSound, false, 1.0f, 0.0f, 1.0f);
+        sound::playTap();
         small_wagon[i]->runAction(bw::Sequence::create(
             bw::Spawn::create(bw::ScaleTo::create(kHopSeconds, kPickScale),
                               bw::JumpBy::create(kHopSeconds, bw::Vec2(0, hop), kHop, 1), nullptr),

@@ -45,4 +45,12 @@ void setRandomSource(std::function<uint32_t()> s) {
     source() = std::move(s);
 }
 
+int randomBelow(int n) {
+    return static_cast<int>(arc4random() % static_cast<uint32_t>(n));
+}
+
+int randomOneTo(int n) {
+    return randomBelow(n) + 1;
+}
+
 }  // namespace bw

@@ -84,6 +84,29 @@ TEST(Random, SeededSourceRepeatsAndSystemSourceIsRestored) {
     useSystemRandom();
 }
 
+TEST(Random, RangedDrawsTakeOneDrawEachAndCoverTheirRangeOrTheTablesRows) {
+    // A draw of 4000000007 (above the highest int) shows the modulus is taken unsigned.
+    const uint32_t draws[] = {0, 4, 5, 4000000007u};
+    size_t next = 0;
+    setRandomSource([&] { return draws[next++ % 4]; });
+    const char* const table[] = {nullptr, "a", "b", "c", "d", "e"};  // rows 1..5
+    struct Case {
+        int (*draw)();
+        int expected[4];
+    };
+    const Case cases[] = {
+        {[] { return randomBelow(5); }, {0, 4, 0, 2}},
+        {[] { return randomOneTo(5); }, {1, 5, 1, 3}},
+        {[] { return randomOneTo(1); }, {1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        for (int expected : c.expected) EXPECT_EQ(c.draw(), expected);
+    }
+    for (int expected : {1, 5, 1, 3}) EXPECT_EQ(randomRowOf(table), expected);
+    EXPECT_EQ(next, 16u);  // one draw a call
+    useSystemRandom();
+}
+
 TEST(Ref, AutoreleasePoolReleasesOnceAtDrain) {
     Node* node = Node::create();
     node->retain();
