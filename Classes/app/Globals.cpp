@@ -99,7 +99,6 @@ int restoreBoardCount() {
 }
 
 namespace stored_key {
-namespace {}  // namespace
 
 std::string image_toy_no(int wagon) {
     return bw::format("image_toy_no[%d]", wagon);

@@ -85,18 +85,13 @@ void ScreenFrame::set_touch_disable() {
     setInputEnabled(false);
 }
 
-bool ScreenFrame::onTouchBegan(bw::Touch* touch, bw::Event*) {
-    touchPoint(touch);
+bool ScreenFrame::onTouchBegan(bw::Touch*, bw::Event*) {
     return true;
 }
 
-void ScreenFrame::onTouchMoved(bw::Touch* touch, bw::Event*) {
-    touchPoint(touch);
-}
+void ScreenFrame::onTouchMoved(bw::Touch*, bw::Event*) {}
 
-void ScreenFrame::onTouchEnded(bw::Touch* touch, bw::Event*) {
-    touchPoint(touch);
-}
+void ScreenFrame::onTouchEnded(bw::Touch*, bw::Event*) {}
 
 void ScreenFrame::onTouchCancelled(bw::Touch*, bw::Event*) {}
 

@@ -70,8 +70,8 @@ public:
     void partice(float);
 
     // --- Input ----------------------------------------------------------------------------------
-    /// Touch handlers of the screen's listener. The defaults only convert the location (began
-    /// returns true).
+    /// Touch handlers of the screen's listener. The defaults claim the touch (began returns
+    /// true) and do nothing with it.
     virtual bool onTouchBegan(bw::Touch* touch, bw::Event* event);
     virtual void onTouchMoved(bw::Touch* touch, bw::Event* event);
     virtual void onTouchEnded(bw::Touch* touch, bw::Event* event);

@@ -1,7 +1,5 @@
 #include "minigames/Correct_Color.h"
 
-#include <iterator>
-
 #include "app/Globals.h"
 #include "frame/ScreenRegistry.h"
 
@@ -27,29 +25,19 @@ const bw::Vec2 kSlots[] = {
     {298.352722f, 339.074188f}, {482.050537f, 346.062714f},
 };
 
-// One prompt per item, after the unused [0]: the two tables must stay in step.
-static_assert(std::size(kPrompts) == std::size(kSlots) + 1, "a prompt for every slot");
-
 const TouchItemRules kRules = [] {
     TouchItemRules rules;
     rules.background = "Touch_color_bg.png";
     rules.itemImage = "Correct_Color_%d.png";
-    rules.boxImage = nullptr;
     rules.initialPrompt = "Touch The Pink rose";
-    rules.prompts = kPrompts;
+    rules.setItems(kPrompts, kSlots);
     rules.spokenPrompt = "say_colour_%d.mp3";
     rules.spokenFound = "found_colour_%d.mp3";
-    rules.slots = kSlots;
-    rules.itemCount = static_cast<int>(std::size(kSlots));
-    rules.dimOthers = true;
-    // Dips and hops, then grows back to full size.
-    rules.wobble.spin = 0;
-    rules.wobble.scale = 0.95f;
-    rules.wobble.hop = bw::Vec2(0, 10);
+    rules.train = &train_correct_color;
+    // After the dip and the hop, one hop back up and back to full size.
     rules.wobble.backHeight = 10;
     rules.wobble.backJumps = 1;
     rules.wobble.scaleBack = true;
-    rules.train = &train_correct_color;
     return rules;
 }();
 

@@ -1,7 +1,5 @@
 #include "minigames/Correct_shape.h"
 
-#include <iterator>
-
 #include "app/Globals.h"
 #include "frame/ScreenRegistry.h"
 
@@ -28,28 +26,15 @@ const bw::Vec2 kSlots[] = {
     {298.352722f, 359.074188f}, {482.050537f, 366.062714f}, {678.72699f, 360.072571f},
 };
 
-// One prompt per item, after the unused [0]: the two tables must stay in step.
-static_assert(std::size(kPrompts) == std::size(kSlots) + 1, "a prompt for every slot");
-
 const TouchItemRules kRules = [] {
+    // The wobble as it starts: dips, hops, settles in three small jumps, stays dipped.
     TouchItemRules rules;
     rules.background = "TrainView_Train_view_Bg.png";
     rules.itemImage = "Correct_shape_%d.png";
-    rules.boxImage = nullptr;
     rules.initialPrompt = "Touch The Oval Shape";
-    rules.prompts = kPrompts;
+    rules.setItems(kPrompts, kSlots);
     rules.spokenPrompt = "say_shape_%d.mp3";
     rules.spokenFound = "found_shape_%d.mp3";
-    rules.slots = kSlots;
-    rules.itemCount = static_cast<int>(std::size(kSlots));
-    rules.dimOthers = true;
-    // Dips, hops and settles in three small jumps, and stays at the dipped size.
-    rules.wobble.spin = 0;
-    rules.wobble.scale = 0.95f;
-    rules.wobble.hop = bw::Vec2(0, 10);
-    rules.wobble.backHeight = -10;
-    rules.wobble.backJumps = 3;
-    rules.wobble.scaleBack = false;
     rules.train = &train_correct_shape;
     return rules;
 }();

@@ -1,7 +1,5 @@
 #include "minigames/StartWith_Latter.h"
 
-#include <iterator>
-
 #include "app/Globals.h"
 #include "frame/ScreenRegistry.h"
 
@@ -24,29 +22,21 @@ const bw::Vec2 kSlots[] = {
     {200, 500}, {400, 500}, {600, 500}, {800, 500}, {1000, 500}, {100, 350}, {300, 350},
 };
 
-// One prompt per item, after the unused [0]: the two tables must stay in step.
-static_assert(std::size(kPrompts) == std::size(kSlots) + 1, "a prompt for every slot");
-
 const TouchItemRules kRules = [] {
     TouchItemRules rules;
     rules.background = "Start_With_Letter_view_bg.png";
     rules.itemImage = "Start_with_latter_Toy_%d.png";
     rules.boxImage = "Count_toys_Toy_box.png";
     rules.initialPrompt = "Start With Latter ";
-    rules.prompts = kPrompts;
+    rules.setItems(kPrompts, kSlots);
     rules.spokenPrompt = "say_letter_%d.mp3";
     rules.spokenFound = "found_letter_%d.mp3";
-    rules.slots = kSlots;
-    rules.itemCount = static_cast<int>(std::size(kSlots));
+    rules.train = &train_startwith_latter;
     rules.dimOthers = false;
     // Spins, shrinks and shakes sideways in three small jumps, and stays small.
     rules.wobble.spin = 360;
     rules.wobble.scale = 0.8f;
     rules.wobble.hop = bw::Vec2(10, 0);
-    rules.wobble.backHeight = -10;
-    rules.wobble.backJumps = 3;
-    rules.wobble.scaleBack = false;
-    rules.train = &train_startwith_latter;
     return rules;
 }();
 

@@ -8,6 +8,8 @@
 // opacity: 255 still answerable, 254 the right one once touched, 150 the others once the
 // question is answered (the letter game leaves the others at 255).
 
+#include <cstddef>
+
 #include "minigames/MiniGame.h"
 #include "minigames/MiniGameKit.h"
 
@@ -23,16 +25,20 @@ class Train_view;
 /// `scale` x average scale and hop by `hop` (height 10, one jump); then hop back by -`hop` over
 /// 0.5 s with `backHeight` and `backJumps`; then, when `scaleBack`, scale to 1 over 0.5 s.
 /// A wobble with a spin plays whole: a wrong touch while it runs starts no second one.
+/// Left as it starts, an item dips and hops up, settles in three small jumps downwards and
+/// stays at the dipped size.
 struct ItemWobble {
-    float spin = 0;          ///< degrees, clockwise; 0 = no spin
-    float scale = 1;         ///< times the average canvas scale, at the top of the hop
-    bw::Vec2 hop;            ///< canvas points, there and back
-    float backHeight = 10;   ///< canvas points of the hops back (negative: downwards)
-    int backJumps = 1;       ///< hops on the way back
-    bool scaleBack = false;  ///< back to scale 1 at the end
+    float spin = 0;                  ///< degrees, clockwise; 0 = no spin
+    float scale = 0.95f;             ///< times the average canvas scale, at the top of the hop
+    bw::Vec2 hop = bw::Vec2(0, 10);  ///< canvas points, there and back
+    float backHeight = -10;          ///< canvas points of the hops back (negative: downwards)
+    int backJumps = 3;               ///< hops on the way back
+    bool scaleBack = false;          ///< back to scale 1 at the end
 };
 
-/// One touch-the-item game.
+/// One touch-the-item game. A game fills in its pictures, prompts, spoken lines, items and
+/// train, and of the rest only what differs from the start values: no boxes, the others dimmed
+/// on the right answer, the wobble as ItemWobble starts.
 struct TouchItemRules {
     const char* background = nullptr;  ///< full-screen picture
     const char* itemImage = nullptr;   ///< printf pattern of item i's picture, also its stored name
@@ -43,9 +49,20 @@ struct TouchItemRules {
     const char* spokenFound = nullptr;     ///< printf pattern of what is said once item i is found
     const bw::Vec2* slots = nullptr;       ///< [0..itemCount-1]: slot k+1 on the canvas
     int itemCount = 0;                     ///< items, prompts (after [0]) and slots alike
-    bool dimOthers = false;                ///< the right answer sets every other item to 150
+    bool dimOthers = true;                 ///< the right answer sets every other item to 150
     ItemWobble wobble;                     ///< how a wrongly touched item wobbles
     Train_view** train = nullptr;          ///< the global that keeps this game's embedded train
+
+    /// The items: prompt i of `promptTable` (after the unused [0]) names picture i, and slot k
+    /// of `slotTable` is where the k-th of the shuffled items stands. The two tables are checked
+    /// to stay in step.
+    template <std::size_t Prompts, std::size_t Slots>
+    void setItems(const char* const (&promptTable)[Prompts], const bw::Vec2 (&slotTable)[Slots]) {
+        static_assert(Prompts == Slots + 1, "a prompt for every slot, after the unused [0]");
+        prompts = promptTable;
+        slots = slotTable;
+        itemCount = static_cast<int>(Slots);
+    }
 };
 
 class TouchItemGame : public MiniGame {
