@@ -4,8 +4,8 @@
 #include "menus/Loading_Screen.h"
 
 #include "audio/AudioEngine.h"
+#include "core/CanvasView.h"
 #include "core/Director.h"
-#include "core/GLView.h"
 
 namespace {
 constexpr const char* kMusic = "Kidtune.mp3";
@@ -15,23 +15,23 @@ constexpr float kEffectsVolume = 1.0f;
 
 AppDelegate::~AppDelegate() = default;
 
-void AppDelegate::initGLContextAttrs() {
-    bw::GLContextAttrs attrs;
+void AppDelegate::initSurfaceAttrs() {
+    bw::SurfaceAttrs attrs;
     attrs.redBits = 8;
     attrs.greenBits = 8;
     attrs.blueBits = 8;
     attrs.alphaBits = 8;
     attrs.depthBits = 24;
     attrs.stencilBits = 8;
-    bw::GLView::setGLContextAttrs(attrs);
+    bw::CanvasView::setSurfaceAttrs(attrs);
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
     bw::Director* director = bw::Director::getInstance();
-    bw::GLView* view = director->getOpenGLView();
+    bw::CanvasView* view = director->getCanvasView();
     if (!view) {
-        view = bw::GLView::create("Bramblewick");
-        director->setOpenGLView(view);
+        view = bw::CanvasView::create("Bramblewick");
+        director->setCanvasView(view);
     }
     view->setDesignResolutionSize(bw::kDesignCanvas.width, bw::kDesignCanvas.height,
                                   bw::ResolutionPolicy::ExactFit);

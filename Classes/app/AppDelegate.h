@@ -17,5 +17,5 @@ public:
     /// Restarts the frame loop, then resumes the music if it is switched on.
     void applicationWillEnterForeground() override;
     /// Asks for 8-bit red, green, blue and alpha, a 24-bit depth and an 8-bit stencil buffer.
-    void initGLContextAttrs() override;
+    void initSurfaceAttrs() override;
 };

@@ -12,7 +12,7 @@ public:
     virtual ~Application();
 
     /// Run before the drawing surface is created: the application sets its attributes.
-    virtual void initGLContextAttrs() {}
+    virtual void initSurfaceAttrs() {}
     /// Run once the surface exists; returns whether the application started.
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;

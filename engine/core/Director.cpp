@@ -1,7 +1,7 @@
 #include "core/Director.h"
 
 #include "base/Scheduler.h"
-#include "core/GLView.h"
+#include "core/CanvasView.h"
 #include "core/Transition.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/TextureCache.h"
@@ -35,7 +35,7 @@ Director::Director()
     NodeRuntime::get().setRunningRoot([this]() -> Node* { return running_; });
 }
 
-void Director::setOpenGLView(GLView* view) {
+void Director::setCanvasView(CanvasView* view) {
     if (view == view_) return;
     if (view) view->retain();
     if (view_) view_->release();

@@ -30,7 +30,7 @@
 namespace bw {
 
 class ActionManager;
-class GLView;
+class CanvasView;
 class RenderQueue;
 class Scene;
 class Scheduler;
@@ -40,8 +40,8 @@ public:
     static Director* getInstance();
 
     // --- View -------------------------------------------------------------------------------
-    void setOpenGLView(GLView* view);
-    GLView* getOpenGLView() const { return view_; }
+    void setCanvasView(CanvasView* view);
+    CanvasView* getCanvasView() const { return view_; }
     /// The design canvas size every scene reads (1024 x 768 once the view is set up).
     Size getWinSize() const;
     Size getVisibleSize() const { return getWinSize(); }
@@ -121,7 +121,7 @@ private:
     void destroyScene(Scene* scene);
     void notifyScene(Scene* scene);
 
-    GLView* view_ = nullptr;
+    CanvasView* view_ = nullptr;
     Scene* running_ = nullptr;
     Scene* pending_ = nullptr;
     Scheduler* scheduler_;

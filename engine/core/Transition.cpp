@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "core/CanvasView.h"
 #include "core/Director.h"
-#include "core/GLView.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/Texture2D.h"
 
@@ -127,7 +127,7 @@ namespace {
 Texture2D* pictureOf(RefPtr<Texture2D>& picture, Scene* scene, RenderQueue& queue,
                      const AffineTransform& toCanvas) {
     Director* director = Director::getInstance();
-    Size pixels = director->getOpenGLView() ? director->getOpenGLView()->getFrameSize()
+    Size pixels = director->getCanvasView() ? director->getCanvasView()->getFrameSize()
                                             : director->getWinSize();
     pixels =
         Size(std::max(1.0f, std::round(pixels.width)), std::max(1.0f, std::round(pixels.height)));

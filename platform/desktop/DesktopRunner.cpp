@@ -20,8 +20,8 @@
 #include "frame/ScreenRegistry.h"
 
 #include "core/Application.h"
+#include "core/CanvasView.h"
 #include "core/Director.h"
-#include "core/GLView.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/sdl/SdlOffscreen.h"
 #include "platform/FileUtils.h"
@@ -39,10 +39,6 @@ bool isFolder(const std::string& path) {
 std::string withSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir += '/';
     return dir;
-}
-
-std::vector<std::string> screenNames() {
-    return registeredScreens();
 }
 
 // The desktop matches the window to the menu entry and its icon by this name.
@@ -105,7 +101,7 @@ bool DesktopRunner::prepare(const DesktopOptions& options, const std::string& sc
     }
     if (!parseScript(scriptText, script_, error)) return false;
     if (!options_.start.empty()) {
-        std::vector<std::string> names = screenNames();
+        std::vector<std::string> names = registeredScreens();
         if (std::find(names.begin(), names.end(), options_.start) == names.end()) {
             error = "unknown screen " + options_.start + "; the screens are:";
             for (const std::string& name : names) error += " " + name;
@@ -210,7 +206,7 @@ void DesktopRunner::tap(float x, float y) {
 
 bool DesktopRunner::screenshot(const std::string& path) {
     int w = options_.windowWidth, h = options_.windowHeight;
-    if (GLView* view = Director::getInstance()->getOpenGLView()) {
+    if (CanvasView* view = Director::getInstance()->getCanvasView()) {
         w = int(view->getFrameSize().width);
         h = int(view->getFrameSize().height);
     }

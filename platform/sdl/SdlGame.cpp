@@ -18,8 +18,8 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "core/Application.h"
+#include "core/CanvasView.h"
 #include "core/Director.h"
-#include "core/GLView.h"
 #include "gfx/sdl/SdlOffscreen.h"
 #include "gfx/sdl/SdlRenderer.h"
 #include "gfx/sdl/SdlTextRenderer.h"
@@ -142,13 +142,13 @@ bool SdlGame::startApplication(std::string& error) {
         error = "no application to run";
         return false;
     }
-    app->initGLContextAttrs();
-    GLView* view = GLView::create("Bramblewick");
+    app->initSurfaceAttrs();
+    CanvasView* view = CanvasView::create("Bramblewick");
     view->setDesignResolutionSize(kDesignCanvas.width, kDesignCanvas.height,
                                   ResolutionPolicy::ExactFit);
     view->setFrameSize(float(setup_.viewWidth), float(setup_.viewHeight));
     Director* director = Director::getInstance();
-    director->setOpenGLView(view);
+    director->setCanvasView(view);
     director->setAnimationInterval(setup_.frameSeconds);
     return true;
 }
@@ -165,7 +165,7 @@ bool SdlGame::openWindow(std::string& error) {
     if (setup_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     auto w = std::make_unique<Window>();
     w->state.closeButton = setup_.closeButton;
-    const std::string title = Director::getInstance()->getOpenGLView()->getViewName();
+    const std::string title = Director::getInstance()->getCanvasView()->getViewName();
     w->state.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
                                        SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
     if (!w->state.window) {
@@ -204,7 +204,7 @@ bool SdlGame::finishLaunching(std::string& error) {
     }
     launched_ = true;
     // The delegate may have put up a view of its own: the window follows it.
-    GLView* view = Director::getInstance()->getOpenGLView();
+    CanvasView* view = Director::getInstance()->getCanvasView();
     if (!view) return true;
     if (window_) {
         SDL_SetWindowTitle(window_->state.window, view->getViewName().c_str());

@@ -3,8 +3,8 @@
 #include <SDL.h>
 
 #include "core/Application.h"
+#include "core/CanvasView.h"
 #include "core/Director.h"
-#include "core/GLView.h"
 
 namespace bw {
 namespace {
@@ -22,7 +22,7 @@ Vec2 mouseToPixels(const WindowState& state, int x, int y) {
 }
 
 Vec2 fingerToPixels(float nx, float ny) {
-    GLView* view = Director::getInstance()->getOpenGLView();
+    CanvasView* view = Director::getInstance()->getCanvasView();
     Size frame = view ? view->getFrameSize() : kDesignCanvas;
     return {nx * frame.width, ny * frame.height};
 }
@@ -80,7 +80,7 @@ void updateFrameSize(WindowState& state) {
     if (!state.renderer || SDL_GetRendererOutputSize(state.renderer, &w, &h) != 0)
         SDL_GetWindowSize(state.window, &w, &h);
     if (w <= 0 || h <= 0) return;  // minimised
-    if (GLView* view = Director::getInstance()->getOpenGLView())
+    if (CanvasView* view = Director::getInstance()->getCanvasView())
         view->setFrameSize(float(w), float(h));
 }
 

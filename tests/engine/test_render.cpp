@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "core/CanvasView.h"
 #include "core/Director.h"
-#include "core/GLView.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/TextureCache.h"
 #include "gfx/sdl/SdlOffscreen.h"
@@ -71,9 +71,9 @@ protected:
         setFrame(1024, 768);
     }
     static void setFrame(int w, int h) {
-        GLView* view = GLView::create("test");
+        CanvasView* view = CanvasView::create("test");
         view->setFrameSize(float(w), float(h));
-        Director::getInstance()->setOpenGLView(view);
+        Director::getInstance()->setCanvasView(view);
     }
     PixelPicture draw(int w, int h, FrameStats* stats = nullptr) {
         RenderQueue queue;

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "core/CanvasView.h"
 #include "core/Director.h"
-#include "core/GLView.h"
 #include "core/Transition.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/sdl/SdlOffscreen.h"
@@ -40,9 +40,9 @@ class TransitionPictureTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Director::getInstance()->reset();
-        GLView* view = GLView::create("test");
+        CanvasView* view = CanvasView::create("test");
         view->setFrameSize(1024, 768);
-        Director::getInstance()->setOpenGLView(view);
+        Director::getInstance()->setCanvasView(view);
     }
     void TearDown() override { Director::getInstance()->reset(); }
 

@@ -9,8 +9,8 @@
 #include "app/Globals.h"
 
 #include "core/Application.h"
+#include "core/CanvasView.h"
 #include "core/Director.h"
-#include "core/GLView.h"
 #include "storage/KeyValueStore.h"
 
 namespace {
@@ -36,7 +36,7 @@ TEST(ShellLaunch, SequenceInOrder) {
     GameHarness game;
     game.launch();
 
-    bw::GLView* view = bw::Director::getInstance()->getOpenGLView();
+    bw::CanvasView* view = bw::Director::getInstance()->getCanvasView();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->getDesignResolutionSize().width, 1024);
     EXPECT_EQ(view->getDesignResolutionSize().height, 768);
@@ -63,19 +63,19 @@ TEST(ShellLaunch, SequenceInOrder) {
 TEST(ShellLaunch, ExistingViewIsReused) {
     GameHarness game;
     bw::Director* director = bw::Director::getInstance();
-    bw::GLView* mine = bw::GLView::create("Window of the test");
-    director->setOpenGLView(mine);
+    bw::CanvasView* mine = bw::CanvasView::create("Window of the test");
+    director->setCanvasView(mine);
     game.launch();
-    EXPECT_EQ(director->getOpenGLView(), mine);
+    EXPECT_EQ(director->getCanvasView(), mine);
     EXPECT_EQ(mine->getDesignResolutionSize().width, 1024);
 }
 
 TEST(ShellLaunch, DrawingSurfaceAttributes) {
     GameHarness game;
     bramblewick_app_init(nullptr);
-    bw::GLView::setGLContextAttrs(bw::GLContextAttrs{1, 1, 1, 1, 1, 1});
-    bw::Application::getInstance()->initGLContextAttrs();
-    bw::GLContextAttrs a = bw::GLView::getGLContextAttrs();
+    bw::CanvasView::setSurfaceAttrs(bw::SurfaceAttrs{1, 1, 1, 1, 1, 1});
+    bw::Application::getInstance()->initSurfaceAttrs();
+    bw::SurfaceAttrs a = bw::CanvasView::getSurfaceAttrs();
     EXPECT_EQ(a.redBits, 8);
     EXPECT_EQ(a.greenBits, 8);
     EXPECT_EQ(a.blueBits, 8);

@@ -16,7 +16,7 @@
 #include "audio/AudioEngine.h"
 #include "base/Random.h"
 #include "core/Application.h"
-#include "core/GLView.h"
+#include "core/CanvasView.h"
 #include "core/Transition.h"
 #include "platform/FileUtils.h"
 #include "platform/TempFolder.h"
@@ -126,7 +126,7 @@ GameHarness::GameHarness(uint64_t seed) {
         [this](bw::Scene* scene, const std::string& transition, float duration) {
             scenes_.push_back({screenClassOf(scene), transition, duration});
         });
-    if (bw::GLView* view = director->getOpenGLView()) view->setFrameSize(1024, 768);
+    if (bw::CanvasView* view = director->getCanvasView()) view->setFrameSize(1024, 768);
 }
 
 GameHarness::~GameHarness() {
@@ -152,9 +152,9 @@ GameHarness::~GameHarness() {
 void GameHarness::launch() {
     bramblewick_app_init(nullptr);
     bw::Application* app = bw::Application::getInstance();
-    app->initGLContextAttrs();
+    app->initSurfaceAttrs();
     app->applicationDidFinishLaunching();
-    if (bw::GLView* view = bw::Director::getInstance()->getOpenGLView())
+    if (bw::CanvasView* view = bw::Director::getInstance()->getCanvasView())
         view->setFrameSize(1024, 768);
 }
 
