@@ -18,6 +18,8 @@
 #include "base/Format.h"
 #include "base/Random.h"
 #include "core/Director.h"
+#include "gfx/CoverGrid.h"
+#include "gfx/PictureShape.h"
 #include "gfx/TextureCache.h"
 #include "scene/PictureCache.h"
 #include "scene/Scene.h"
@@ -102,7 +104,47 @@ std::vector<StoredToy> readBoard(int count) {
         });
     return toys;
 }
+
+// From how many toys on the board the toys hidden under later ones are looked for: below it,
+// drawing them all costs less than reading the toys' shapes.
+constexpr size_t kHiddenToysFrom = 64;
+
+// Which of the stored toys (1..) show on the board: all but those that toys placed later cover
+// completely with opaque pixels, which would draw nothing a child could see. A board of a
+// year of play holds thousands of toys, most of them under others; those never become sprites.
+std::vector<bool> toysInSight(const std::vector<StoredToy>& toys, bw::Vec2 scale) {
+    std::vector<bool> shown(toys.size(), true);
+    if (toys.size() <= kHiddenToysFrom || !Board_view::leavesOutHiddenToys) return shown;
+    std::vector<bw::Texture2D*> pictures;
+    for (const StoredToy& toy : toys)
+        if (toy.picture &&
+            std::find(pictures.begin(), pictures.end(), toy.picture) == pictures.end())
+            pictures.push_back(toy.picture);
+    const auto shapes = bw::readPictureShapes(pictures);
+    auto shapeOf = [&](bw::Texture2D* picture) -> const bw::PictureShape* {
+        for (size_t i = 0; i < pictures.size(); ++i)
+            if (pictures[i] == picture) return shapes[i].get();
+        return nullptr;
+    };
+    bw::CoverGrid grid(int(bw::kDesignCanvas.width), int(bw::kDesignCanvas.height));
+    for (size_t n = toys.size(); n-- > 1;) {
+        const StoredToy& toy = toys[n];
+        const bw::PictureShape* shape = toy.picture ? shapeOf(toy.picture) : nullptr;
+        if (!shape) continue;  // nothing known of its pixels: drawn, covering nothing
+        // A sprite's anchor is its middle.
+        const bw::Vec2 corner(toy.at.x - float(shape->width) * scale.x / 2,
+                              toy.at.y - float(shape->height) * scale.y / 2);
+        if (grid.hides(*shape, corner, scale.x, scale.y)) {
+            shown[n] = false;
+            continue;
+        }
+        grid.add(*shape, corner, scale.x, scale.y);
+    }
+    return shown;
+}
 }  // namespace
+
+bool Board_view::leavesOutHiddenToys = true;
 
 bool Board_view::init() {
     if (!initFrame()) return false;
@@ -130,10 +172,15 @@ bool Board_view::init() {
             minigame::addSprite(parent, piece.image, piece.at, piece.z, canvas.x, canvas.y);
     }
 
-    // Every toy the child has placed so far, at its drop point.
+    // Every toy the child has placed so far, at its drop point, but those later toys hide.
     const std::vector<StoredToy> stored = readBoard(_no_of_toy_Board);
+    const std::vector<bool> shown = toysInSight(stored, bw::Vec2(canvas.x, canvas.y));
     board_toy.assign(1, nullptr);
     for (size_t n = 1; n < stored.size(); ++n) {
+        if (!shown[n]) {
+            board_toy.push_back(nullptr);
+            continue;
+        }
         bw::Sprite* toy = bw::Sprite::createWithTexture(stored[n].picture);
         toy->setPosition(stored[n].at);  // stored as it was dropped, already on the canvas
         toy->setScale(canvas.x, canvas.y);

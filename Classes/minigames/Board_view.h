@@ -48,8 +48,11 @@ public:
     bool dragging = false;
     int selected_toy = 0;
     /// [1.._no_of_toy_Board]: the toys already on the board; entry 0 stays empty. It grows
-    /// with the board: there is no limit to the toys a child may keep.
+    /// with the board: there is no limit to the toys a child may keep. A toy that toys placed
+    /// after it cover completely is nullptr: it would show nothing, so it is not drawn.
     std::vector<bw::Sprite*> board_toy;
+    /// Off: every stored toy is drawn, hidden or not (tests compare the two boards).
+    static bool leavesOutHiddenToys;
     bw::Sprite* grass = nullptr;
     bw::Sprite* board_stand = nullptr;
     bw::Sprite* girl = nullptr;

@@ -320,7 +320,9 @@ TEST_F(BoardView, TheBoardDrawnFromItsPictureLooksAsItsToysDrawnOneByOne) {
         screen->board_picture->setCaching(false);
         window.setHidesCovered(false);
         EXPECT_EQ(frame(), cached);
-        EXPECT_GT(window.lastFrameStats().triangles, 2u * stored);
+        const auto shown = std::count_if(screen->board_toy.begin(), screen->board_toy.end(),
+                                         [](bw::Sprite* toy) { return toy != nullptr; });
+        EXPECT_GT(window.lastFrameStats().triangles, 2u * size_t(shown));
         screen->board_picture->setCaching(true);
         window.setHidesCovered(true);
 
@@ -332,4 +334,65 @@ TEST_F(BoardView, TheBoardDrawnFromItsPictureLooksAsItsToysDrawnOneByOne) {
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
+}
+
+// A board of a year of play: most toys lie under later ones. Those are left out, and the board
+// looks the same, pixel for pixel, as with every toy drawn, at the canvas's size and stretched
+// onto a wider window (where each canvas point is more than one pixel, and not a whole number).
+TEST_F(BoardView, TheToysLeftOutUnderLaterOnesChangeNoPixel) {
+    const int stored = 1500;
+    for (int n = 1; n <= stored; ++n) {
+        store()->setStringForKey(stored_key::image_toy_onBoard(n).c_str(),
+                                 "Board_view_Toy_" + std::to_string(1 + n % 21) + ".png");
+        // Drops a child makes: anywhere over the board, between whole points too.
+        store()->setFloatForKey(stored_key::toy_onBoard_X(n).c_str(),
+                                400.0f + float((n * 37) % 500) + float(n % 7) * 0.37f);
+        store()->setFloatForKey(stored_key::toy_onBoard_Y(n).c_str(),
+                                300.0f + float((n * 53) % 330) + float(n % 5) * 0.29f);
+    }
+    // A toy placed last but one, just off the last one's spot: a sliver of it still shows.
+    store()->setStringForKey(stored_key::image_toy_onBoard(stored - 1).c_str(),
+                             "Board_view_Toy_3.png");
+    store()->setFloatForKey(stored_key::toy_onBoard_X(stored - 1).c_str(), 651);
+    store()->setFloatForKey(stored_key::toy_onBoard_Y(stored - 1).c_str(), 470);
+    store()->setFloatForKey(stored_key::toy_onBoard_X(stored).c_str(), 650);
+    store()->setFloatForKey(stored_key::toy_onBoard_Y(stored).c_str(), 470);
+    store()->flush();
+    restartKeepingData();
+
+    struct Window {
+        int w, h;
+    };
+    for (const Window size : {Window{1024, 768}, Window{1500, 1000}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, size.w, size.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+        auto board = [&](bool leaveOut, size_t* shown) {
+            Board_view::leavesOutHiddenToys = leaveOut;
+            Board_view* screen = visit();
+            Board_view::leavesOutHiddenToys = true;
+            game.advance(0.5);
+            // The row of offered toys is drawn at random: out of the comparison.
+            for (int i = 1; i <= screen->no_of_toys; ++i) screen->new_toy[i]->setVisible(false);
+            *shown = size_t(std::count_if(screen->board_toy.begin(), screen->board_toy.end(),
+                                          [](bw::Sprite* toy) { return toy != nullptr; }));
+            bw::SdlRenderer window(renderer, false);
+            bw::RenderQueue queue;
+            bw::Director::getInstance()->drawScene(queue);
+            window.render(queue);
+            const auto* p = static_cast<const uint32_t*>(surface->pixels);
+            return std::vector<uint32_t>(p, p + size.w * size.h);
+        };
+        size_t all = 0, shown = 0;
+        const std::vector<uint32_t> every = board(false, &all);
+        const std::vector<uint32_t> left = board(true, &shown);
+        EXPECT_EQ(all, size_t(stored));
+        EXPECT_LT(shown, size_t(stored) / 3);
+        EXPECT_TRUE(every == left) << "the board differs with hidden toys left out";
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    // The sliver shows, so that toy is drawn.
+    EXPECT_NE(game.screen<Board_view>()->board_toy[stored - 1], nullptr);
 }
