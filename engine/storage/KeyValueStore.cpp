@@ -54,13 +54,20 @@ bool KeyValueStore::open(const std::string& dataFolder) {
         platformLog(LogLevel::Error, "store", "cannot create the data folder %s: %s",
                     folder_.c_str(), std::strerror(errno));
     }
+    // The folder given is followed wherever it leads (links in it were made on purpose); in
+    // it, the store follows no link.
     std::string file = folder_;
+    if (char* real = ::realpath(folder_.c_str(), nullptr)) {
+        file = real;
+        std::free(real);
+    }
     if (file.back() != '/') file += '/';
     file += kFileName;
     return db_->open(file);
 }
 
 void KeyValueStore::close() {
+    if (db_) db_->verifyFile();
     if (db_ && !pending_.empty()) {
         // Closing is no frame: wait longer for the other program, so nothing kept is lost.
         lockWaitMs_ = kClosingWaitMs;
@@ -319,6 +326,7 @@ void KeyValueStore::flush() {
     {
         db();
         retryKept();
+        db_->verifyFile();  // still the file it opened: else all it holds goes to a fresh one
     }
     notify("flush", "", "");
 }

@@ -10,6 +10,13 @@
 // - a file that cannot be read for now (an I/O error that persists), or that cannot be written
 //   (a read-only data folder), is left as it is: the store runs on a copy in memory of what can
 //   be read, says so once in the platform log, and changes last for this run only;
+// - a file whose table refuses the game's writes (a later version's) is treated the same way;
+// - a link or anything but a plain file in the file's place is not opened at all (nothing is
+//   read through it, nothing written), with one log line; the store runs empty in memory;
+// - the write-ahead log is folded back into the file every 64 pages and kept small, and a write
+//   that meets a full disk folds it back, cuts it to nothing and is tried once more;
+// - a file deleted or replaced while the game runs is found at the next flush: everything the
+//   store holds goes into a fresh file in its place, and what replaced it is set aside;
 // - another program holding the write lock never stalls the caller for more than a few
 //   milliseconds: the write is kept, reads see it at once, and it is retried on every later call
 //   and by retryPendingWrites() (the frame loop's owner calls it once a frame) until it lands.
@@ -125,8 +132,9 @@ public:
     /// Writes kept for a retry (0 when everything has landed).
     size_t pendingWriteCount() const;
     /// Makes every write so far durable: each landed write is already its own transaction
-    /// committed with a full sync, so this only retries the kept ones and marks the point for
-    /// the trace; it stays the game's contract.
+    /// committed with a full sync, so this only retries the kept ones, checks that the file is
+    /// still the one opened (see above) and marks the point for the trace; it stays the game's
+    /// contract.
     void flush();
 
     /// Installs the trace observer (empty function: none).

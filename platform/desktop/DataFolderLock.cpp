@@ -20,8 +20,13 @@ bool DataFolderLock::acquire(const std::string& folder, std::string& error) {
     std::string file = folder;
     if (file.empty() || file.back() != '/') file += '/';
     file += kFileName;
-    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not through a link (it could lead anywhere), and only a plain file (a pipe would hold
+    // the launch).
+    const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | flags, 0600);
+    if (fd_ < 0) fd_ = ::open(file.c_str(), O_RDONLY | flags);
+    struct stat st;
+    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) release();
     if (fd_ < 0) return true;
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
     const int why = errno;

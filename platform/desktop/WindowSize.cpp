@@ -1,9 +1,16 @@
 #include "WindowSize.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <sstream>
+
+#include "base/Log.h"
 
 namespace bw {
 
@@ -12,7 +19,11 @@ const char* const kWindowSizeFile = "window-size";
 namespace {
 
 // The file is a few bytes; anything much longer is not ours.
-const std::streamsize kMaxFileBytes = 256;
+const size_t kMaxFileBytes = 256;
+
+void warn(const std::string& path, const std::string& why) {
+    platformLog(LogLevel::Warn, "desktop", "window size file %s %s", path.c_str(), why.c_str());
+}
 
 bool parseSide(const std::string& text, int& out) {
     if (text.empty() || text.size() > 6) return false;
@@ -28,11 +39,30 @@ bool parseSide(const std::string& text, int& out) {
 }  // namespace
 
 bool loadWindowSize(const std::string& path, SavedWindowSize& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string text(size_t(kMaxFileBytes), '\0');
-    in.read(&text[0], kMaxFileBytes);
-    text.resize(size_t(in.gcount()));
+    // Only a plain file is read, and a link is not followed: a pipe put in its place would
+    // hold the launch for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP)
+            warn(path, "is a symbolic link, which the game does not follow: ignored");
+        return false;  // most often: the first run, no file yet
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        warn(path, "is not a plain file: ignored");
+        ::close(fd);
+        return false;
+    }
+    std::string text(kMaxFileBytes, '\0');
+    size_t got = 0;
+    while (got < kMaxFileBytes) {
+        const ssize_t n = ::read(fd, &text[got], kMaxFileBytes - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    text.resize(got);
     std::istringstream lines(text);
     std::string size, state;
     std::getline(lines, size);
@@ -49,16 +79,23 @@ bool loadWindowSize(const std::string& path, SavedWindowSize& out) {
 
 bool saveWindowSize(const std::string& path, const SavedWindowSize& size) {
     if (size.width <= 0 || size.height <= 0) return false;
+    // A new file each time, made where nothing stands (whatever stood there, a link too, is
+    // removed, never written through), then renamed over the old one.
     std::string temporary = path + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << size.width << 'x' << size.height << '\n';
-        if (size.maximized) out << "maximized\n";
-        out.flush();
-        if (!out) {
-            std::remove(temporary.c_str());
-            return false;
-        }
+    ::unlink(temporary.c_str());
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            warn(temporary, std::string("cannot be made: ") + std::strerror(errno));
+        return false;
+    }
+    const std::string text = std::to_string(size.width) + 'x' + std::to_string(size.height) + '\n' +
+                             (size.maximized ? "maximized\n" : "");
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (::close(fd) != 0 || !written) {
+        ::unlink(temporary.c_str());
+        return false;
     }
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::remove(temporary.c_str());

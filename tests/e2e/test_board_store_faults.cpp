@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -205,6 +207,39 @@ TEST_F(BoardStoreFaults, TwoProgramsPlacingTogetherLoseNoToy) {
     }
     EXPECT_EQ(seen.size(), static_cast<size_t>(2 * kEach));
     EXPECT_TRUE(lines_.empty());
+}
+
+// A disk with 2 MB free, as a nearly full phone has: three runs of 100 levels, each level a few
+// writes of the game's progress and one toy on the board. The store's log must stay small (it
+// used to grow to 4 MB before it was folded back, so the disk filled after a few dozen toys and
+// every later write failed), and every one of the 300 toys is kept.
+TEST_F(BoardStoreFaults, WithTwoMegabytesFreeEveryToyOfThreeLongRunsIsKept) {
+    std::map<int, Toy> placed;
+    int64_t mostUsed = 0;
+    int k = 0;
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        FaultVfs vfs;
+        vfs.diskBytes = 2 << 20;
+        vfs.trackDurability(true);  // syncs are modelled, so the run does not wait on the disk
+        launch();
+        for (int level = 0; level < 100; ++level, ++k) {
+            for (int i = 0; i < 5; ++i) storeInt("level_progress_" + std::to_string(i), k);
+            const int n = placeBoardToy(toy(k).picture, toy(k).x, toy(k).y);
+            ASSERT_EQ(n, k + 1) << "level " << level << ": " << (lines_.empty() ? "" : lines_[0]);
+            placed[n] = toy(k);
+            mostUsed = std::max(mostUsed, vfs.bytesUsed());
+        }
+        bw::KeyValueStore::getInstance()->close();
+    }
+    EXPECT_TRUE(lines_.empty()) << lines_.front();
+    std::printf("[ disk     ] 300 toys on a 2 MB disk: at most %lld KB used\n",
+                static_cast<long long>(mostUsed / 1024));
+    EXPECT_LT(mostUsed, 1 << 20) << "the log must stay small";
+    launch();
+    EXPECT_EQ(_no_of_toy_Board, 300);
+    bw::KeyValueStore& store = *bw::KeyValueStore::getInstance();
+    for (const auto& [n, t] : placed) ASSERT_EQ(storedToy(store, n), t) << "toy " << n;
 }
 
 // In the way of SQLite's own crash tests: the power goes at a random moment while toys are

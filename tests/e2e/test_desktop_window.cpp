@@ -4,11 +4,14 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
+#include "DataFolderLock.h"
 #include "DesktopHost.h"
 #include "GameHarness.h"
 #include "SdlInput.h"
@@ -192,4 +195,49 @@ TEST(DesktopWindow, SizeIsKeptBetweenRunsAndADamagedFileIsIgnored) {
     }
     EXPECT_FALSE(bw::saveWindowSize(dir + "/no/such/folder/size", {800, 600, false}));
     std::filesystem::remove_all(dir);
+}
+
+// The window's size file and the data folder's lock are opened without following a link, and
+// only a plain file is read: a pipe in place of the size file does not hold the launch, a link
+// in place of its temporary file does not truncate what it points at, a link in place of the
+// size file is not read through, and a dangling link in place of the lock makes no file.
+TEST(DesktopWindow, TheDataFolderFilesFollowNoLink) {
+    namespace fs = std::filesystem;
+    const std::string dir = bw::makeTempFolder("bw-window-links");
+    const std::string path = dir + "/" + bw::kWindowSizeFile;
+    const std::string victim = dir + ".victim";
+    auto read = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    std::ofstream(victim) << "1024x768\nsomeone else's\n";
+    bw::SavedWindowSize size{7, 7, false};
+
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_FALSE(bw::loadWindowSize(path, size));  // used to wait for a writer for ever
+    fs::remove(path);
+
+    fs::create_symlink(victim, path);
+    EXPECT_FALSE(bw::loadWindowSize(path, size));
+    EXPECT_EQ(size.width, 7);
+    fs::remove(path);
+
+    fs::create_symlink(victim, path + ".new");
+    ASSERT_TRUE(bw::saveWindowSize(path, {800, 600, false}));
+    EXPECT_EQ(read(victim), "1024x768\nsomeone else's\n");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+    ASSERT_TRUE(bw::loadWindowSize(path, size));
+    EXPECT_EQ(size.width, 800);
+
+    const std::string nowhere = dir + ".nowhere";
+    fs::create_symlink(nowhere, dir + "/" + bw::DataFolderLock::kFileName);
+    {
+        bw::DataFolderLock lock;
+        std::string error;
+        lock.acquire(dir, error);
+    }
+    EXPECT_FALSE(fs::exists(nowhere));
+
+    fs::remove_all(dir);
+    fs::remove(victim);
 }

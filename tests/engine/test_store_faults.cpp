@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -285,6 +286,303 @@ TEST_F(StoreFaults, AReadOnlyFolderShowsEverythingSavedAndSaysOnceThatChangesAre
         EXPECT_EQ(store.getIntegerForKey("set_language"), 4);
         EXPECT_EQ(store.getStringForKey(key(26).c_str()), "");
     }
+}
+
+// --- The file replaced or deleted while the game runs ------------------------------------------
+
+// Whatever happens to the file under the running game, the next flush sees it (the file is no
+// longer the one opened), says so once, and writes everything the store holds to a fresh file
+// in the data folder; what stood in the file's place is set aside untouched, never written.
+TEST_F(StoreFaults, AFileReplacedOrDeletedWhileTheGameRunsLosesNothing) {
+    enum class Swap { FileDeleted, FolderDeleted, OlderCopy, LinkToAnotherDatabase };
+    const struct {
+        Swap swap;
+        const char* name;
+        const char* line;
+    } cases[] = {
+        {Swap::FileDeleted, "the file deleted", "was deleted"},
+        {Swap::FolderDeleted, "the data folder deleted", "was deleted"},
+        {Swap::OlderCopy, "replaced by an older copy", "was replaced"},
+        {Swap::LinkToAnotherDatabase, "replaced by a link", "was replaced"},
+    };
+    const std::string other = dir_ + ".other.sqlite";  // another program's database
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+        fs::create_directories(dir_);
+        writeValues();
+        const std::string older = dir_ + "/../" + fs::path(dir_).filename().string() + ".older";
+        fs::copy_file(file_, older, fs::copy_options::overwrite_existing);
+        fs::remove(other, ignored);
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+            sqlite3_exec(db, "CREATE TABLE notes (text); INSERT INTO notes VALUES ('mine')",
+                         nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        }
+        const std::string otherBefore = readFile(other);
+        lines_.clear();
+
+        KeyValueStore store;
+        ASSERT_TRUE(store.open(dir_));
+        store.setStringForKey(key(26).c_str(), value(26));  // placed this run
+        switch (c.swap) {
+            case Swap::FileDeleted:
+                fs::remove(file_);
+                break;
+            case Swap::FolderDeleted:
+                fs::remove_all(dir_);
+                break;
+            case Swap::OlderCopy:
+                fs::rename(older, file_);
+                break;
+            case Swap::LinkToAnotherDatabase:
+                fs::remove(file_);
+                fs::create_symlink(other, file_);
+                break;
+        }
+        store.setStringForKey(key(27).c_str(), value(27));  // between the swap and the flush
+        store.flush();
+        store.setIntegerForKey("set_language", 3);  // after it
+        store.flush();
+        store.close();
+        ASSERT_EQ(lines_.size(), 1u);
+        EXPECT_EQ(linesContaining(c.line), 1) << lines_[0];
+        EXPECT_EQ(readFile(other), otherBefore) << "another program's file was written";
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file_)));
+        if (c.swap == Swap::LinkToAnotherDatabase) {
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file_ + ".replaced-1")));
+        }
+        if (c.swap == Swap::OlderCopy) {
+            EXPECT_EQ(query(file_ + ".replaced-1", "SELECT count(*) FROM kv").at(0), "26");
+        }
+
+        KeyValueStore again;
+        ASSERT_TRUE(again.open(dir_));
+        EXPECT_EQ(keptValues(again, 27), 27);
+        EXPECT_EQ(again.getIntegerForKey("set_language"), 3);
+        fs::remove(older, ignored);
+    }
+    std::error_code ignored;
+    fs::remove(other, ignored);
+}
+
+// --- A full disk -------------------------------------------------------------------------------
+
+// The log holds the last writes when the disk fills up: a write that meets the full disk folds
+// the log back into the file, cuts it to nothing and is tried once more, so it lands. When even
+// that leaves no room, the write fails whole with one log line, and the next one lands once the
+// disk has room again.
+TEST_F(StoreFaults, AWriteThatMeetsAFullDiskFoldsTheLogBackAndIsTriedOnceMore) {
+    writeValues();
+    FaultVfs vfs;
+    KeyValueStore store;
+    ASSERT_TRUE(store.open(dir_));
+    for (int i = 1; i <= 20; ++i) store.setIntegerForKey("set_language", i);
+    ASSERT_GT(fs::file_size(file_ + "-wal"), 40000u);
+    vfs.diskBytes = vfs.bytesUsed();  // not a byte more
+    auto write = [&store](const char* key, float value) {
+        return store.writeTogether([key, value](KeyValueStore::Transaction& t) {
+            t.setFloatForKey(key, value);
+            t.setStringForKey("last_toy", "Board_view_Toy_3.png");
+        });
+    };
+    EXPECT_TRUE(write("level_stars_1", 412.5f));
+    EXPECT_GT(vfs.fullDisk, 0);
+    EXPECT_TRUE(lines_.empty()) << lines_.front();
+    EXPECT_LT(fs::file_size(file_ + "-wal"), 20000u);
+
+    vfs.diskBytes = 0;  // no room at all
+    EXPECT_FALSE(write("level_stars_2", 240.5f));
+    EXPECT_EQ(linesContaining("disk is full"), 1);
+    vfs.diskBytes = -1;
+    EXPECT_TRUE(write("level_stars_3", 7.25f));
+    store.close();
+
+    KeyValueStore again;
+    ASSERT_TRUE(again.open(dir_));
+    EXPECT_EQ(again.getIntegerForKey("set_language"), 20);
+    EXPECT_EQ(again.getFloatForKey("level_stars_1"), 412.5f);
+    EXPECT_EQ(again.getFloatForKey("level_stars_2", -1), -1);
+    EXPECT_EQ(again.getFloatForKey("level_stars_3"), 7.25f);
+    EXPECT_EQ(again.getStringForKey("last_toy"), "Board_view_Toy_3.png");
+    EXPECT_EQ(keptValues(again), 25);
+}
+
+// --- Stores the game cannot write ----------------------------------------------------------------
+
+// Stores whose writes cannot land: a later version's table that refuses the game's values, a
+// view, a file no one may read or write. Each opens as a read-only store does: everything that
+// can be read is there, one log line says changes are not kept and names the cause, a write
+// lasts for the run, and the file is left exactly as it was.
+TEST_F(StoreFaults, AStoreWhoseWritesCannotLandIsReadAndLeftAlone) {
+    const char* const rows = "('set_language', 4), ('level_done_1', 1), ('level_done_2', 1)";
+    const struct {
+        const char* name;
+        std::string schema;  // makes the kv the game finds, with `rows` in it
+        const char* cause;   // what the log line says
+        int readable;
+    } cases[] = {
+        {"a typed table",
+         std::string("CREATE TABLE kv (key TEXT PRIMARY KEY, value INTEGER) STRICT;") +
+             "INSERT INTO kv VALUES " + rows,
+         "cannot store", 3},
+        {"a column that must be given",
+         std::string("CREATE TABLE kv (key TEXT PRIMARY KEY, value, added TEXT NOT NULL);") +
+             "INSERT INTO kv (key, value, added) SELECT column1, column2, 'then' FROM (VALUES " +
+             rows + ")",
+         "NOT NULL constraint failed", 3},
+        {"a check",
+         std::string("CREATE TABLE kv (key TEXT PRIMARY KEY, value CHECK (value < 5));") +
+             "INSERT INTO kv VALUES " + rows,
+         "CHECK constraint failed", 3},
+        {"a trigger",
+         std::string("CREATE TABLE kv (key TEXT PRIMARY KEY, value); INSERT INTO kv VALUES ") +
+             rows +
+             "; CREATE TRIGGER kept BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'kept as it "
+             "is'); END",
+         "kept as it is", 3},
+        {"a whole-number key",
+         "CREATE TABLE kv (key INTEGER PRIMARY KEY, value); INSERT INTO kv VALUES (1, 'a'), (2, "
+         "'b'), (3, 'c')",
+         "datatype mismatch", 3},
+        {"a view",
+         std::string("CREATE TABLE saved (k TEXT, v); INSERT INTO saved VALUES ") + rows +
+             "; CREATE VIEW kv AS SELECT k AS key, v AS value FROM saved",
+         "it is a view", 3},
+        {"a file of mode 000",
+         std::string("CREATE TABLE kv (key TEXT PRIMARY KEY, value);") + "INSERT INTO kv VALUES " +
+             rows,
+         "its permissions allow neither", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir_)) fs::remove(e, ignored);
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, c.schema.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+                << sqlite3_errmsg(db);
+            sqlite3_close(db);
+        }
+        const bool locked = std::string(c.name) == "a file of mode 000";
+        ::chmod(file_.c_str(), locked ? 0 : 0666);
+        ::chmod(dir_.c_str(), 0777);
+        const std::string before = readFile(file_);
+        // Root reads any file whatever its mode: the store is opened by a child that runs as
+        // nobody (a child for every case, so they all run alike).
+        const ::testing::TestResult* result =
+            ::testing::UnitTest::GetInstance()->current_test_info()->result();
+        const int failuresBefore = result->total_part_count();
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+            lines_.clear();
+            KeyValueStore store;
+            store.open(dir_);
+            EXPECT_FALSE(store.keepsChanges());
+            int found = 0;
+            store.forEachValue([&found](std::string_view, const StoredValue&) { ++found; });
+            EXPECT_EQ(found, c.readable);
+            if (c.readable > 0 && std::string(c.name) != "a whole-number key") {
+                EXPECT_EQ(store.getIntegerForKey("set_language"), 4);
+                EXPECT_EQ(store.getIntegerForKey("level_done_2"), 1);
+            }
+            if (c.readable > 0 && std::string(c.name) == "a whole-number key") {
+                EXPECT_EQ(store.getStringForKey("2"), "b");
+            }
+            store.setIntegerForKey("set_language", 9);
+            EXPECT_EQ(store.getIntegerForKey("set_language"), 9);  // for this run
+            store.flush();
+            store.close();
+            EXPECT_EQ(lines_.size(), 1u);
+            EXPECT_EQ(linesContaining("changes will not be kept"), 1);
+            EXPECT_EQ(linesContaining(c.cause), 1);
+            for (const std::string& line : lines_) std::printf("[ log      ] %s\n", line.c_str());
+            ::_exit(result->total_part_count() > failuresBefore ? 1 : 0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the store in the child failed (exit " << WEXITSTATUS(status) << ")";
+        ::chmod(dir_.c_str(), 0700);
+        ::chmod(file_.c_str(), 0600);
+        EXPECT_EQ(readFile(file_), before);
+        EXPECT_TRUE(setAside().empty());
+    }
+}
+
+// --- Links and files that are not plain in the data folder --------------------------------------
+
+// The store opens no link in the data folder and no file that is not a plain one: a link to
+// another program's database leaves that file as it was (the game used to add its table to it
+// and switch it to its own log), a dangling link makes no file where it points, and a pipe does
+// not stop the launch. A data folder that is itself reached through a link is used as usual.
+TEST_F(StoreFaults, TheStoreFollowsNoLinkAndOpensOnlyAPlainFile) {
+    const std::string other = dir_ + ".other.sqlite";
+    const std::string nowhere = dir_ + ".nowhere.sqlite";
+    enum class Shape { LinkToADatabase, DanglingLink, Pipe };
+    const struct {
+        Shape shape;
+        const char* name;
+        const char* cause;
+    } cases[] = {
+        {Shape::LinkToADatabase, "a link to another database", "symbolic link"},
+        {Shape::DanglingLink, "a dangling link", "symbolic link"},
+        {Shape::Pipe, "a pipe", "not a plain file"},
+    };
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "CREATE TABLE notes (text); INSERT INTO notes VALUES ('mine')", nullptr,
+                     nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    const std::string otherBefore = readFile(other);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir_)) fs::remove(e, ignored);
+        lines_.clear();
+        if (c.shape == Shape::LinkToADatabase) fs::create_symlink(other, file_);
+        if (c.shape == Shape::DanglingLink) fs::create_symlink(nowhere, file_);
+        if (c.shape == Shape::Pipe) {
+            ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
+        }
+        KeyValueStore store;
+        store.open(dir_);  // a pipe used to stop here for ever
+        EXPECT_FALSE(store.keepsChanges());
+        store.setIntegerForKey("set_language", 9);
+        EXPECT_EQ(store.getIntegerForKey("set_language"), 9);  // for this run
+        store.flush();
+        store.close();
+        ASSERT_EQ(lines_.size(), 1u);
+        EXPECT_EQ(linesContaining(file_), 1) << lines_[0];
+        EXPECT_EQ(linesContaining(c.cause), 1) << lines_[0];
+        EXPECT_EQ(readFile(other), otherBefore);
+        EXPECT_FALSE(fs::exists(nowhere));
+        EXPECT_FALSE(fs::exists(other + "-wal"));
+    }
+    std::error_code ignored;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir_)) fs::remove(e, ignored);
+    lines_.clear();
+    const std::string linked = dir_ + ".linked";
+    fs::create_directory_symlink(dir_, linked);
+    {
+        KeyValueStore store;
+        ASSERT_TRUE(store.open(linked));
+        EXPECT_TRUE(store.keepsChanges());
+        store.setIntegerForKey("set_language", 5);
+        store.close();
+    }
+    EXPECT_TRUE(lines_.empty()) << lines_.front();
+    EXPECT_EQ(query(file_, "SELECT value FROM kv WHERE key = 'set_language'").at(0), "5");
+    fs::remove(linked, ignored);
+    fs::remove(other, ignored);
 }
 
 // --- Another program holds the write lock ------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "FaultVfs.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -74,6 +75,10 @@ struct FaultVfsLayer {
         File* me = file(f);
         FaultVfs* vfs = me->owner;
         if (vfs->fails(FaultVfs::Op::Write, *me->path)) return SQLITE_IOERR_WRITE;
+        sqlite3_int64 size = 0;
+        if (vfs->diskBytes >= 0 && me->real->pMethods->xFileSize(me->real, &size) == SQLITE_OK &&
+            vfs->overfills(size, offset, amount))
+            return SQLITE_FULL;
         int rc = me->real->pMethods->xWrite(me->real, data, amount, offset);
         std::lock_guard<std::recursive_mutex> lock(vfs->mutex_);
         auto d = vfs->durable_.find(*me->path);
@@ -154,6 +159,10 @@ struct FaultVfsLayer {
         const std::string path = name ? normal(name) : "";
         bool forcedReadOnly = false;
         if (!path.empty()) me->track(path);  // before the open, which may create the file
+        if (!path.empty()) {
+            std::lock_guard<std::recursive_mutex> lock(me->mutex_);
+            me->seen_.insert(path);
+        }
         if (!path.empty() && (flags & SQLITE_OPEN_READWRITE) && me->inReadOnlyFolder(path)) {
             if (::access(path.c_str(), F_OK) != 0) return SQLITE_CANTOPEN;
             flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
@@ -295,6 +304,24 @@ bool FaultVfs::fails(Op op, const std::string& file) {
         --cutCountdown_;
     }
     return fault && fault(op, file);
+}
+
+int64_t FaultVfs::bytesUsed() {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    int64_t used = 0;
+    for (const std::string& path : seen_) {
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) used += st.st_size;
+    }
+    return used;
+}
+
+bool FaultVfs::overfills(int64_t size, int64_t offset, int amount) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    const int64_t growth = offset + amount - size;
+    if (growth <= 0 || bytesUsed() + growth <= diskBytes) return false;
+    ++fullDisk;
+    return true;
 }
 
 bool FaultVfs::inReadOnlyFolder(const std::string& path) const {

@@ -11,6 +11,10 @@
 //
 // Power loss: trackDurability(true) before the store opens its files; cutPower() at the chosen
 // moment (or cutAfter(n) operations); close the store; restoreDurable(); reopen.
+//
+// A small disk: diskBytes = 2 << 20 makes every file the layer has opened share 2 MB; a write
+// that would take them past it fails as a full disk does (SQLITE_FULL), and shrinking or
+// deleting a file gives its room back.
 
 #include <cstdint>
 #include <functional>
@@ -39,8 +43,15 @@ public:
     /// files cannot be made there.
     std::set<std::string> readOnlyFolders;
 
-    /// Counts of operations that reached the layer, failed or not.
-    int reads = 0, writes = 0, syncs = 0;
+    /// The room on the disk, in bytes, shared by every file the layer has opened (their sizes
+    /// as they are now); negative: no limit.
+    int64_t diskBytes = -1;
+    /// The bytes those files take now.
+    int64_t bytesUsed();
+
+    /// Counts of operations that reached the layer, failed or not (fullDisk: writes refused
+    /// for want of room).
+    int reads = 0, writes = 0, syncs = 0, fullDisk = 0;
 
     /// From now on, keeps for each file what a sync has made durable.
     void trackDurability(bool on) { tracking_ = on; }
@@ -69,6 +80,9 @@ private:
     };
     friend struct FaultVfsLayer;
     bool fails(Op op, const std::string& file);
+    /// Whether writing `amount` bytes at `offset` of a file now `size` bytes long would need
+    /// more room than the disk has.
+    bool overfills(int64_t size, int64_t offset, int amount);
     bool inReadOnlyFolder(const std::string& path) const;
     void track(const std::string& path);
 
@@ -78,5 +92,6 @@ private:
     bool dead_ = false;
     int cutCountdown_ = -1;
     std::map<std::string, Durable> durable_;
+    std::set<std::string> seen_;  // every file opened through the layer, for the disk's room
     std::recursive_mutex mutex_;
 };

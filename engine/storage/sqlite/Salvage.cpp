@@ -1,11 +1,14 @@
 #include "storage/sqlite/Salvage.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <limits>
+#include <string>
 
 namespace bw {
 namespace {
@@ -64,6 +67,37 @@ int64_t nextReadable(sqlite3_stmt* scan, int64_t bad) {
     return hi;
 }
 
+// A kv without rowids (a view, a table without them): every row it gives, in one scan that
+// stops at the first that cannot be read.
+int copyInOneScan(sqlite3* from, sqlite3_stmt* insert) {
+    sqlite3_stmt* scan = nullptr;
+    int copied = 0;
+    if (sqlite3_prepare_v2(from, "SELECT key, value FROM kv", -1, &scan, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(scan) == SQLITE_ROW) {
+            sqlite3_bind_value(insert, 1, sqlite3_column_value(scan, 0));
+            sqlite3_bind_value(insert, 2, sqlite3_column_value(scan, 1));
+            if (sqlite3_step(insert) == SQLITE_DONE) ++copied;
+            sqlite3_reset(insert);
+        }
+    }
+    sqlite3_finalize(scan);
+    return copied;
+}
+
+// Whether kv is a table (not a view); true when that cannot be read (a damaged schema).
+bool isTable(sqlite3* db) {
+    sqlite3_stmt* type = nullptr;
+    bool table = true;
+    if (sqlite3_prepare_v2(db, "SELECT type FROM sqlite_master WHERE name = 'kv'", -1, &type,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(type) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(type, 0);
+        table = !text || std::string(reinterpret_cast<const char*>(text)) == "table";
+    }
+    sqlite3_finalize(type);
+    return table;
+}
+
 }  // namespace
 
 int copyReadableRows(sqlite3* from, sqlite3* to) {
@@ -73,16 +107,21 @@ int copyReadableRows(sqlite3* from, sqlite3* to) {
     // Reading only; but without it a file shorter than its header says (a cut file) is refused
     // as a whole instead of being read as far as it goes.
     sqlite3_exec(from, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
-    if (sqlite3_prepare_v2(from,
-                           "SELECT rowid, key, value FROM kv WHERE rowid >= ?1 ORDER BY rowid", -1,
-                           &scan, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(to, "INSERT OR REPLACE INTO kv (key, value) VALUES (?1, ?2)", -1,
+    if (sqlite3_prepare_v2(to, "INSERT OR REPLACE INTO kv (key, value) VALUES (?1, ?2)", -1,
                            &insert, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(scan);
         sqlite3_finalize(insert);
         return 0;
     }
     sqlite3_exec(to, "BEGIN", nullptr, nullptr, nullptr);
+    if (!isTable(from) ||
+        sqlite3_prepare_v2(from,
+                           "SELECT rowid, key, value FROM kv WHERE rowid >= ?1 ORDER BY rowid", -1,
+                           &scan, nullptr) != SQLITE_OK) {
+        copied = copyInOneScan(from, insert);
+        sqlite3_exec(to, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_finalize(insert);
+        return copied;
+    }
     // The store never sets a rowid itself, so they count up from 1.
     int64_t start = 0;
     for (;;) {
@@ -126,12 +165,30 @@ std::string fileUri(const std::string& path, const std::string& query) {
 }
 
 bool copyFile(const std::string& from, const std::string& to) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) return false;
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    out << in.rdbuf();
-    out.flush();
-    return in.good() || in.eof() ? static_cast<bool>(out) : false;
+    // Neither end is followed if it is a link, and the copy is a new file, never one that was
+    // there already.
+    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0) return false;
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    bool ok = out >= 0;
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            ok = w > 0;
+            done += w > 0 ? w : 0;
+        }
+    }
+    ::close(in);
+    if (out >= 0 && ::close(out) != 0) ok = false;
+    return ok;
 }
 
 }  // namespace bw

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/Log.h"
 #include "storage/sqlite/Salvage.h"
@@ -24,6 +26,13 @@ const int kAttempts = 3;
 // again every 20 ms for up to 2 s before it gives up on the file.
 const int kOpenBusyPauseMs = 20;
 const int kOpenBusyAttempts = 100;
+// The write-ahead log is folded back into the file once it holds this many pages (256 KB), and
+// cut back to this size when it starts over, so that it never fills a small disk.
+const int kLogCheckpointPages = 64;
+const char* const kLogSizeLimit = "PRAGMA journal_size_limit=262144;";
+// Every file of the store is opened without following a link: a link in the data folder could
+// lead the store's writes into some other file.
+const int kNoFollow = SQLITE_OPEN_NOFOLLOW;
 
 bool isDamage(int rc) {
     int primary = rc & 0xff;
@@ -47,6 +56,17 @@ bool isReadOnly(int rc) {
     return primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_FULL;
 }
 
+bool isFull(int rc) {
+    return (rc & 0xff) == SQLITE_FULL;
+}
+
+// The file's table refuses what the game writes (a table of a later version: a typed column,
+// a constraint, a trigger).
+bool isRefusal(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH;
+}
+
 bool exists(const std::string& file) {
     struct stat st;
     return ::lstat(file.c_str(), &st) == 0;
@@ -66,20 +86,50 @@ std::string folderOf(const std::string& file) {
     return slash == 0 ? "/" : file.substr(0, slash);
 }
 
-// Whether the store can write `file` in its folder, asked of SQLite's file layer (access(2)
-// on a plain system; a read-only file system counts for root too). A folder that is not there
-// is not "read-only": opening it fails on its own.
-bool writable(const std::string& file) {
+// Why the store cannot write `file` in its folder ("" when it can), asked of SQLite's file
+// layer (access(2) on a plain system; a read-only file system counts for root too). A folder
+// that is not there is not "read-only": opening it fails on its own.
+std::string whyNotWritable(const std::string& file) {
     sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
-    if (!vfs || !vfs->xAccess) return true;
+    if (!vfs || !vfs->xAccess) return "";
     auto check = [vfs](const std::string& path, int what) {
         int result = 0;
         return vfs->xAccess(vfs, path.c_str(), what, &result) == SQLITE_OK && result != 0;
     };
     const std::string folder = folderOf(file);
     if (check(folder, SQLITE_ACCESS_EXISTS) && !check(folder, SQLITE_ACCESS_READWRITE))
-        return false;
-    return !check(file, SQLITE_ACCESS_EXISTS) || check(file, SQLITE_ACCESS_READWRITE);
+        return "is in a folder that cannot be written";
+    if (!check(file, SQLITE_ACCESS_EXISTS) || check(file, SQLITE_ACCESS_READWRITE)) return "";
+    if (::access(file.c_str(), R_OK) != 0)
+        return "cannot be read or written (its permissions allow neither)";
+    return "cannot be written (its permissions do not allow it)";
+}
+
+// Why `file` is not opened at all ("" when it may be): the store follows no link, and reads
+// only a plain file (a pipe would stop the game while it waits on it).
+std::string whyRefused(const std::string& file) {
+    struct stat st;
+    if (::lstat(file.c_str(), &st) != 0) return "";
+    if (S_ISLNK(st.st_mode))
+        return "is a symbolic link, which the game does not follow (it could lead the store's "
+               "writes out of the data folder)";
+    if (!S_ISREG(st.st_mode)) return "is not a plain file";
+    return "";
+}
+
+void makeFolders(const std::string& folder) {
+    std::string path;
+    for (size_t i = 0; i <= folder.size(); ++i) {
+        if ((i == folder.size() || folder[i] == '/') && !path.empty() && path != "/")
+            ::mkdir(path.c_str(), 0700);
+        if (i < folder.size()) path += folder[i];
+    }
+}
+
+// Counts the pages in the write-ahead log after each commit (SQLite calls it).
+int countLogPages(void* pages, sqlite3*, const char*, int count) {
+    *static_cast<int*>(pages) = count;
+    return SQLITE_OK;
 }
 
 // The shared-memory index of the write-ahead log is a plain file beside the store; anything
@@ -109,9 +159,9 @@ void closeConnection(sqlite3* db) {
 sqlite3* openForReading(const std::string& file) {
     for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
         sqlite3* db = nullptr;
-        int rc =
-            sqlite3_open_v2(fileUri(file, query).c_str(), &db,
-                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        int rc = sqlite3_open_v2(
+            fileUri(file, query).c_str(), &db,
+            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | kNoFollow, nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_extended_result_codes(db, 1);
             sqlite3_busy_timeout(db, kOpenBusyWaitMs);
@@ -155,25 +205,68 @@ void SqliteStore::setBusyWait(int milliseconds) {
     if (db_) sqlite3_busy_timeout(db_, milliseconds);
 }
 
-bool SqliteStore::prepareStatements() {
+bool SqliteStore::prepareReads() {
     finalizeAll();
     return sqlite3_prepare_v2(db_, "SELECT value FROM kv WHERE key = ?1", -1, &select_, nullptr) ==
                SQLITE_OK &&
            sqlite3_prepare_v2(db_, "SELECT key, value FROM kv", -1, &selectAll_, nullptr) ==
-               SQLITE_OK &&
-           sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO kv (key, value) VALUES (?1, ?2)", -1,
+               SQLITE_OK;
+}
+
+bool SqliteStore::prepareWrites() {
+    return sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO kv (key, value) VALUES (?1, ?2)", -1,
                               &upsert_, nullptr) == SQLITE_OK &&
            sqlite3_prepare_v2(db_, "DELETE FROM kv WHERE key = ?1", -1, &delete_, nullptr) ==
                SQLITE_OK;
+}
+
+std::string SqliteStore::whyWritesFail() {
+    // A store not made yet takes every write; one that is damaged is found by the check that
+    // follows. Only a refusal counts here.
+    auto refusal = [](int rc) {
+        const int primary = rc & 0xff;
+        return isRefusal(rc) || primary == SQLITE_ERROR || primary == SQLITE_READONLY;
+    };
+    if (!prepareWrites()) {
+        const std::string why = sqlite3_errmsg(db_);
+        const int rc = sqlite3_errcode(db_);
+        finalizeAll();
+        return why.find("no such table") == std::string::npos && refusal(rc) ? why : "";
+    }
+    // Inside a transaction that is rolled back: the file is left as it was.
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    const char* const probe = "\x01 can the store be written";
+    std::string why;
+    for (const StoredValue& value : {StoredValue::ofInteger(1), StoredValue::ofReal(0.5),
+                                     StoredValue::ofText("a"), StoredValue()}) {
+        if (rc != SQLITE_OK) break;  // busy, or the disk: the writes themselves will tell
+        rc = writeOne({probe, value});
+        if (rc == SQLITE_DONE) {
+            rc = SQLITE_OK;
+        } else if (refusal(rc)) {
+            why = sqlite3_errmsg(db_);
+        }
+    }
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    finalizeAll();
+    return why;
+}
+
+void SqliteStore::rememberFile() {
+    struct stat st;
+    fileId_ = ::lstat(path_.c_str(), &st) == 0 ? FileId{st.st_dev, st.st_ino} : FileId{};
+    logId_ = ::lstat((path_ + "-wal").c_str(), &st) == 0 ? FileId{st.st_dev, st.st_ino} : FileId{};
 }
 
 // --- Opening ------------------------------------------------------------------------------------
 
 SqliteStore::OpenResult SqliteStore::tryOpen(const std::string& file, std::string* why) {
     close();
-    int rc =
-        sqlite3_open_v2(file.c_str(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    *why = whyRefused(file);
+    if (!why->empty()) return OpenResult::Refused;
+    int rc = sqlite3_open_v2(
+        file.c_str(), &db_,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | kNoFollow, nullptr);
     auto fail = [&](int code) {
         *why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
         close();
@@ -191,18 +284,31 @@ SqliteStore::OpenResult SqliteStore::tryOpen(const std::string& file, std::strin
         close();
         return OpenResult::ReadOnly;
     }
+    // Without a usable shared-memory file the log's index is kept in this process, which takes
+    // the file for itself (exclusive locking, set before the log is first used).
+    if (exclusive_) {
+        rc = sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return fail(rc);
+    }
+    // A store of a later version (a view, a typed column, a constraint, a trigger) can be read
+    // but may refuse every write: then it is read only, as a file that cannot be written, and
+    // left exactly as it is (asked before the store switches the file to its own log).
+    *why = whyWritesFail();
+    if (!why->empty()) {
+        close();
+        return OpenResult::Unwritable;
+    }
 
     // Write-ahead log with a full sync on every commit: a committed write survives a crash or a
-    // power cut, and readers on other connections are never blocked by a writer. Without a
-    // usable shared-memory file the log's index is kept in this process, which takes the file
-    // for itself (exclusive locking, set before the log is first used).
-    const char* setup = exclusive_ ? "PRAGMA locking_mode=EXCLUSIVE;"
-                                     "PRAGMA journal_mode=WAL;"
-                                     "PRAGMA synchronous=FULL;"
-                                   : "PRAGMA journal_mode=WAL;"
-                                     "PRAGMA synchronous=FULL;";
-    rc = sqlite3_exec(db_, setup, nullptr, nullptr, nullptr);
+    // power cut, and readers on other connections are never blocked by a writer.
+    const std::string setup =
+        std::string("PRAGMA journal_mode=WAL;PRAGMA synchronous=FULL;") + kLogSizeLimit;
+    rc = sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
+    // The log is folded back by transact itself, after a commit has returned, so that a
+    // checkpoint that fails never looks like a commit that failed.
+    logPages_ = 0;
+    sqlite3_wal_hook(db_, countLogPages, &logPages_);
 
     // quick_check reads every page, so a truncated or overwritten file is caught here rather
     // than halfway through the game.
@@ -226,13 +332,15 @@ SqliteStore::OpenResult SqliteStore::tryOpen(const std::string& file, std::strin
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     // A database of some other shape (no key/value columns) is not ours: treat it as damaged.
-    if (!prepareStatements()) {
+    if (!prepareReads()) {
         *why = std::string("not a store: ") + sqlite3_errmsg(db_);
         close();
         return OpenResult::Damaged;
     }
+    if (!prepareWrites()) return fail(sqlite3_errcode(db_));
     sqlite3_busy_timeout(db_, busyWaitMs_);
     path_ = file;
+    rememberFile();
     return OpenResult::Ok;
 }
 
@@ -242,7 +350,7 @@ bool SqliteStore::openMemory() {
             SQLITE_OK ||
         sqlite3_exec(db_, "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value)", nullptr,
                      nullptr, nullptr) != SQLITE_OK ||
-        !prepareStatements()) {
+        !prepareReads() || !prepareWrites()) {
         close();
         return false;
     }
@@ -261,8 +369,14 @@ bool SqliteStore::open(const std::string& file) {
                     "the file for this program alone",
                     file.c_str());
     }
-    if (!writable(file)) {
-        runOnCopyInMemory(file, "is in a folder that cannot be written");
+    const std::string refused = whyRefused(file);
+    if (!refused.empty()) {
+        refuse(file, refused);
+        return true;
+    }
+    const std::string notWritable = whyNotWritable(file);
+    if (!notWritable.empty()) {
+        runOnCopyInMemory(file, notWritable);
         return true;
     }
     std::string why;
@@ -294,6 +408,12 @@ bool SqliteStore::open(const std::string& file) {
         case OpenResult::ReadOnly:
             runOnCopyInMemory(file, "cannot be written (" + why + ")");
             return true;
+        case OpenResult::Unwritable:
+            runOnCopyInMemory(file, "refuses the game's writes (" + why + ")");
+            return true;
+        case OpenResult::Refused:
+            refuse(file, why);
+            return true;
         case OpenResult::Failed:
             break;
     }
@@ -301,6 +421,14 @@ bool SqliteStore::open(const std::string& file) {
                 file.c_str(), why.c_str());
     openMemory();
     return false;
+}
+
+void SqliteStore::refuse(const std::string& file, const std::string& why) {
+    // Nothing of it is read either: a link leads elsewhere, a pipe would never answer.
+    openMemory();
+    platformLog(LogLevel::Warn, kTag,
+                "store file %s %s: it is left alone, and changes will not be kept", file.c_str(),
+                why.c_str());
 }
 
 void SqliteStore::runOnCopyInMemory(const std::string& file, const std::string& reason) {
@@ -349,8 +477,8 @@ void SqliteStore::recoverFromDamage(const std::string& why) {
                   (!exists(aside + "-wal") || copyFile(aside + "-wal", salvage + "-wal"));
     sqlite3* from = nullptr;
     bool repaired = false;
-    if (copied &&
-        sqlite3_open_v2(salvage.c_str(), &from, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    if (copied && sqlite3_open_v2(salvage.c_str(), &from, SQLITE_OPEN_READWRITE | kNoFollow,
+                                  nullptr) == SQLITE_OK) {
         sqlite3_extended_result_codes(from, 1);
         std::string verdict;
         sqlite3_stmt* check = nullptr;
@@ -499,7 +627,7 @@ int SqliteStore::writeOne(const StoredWrite& write) {
 }
 
 SqliteStore::Commit SqliteStore::transact(const std::function<std::vector<StoredWrite>()>& plan) {
-    bool recovered = false;
+    bool recovered = false, folded = false;
     std::string keys;
     for (int attempt = 0; attempt < kAttempts && db_; ++attempt) {
         int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -526,7 +654,10 @@ SqliteStore::Commit SqliteStore::transact(const std::function<std::vector<Stored
                 if (rc == SQLITE_DONE) rc = SQLITE_OK;
             }
             if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-            if (rc == SQLITE_OK) return Commit::Done;
+            if (rc == SQLITE_OK) {
+                foldLogBack();
+                return Commit::Done;
+            }
         }
         const std::string why = rc == SQLITE_IOERR_READ && sqlite3_errcode(db_) == SQLITE_OK
                                     ? "a read failed"
@@ -536,7 +667,14 @@ SqliteStore::Commit SqliteStore::transact(const std::function<std::vector<Stored
         if (isDamage(rc) && !recovered) {
             recovered = true;
             recoverFromDamage(why);  // then the writes go into what was saved
-        } else if ((rc & 0xff) == SQLITE_READONLY && !inMemory_) {
+        } else if (isFull(rc) && !folded && !inMemory_) {
+            // The log may hold most of the room: fold it into the file, cut it to nothing and
+            // try once more.
+            folded = true;
+            --attempt;
+            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+            logPages_ = 0;
+        } else if (((rc & 0xff) == SQLITE_READONLY || isRefusal(rc)) && !inMemory_) {
             moveIntoMemory(why);
         } else if (!isTransient(rc) || attempt == kAttempts - 1) {
             platformLog(LogLevel::Error, kTag, "writing %s failed: %s", keys.c_str(), why.c_str());
@@ -544,6 +682,86 @@ SqliteStore::Commit SqliteStore::transact(const std::function<std::vector<Stored
         }
     }
     return Commit::Failed;
+}
+
+void SqliteStore::foldLogBack() {
+    if (logPages_ < kLogCheckpointPages || inMemory_) return;
+    // Passive: it copies what no reader still needs and never waits; the next commit starts
+    // the log over once all of it is in the file.
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    logPages_ = 0;
+}
+
+// --- A file replaced or deleted under the store ----------------------------------------------
+
+void SqliteStore::verifyFile() {
+    if (!db_ || inMemory_ || path_.empty()) return;
+    struct stat st;
+    const bool there = ::lstat(path_.c_str(), &st) == 0;
+    if (there && S_ISREG(st.st_mode) && st.st_dev == fileId_.device && st.st_ino == fileId_.inode) {
+        // Still ours; the log beside it is ours too (it may have been made since).
+        logId_ =
+            ::lstat((path_ + "-wal").c_str(), &st) == 0 ? FileId{st.st_dev, st.st_ino} : FileId{};
+        return;
+    }
+    rehome(there);
+}
+
+void SqliteStore::rehome(bool replaced) {
+    const std::string file = path_;
+    // Everything this run holds, read from the open file (which lives on while it is open).
+    sqlite3* held = nullptr;
+    int kept = 0;
+    if (sqlite3_open_v2(":memory:", &held, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_exec(held, "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value)", nullptr,
+                     nullptr, nullptr) == SQLITE_OK)
+        kept = copyReadableRows(db_, held);
+    const FileId ourLog = logId_;
+    close();
+
+    // What stands in its place now is set aside untouched (a link is moved, not followed),
+    // with a log that is not ours; our own log is in `held` and goes.
+    std::string aside;
+    struct stat st;
+    const std::string log = file + "-wal";
+    const bool logIsOurs =
+        ::lstat(log.c_str(), &st) == 0 && st.st_dev == ourLog.device && st.st_ino == ourLog.inode;
+    if (replaced) {
+        for (int n = 1;; ++n) {
+            aside = file + ".replaced-" + std::to_string(n);
+            if (!exists(aside)) break;
+        }
+        if (std::rename(file.c_str(), aside.c_str()) != 0) aside.clear();
+    }
+    if (!aside.empty() && !logIsOurs && exists(log)) {
+        std::rename(log.c_str(), (aside + "-wal").c_str());
+    } else {
+        ::unlink(log.c_str());
+    }
+    ::unlink((file + "-shm").c_str());
+    makeFolders(folderOf(file));
+
+    std::string why;
+    const std::string what =
+        !replaced       ? "was deleted while the game ran"
+        : aside.empty() ? "was replaced while the game ran, and what replaced it cannot be moved"
+                        : "was replaced while the game ran (what replaced it is now " + aside + ")";
+    if ((!replaced || !aside.empty()) && tryOpen(file, &why) == OpenResult::Ok) {
+        copyReadableRows(held, db_);
+        platformLog(LogLevel::Warn, kTag,
+                    "store file %s %s: the %d values of this run were written to a fresh store "
+                    "file",
+                    file.c_str(), what.c_str(), kept);
+    } else {
+        openMemory();
+        copyReadableRows(held, db_);
+        platformLog(LogLevel::Error, kTag,
+                    "store file %s %s, and a fresh one cannot be made%s%s: its %d values are used, "
+                    "but changes will not be kept",
+                    file.c_str(), what.c_str(), why.empty() ? "" : ": ", why.c_str(), kept);
+    }
+    closeConnection(held);
 }
 
 }  // namespace bw

@@ -7,6 +7,8 @@
 // for a file that cannot be written (a read-only data folder) or cannot be read for now (an I/O
 // error that persists); the file itself is then left exactly as it is.
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -56,12 +58,30 @@ public:
     static constexpr int kBusyWaitMs = 3;
     /// Sets that wait (closing waits longer, as no frame waits on it).
     void setBusyWait(int milliseconds);
+    /// Checks (one lstat) that the file in use is still there and still the one opened. When
+    /// it was deleted or replaced (by another file, a link), everything the store holds is
+    /// written to a fresh file at the same place, with one log line; what replaced it is set
+    /// aside untouched as `<file>.replaced-<n>`.
+    void verifyFile();
 
 private:
     /// Busy: another program holds the file's lock (it is opening or writing the store).
-    enum class OpenResult { Ok, Damaged, Unreadable, Busy, ReadOnly, Failed };
+    /// Unwritable: it can be read, but its table refuses the game's writes. Refused: a link or
+    /// not a plain file, which the store does not open at all.
+    enum class OpenResult { Ok, Damaged, Unreadable, Busy, ReadOnly, Unwritable, Refused, Failed };
     OpenResult tryOpen(const std::string& file, std::string* why);
-    bool prepareStatements();
+    bool prepareReads();
+    bool prepareWrites();
+    /// Tries each kind of write in a transaction that is rolled back: why they fail, or "".
+    std::string whyWritesFail();
+    /// Notes which file (and log) the store has open, for verifyFile.
+    void rememberFile();
+    /// Runs on an empty store in memory: `file` is not opened at all.
+    void refuse(const std::string& file, const std::string& why);
+    /// After a commit: folds a long log back into the file.
+    void foldLogBack();
+    /// The file in use went (or, `replaced`, something else stands there): see verifyFile.
+    void rehome(bool replaced);
     void finalizeAll();
     /// A fresh, empty database in memory.
     bool openMemory();
@@ -88,8 +108,14 @@ private:
     bool inMemory_ = false;
     bool exclusive_ = false;  // the shared-memory file cannot be used: lock the file instead
     int busyWaitMs_ = kBusyWaitMs;
-    int closings_ = 0;     // connections closed: a transaction's connection went under it
-    int failedReads_ = 0;  // reads that gave up on an error: a transaction must not trust them
+    int logPages_ = 0;  // pages in the write-ahead log after the last commit
+    struct FileId {
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+    FileId fileId_, logId_;  // the store file opened, and its log when last seen
+    int closings_ = 0;       // connections closed: a transaction's connection went under it
+    int failedReads_ = 0;    // reads that gave up on an error: a transaction must not trust them
 };
 
 }  // namespace bw
