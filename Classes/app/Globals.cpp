@@ -35,6 +35,14 @@ Train_view* train_correct_shape = nullptr;
 Train_view* train_jigsaw_puzzle = nullptr;
 Train_view* train_startwith_latter = nullptr;
 
+const std::vector<Train_view**>& embeddedTrainGlobals() {
+    static const std::vector<Train_view**> trains = {
+        &train_biggerSmaller, &train_count_toys,    &train_maikePair,     &Train_board,
+        &train_correct_color, &train_correct_shape, &train_jigsaw_puzzle, &train_startwith_latter,
+    };
+    return trains;
+}
+
 // --- Games and menus ------------------------------------------------------------------------
 int pattern_no_makepair = 0;
 int _no_of_toy_Board = 0;
@@ -59,14 +67,7 @@ void resetGlobals() {
     is_trainview_complete = false;
     for (int& colour : wagon_set_no) colour = 0;
     train_toy = 0;
-    train_biggerSmaller = nullptr;
-    train_count_toys = nullptr;
-    train_maikePair = nullptr;
-    Train_board = nullptr;
-    train_correct_color = nullptr;
-    train_correct_shape = nullptr;
-    train_jigsaw_puzzle = nullptr;
-    train_startwith_latter = nullptr;
+    for (Train_view** train : embeddedTrainGlobals()) *train = nullptr;
 
     pattern_no_makepair = 0;
     _no_of_toy_Board = 0;

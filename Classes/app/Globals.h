@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bw {
 class KeyValueStore;
@@ -40,6 +41,8 @@ extern Train_view* train_correct_color;
 extern Train_view* train_correct_shape;
 extern Train_view* train_jigsaw_puzzle;
 extern Train_view* train_startwith_latter;
+/// Each of the embedded-train globals above, once: resetGlobals puts every one back to nullptr.
+const std::vector<Train_view**>& embeddedTrainGlobals();
 
 // --- Games and menus ------------------------------------------------------------------------
 extern int pattern_no_makepair;  ///< make-pair picture set 1..5

@@ -58,6 +58,10 @@ const BackKeyRow* rowFor(const std::string& className) {
 
 }  // namespace
 
+bool hasBackKeyRow(const std::string& className) {
+    return rowFor(className) != nullptr;
+}
+
 bool handleBackKey(const std::string& className) {
     const BackKeyRow* row = rowFor(className);
     if (!row) return false;

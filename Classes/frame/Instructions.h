@@ -61,6 +61,8 @@ public:
 
     std::string getDescription() const override { return "Instructions"; }
 
+    /// The file of the spoken instruction as things stand ("" when the screen has none).
+    std::string line() const { return guide_.line ? guide_.line() : std::string(); }
     /// Hint rounds begun on this screen (0..kRounds).
     int rounds() const { return rounds_; }
     /// The way is being shown.

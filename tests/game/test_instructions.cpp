@@ -19,6 +19,7 @@
 #include "GameHarness.h"
 #include "app/Globals.h"
 #include "frame/Instructions.h"
+#include "frame/ScreenRegistry.h"
 #include "frame/SpokenText.h"
 #include "menus/Level_Screen.h"
 #include "minigames/Bigger_smaller.h"
@@ -325,6 +326,17 @@ TEST_P(InstructionsOnEveryScreen, AHintShowsTheWayAndLeavesTheGameAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(PlayScreens, InstructionsOnEveryScreen, ::testing::ValuesIn(kScreens),
                          [](const auto& info) { return std::string(info.param.screen); });
+
+TEST(Instructions, EveryScreenThatSpeaksHasARowInTheTableAbove) {
+    for (const std::string& name : registeredScreens()) {
+        GameHarness game(16);
+        ASSERT_TRUE(game.startScreen(name));
+        if (!Instructions::of(game.screen<bw::Node>())) continue;
+        const bool listed = std::any_of(std::begin(kScreens), std::end(kScreens),
+                                        [&name](const ScreenCase& c) { return name == c.screen; });
+        EXPECT_TRUE(listed) << name << " speaks an instruction but has no row in kScreens";
+    }
+}
 
 TEST(Instructions, ATouchGameHintBreathesOverTheRightItemOnly) {
     GameHarness game(15);
