@@ -2,6 +2,7 @@
 
 #include "frame/CanvasScale.h"
 #include "frame/Sounds.h"
+#include "frame/SpokenText.h"
 
 #include "audio/AudioEngine.h"
 #include "base/Random.h"
@@ -39,6 +40,6 @@ bw::ParticleSystem* celebrate(bw::Node* screen, bw::Vec2 at) {
     }
 
     const int k = bw::randomRowOf(kPraise);
-    sound::playOnce(kPraise[k]);
+    spoken::say(kPraise[k]);
     return effect;
 }

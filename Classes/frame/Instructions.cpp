@@ -7,6 +7,7 @@
 #include "frame/SpokenText.h"
 
 #include "action/Actions.h"
+#include "audio/AudioEngine.h"
 #include "core/Director.h"
 #include "scene/EventDispatcher.h"
 #include "scene/Scene.h"
@@ -90,6 +91,11 @@ bool Instructions::inPlace() const {
 }
 
 void Instructions::tick(float dt) {
+    // The screen has been left (a transition to the next one runs): the instruction stops.
+    const bw::Node* screen = getParent();
+    if (lineId_ &&
+        (!screen || screen->getParent() != bw::Director::getInstance()->getRunningScene()))
+        stopLine();
     if (!inPlace()) return;
     clock_ += dt;
     if (dispatcher()->isTouchActive()) {
@@ -138,7 +144,18 @@ void Instructions::say() {
     const std::string file = guide_.line();
     if (file.empty()) return;
     lastSaid_ = clock_;
-    spoken::say(file);
+    stopLine();  // the same words never talk over themselves
+    lineId_ = spoken::say(file);
+}
+
+void Instructions::stopLine() {
+    if (lineId_) bw::AudioEngine::getInstance()->stopEffect(lineId_);
+    lineId_ = 0;
+}
+
+void Instructions::onExit() {
+    stopLine();
+    bw::Node::onExit();
 }
 
 void Instructions::showWay() {

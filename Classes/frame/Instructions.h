@@ -12,7 +12,8 @@
 // A hint only shows: what moves are copies drawn over the screen, so the items keep their
 // place, scale, rotation, opacity and tags, and no touch reaches them through a hint. Only the
 // scene's own screen speaks; a screen embedded in another one (the train behind the board)
-// stays quiet.
+// stays quiet. The instruction stops (fading out) when its screen leaves, and a repeat of it
+// stops the one still being said; what was found is said to its end.
 
 #include <functional>
 #include <string>
@@ -60,6 +61,8 @@ public:
     static void sayFound(bw::Node* screen, const std::string& file);
 
     std::string getDescription() const override { return "Instructions"; }
+    /// The screen is gone: its instruction stops.
+    void onExit() override;
 
     /// The file of the spoken instruction as things stand ("" when the screen has none).
     std::string line() const { return guide_.line ? guide_.line() : std::string(); }
@@ -78,6 +81,8 @@ private:
     bool inPlace() const;
     bool touchBegan(bw::Touch* touch);
     void say();
+    /// Stops the instruction if it is still being said.
+    void stopLine();
     void showWay();
     void stopWay();
 
@@ -88,6 +93,7 @@ private:
     float idle_ = 0;       ///< of those, since the last touch
     float lastSaid_ = -1;  ///< clock_ when the line was last said (-1: never)
     int rounds_ = 0;
+    unsigned lineId_ = 0;     ///< the sound of the instruction last said (0: none to stop)
     bool roundSaid_ = false;  ///< this idle stretch has had its spoken hint
     bw::Sprite* ghost_ = nullptr;
     bw::Sprite* hand_ = nullptr;

@@ -1,6 +1,6 @@
 #include "frame/SpokenText.h"
 
-#include "frame/Sounds.h"
+#include "audio/AudioEngine.h"
 
 namespace spoken {
 
@@ -99,8 +99,8 @@ std::string wordsOf(const std::string& file) {
     return {};
 }
 
-void say(const std::string& file) {
-    sound::playOnce(file.c_str());
+unsigned say(const std::string& file) {
+    return bw::AudioEngine::getInstance()->playSpeech(file.c_str());
 }
 
 }  // namespace spoken

@@ -20,7 +20,8 @@ const std::vector<Line>& english();
 /// The words `file` says ("" when no line has that file).
 std::string wordsOf(const std::string& file);
 
-/// Plays the spoken `file` once (a sound effect: no loop, pitch 1.0, centre, full gain).
-void say(const std::string& file);
+/// Plays the spoken `file` once (a sound effect: no loop, pitch 1.0, centre, full gain), as
+/// speech: the music is lowered under it. Returns the sound's id (0: nothing plays).
+unsigned say(const std::string& file);
 
 }  // namespace spoken

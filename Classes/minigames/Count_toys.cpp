@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "frame/Instructions.h"
 #include "frame/ScreenRegistry.h"
+#include "frame/SpokenText.h"
 #include "frame/TrainLoading.h"
 #include "minigames/MiniGameKit.h"
 
@@ -114,9 +115,8 @@ void Count_toys::countToy(int i) {
     count_no += 1;
     num_label->setString(bw::format("%d", count_no));
 
-    bw::AudioEngine* audio = bw::AudioEngine::getInstance();
-    audio->stopAllEffects();
-    audio->playEffect(bw::format("Count_%d.mp3", count_no).c_str());
+    bw::AudioEngine::getInstance()->stopAllEffects();
+    spoken::say(bw::format("Count_%d.mp3", count_no));
 
     toy->runAction(successBounce());
     if (count_no == no_of_toys) {

@@ -104,9 +104,27 @@ unsigned AudioEngine::playEffect(const char* file, bool loop, float pitch, float
     call.pitch = pitch;
     call.pan = std::isnan(pan) ? 0 : (pan < -1 ? -1 : (pan > 1 ? 1 : pan));
     call.gain = clampVolume(gain);
-    unsigned id = backend_->playEffect(call);
+    return startEffect(std::move(call));
+}
+
+unsigned AudioEngine::playSpeech(const char* file) {
+    AudioCall call = fileCall("playEffect", file);
+    call.speech = true;
+    return startEffect(std::move(call));
+}
+
+unsigned AudioEngine::startEffect(AudioCall call) {
+    call.id = backend_->playEffect(call);
     notify(call);
-    return id;
+    return call.id;
+}
+
+void AudioEngine::stopEffect(unsigned id) {
+    if (id == 0) return;
+    backend_->stopEffect(id);
+    AudioCall call = simpleCall("stopEffect");
+    call.id = id;
+    notify(call);
 }
 
 void AudioEngine::stopAllEffects() {

@@ -14,15 +14,17 @@ namespace bw {
 /// One request to the audio engine, as the game made it.
 struct AudioCall {
     /// "playMusic", "pauseMusic", "resumeMusic", "stopMusic", "musicVolume", "playEffect",
-    /// "stopAllEffects" or "effectsVolume".
+    /// "stopEffect", "stopAllEffects" or "effectsVolume".
     std::string op;
-    std::string file;    ///< the name the game asked for ("" for ops without a file)
-    std::string path;    ///< the file found for it; "" when it is missing (the call is silent)
-    bool loop = false;   ///< music: loop forever; effects: repeat until stopped
-    float pitch = 1.0f;  ///< effects: 1.0 = as recorded
-    float pan = 0.0f;    ///< effects: -1 left .. 0 centre .. 1 right
-    float gain = 1.0f;   ///< effects: 0..1, multiplied by the effects volume
-    float value = 0.0f;  ///< volume ops: the new volume, 0..1
+    std::string file;     ///< the name the game asked for ("" for ops without a file)
+    std::string path;     ///< the file found for it; "" when it is missing (the call is silent)
+    bool loop = false;    ///< music: loop forever; effects: repeat until stopped
+    float pitch = 1.0f;   ///< effects: 1.0 = as recorded
+    float pan = 0.0f;     ///< effects: -1 left .. 0 centre .. 1 right
+    float gain = 1.0f;    ///< effects: 0..1, multiplied by the effects volume
+    float value = 0.0f;   ///< volume ops: the new volume, 0..1
+    bool speech = false;  ///< effects: a spoken line (the music is lowered while it plays)
+    unsigned id = 0;      ///< playEffect: the id it was given (0: silent); stopEffect: the one
 };
 
 /// Where sound actually goes. Volumes arrive already clamped to 0..1.
@@ -37,12 +39,18 @@ public:
     virtual void setMusicVolume(float volume) = 0;
     /// True while music is started and not paused.
     virtual bool isMusicPlaying() const = 0;
-    /// Starts call.path as an effect; returns its id (> 0), or 0 when nothing plays.
+    /// Starts call.path as an effect; returns its id (> 0), or 0 when nothing plays. A call
+    /// marked speech lowers the music while it plays (a backend that mixes nothing ignores it).
     virtual unsigned playEffect(const AudioCall& call) = 0;
+    /// Stops the effect with this id if it still plays (a backend that plays sound fades it
+    /// out, as it does every effect that stopAllEffects stops).
+    virtual void stopEffect(unsigned id) = 0;
     virtual void stopAllEffects() = 0;
     virtual void setEffectsVolume(float volume) = 0;
     /// Bytes of decoded sound the backend holds (0 for one that decodes nothing).
     virtual size_t decodedBytes() const { return 0; }
+    /// Effects still heard, a stopped one until its fade has ended (0 for one that mixes nothing).
+    virtual int effectsSounding() const { return 0; }
     /// Takes over the engine's volumes when the backend is installed (not a request of the game).
     virtual void adoptVolumes(float music, float effects) {
         setMusicVolume(music);
@@ -82,6 +90,14 @@ public:
     /// SDL backend. Returns the effect's id, 0 when nothing plays (missing file).
     unsigned playEffect(const char* file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
                         float gain = 1.0f);
+    /// Plays a spoken line once (centre, full gain, like playEffect), marked as speech: while it
+    /// plays the mixer lowers the music under it (the music volume the game set stays as it is).
+    /// Returns its id, 0 when nothing plays.
+    unsigned playSpeech(const char* file);
+    /// Stops one effect by the id playEffect or playSpeech gave it; one that has ended (or 0)
+    /// does nothing. A sound stopped while it plays fades out over about 10 ms, never a click.
+    void stopEffect(unsigned id);
+    /// Stops every effect (each fades out as stopEffect says); the music goes on.
     void stopAllEffects();
     /// Effects volume 0..1 (clamped; NaN counts as 0).
     void setEffectsVolume(float volume);
@@ -94,6 +110,7 @@ private:
     AudioEngine();
     void notify(const AudioCall& call) const;
     AudioCall fileCall(const char* op, const char* file) const;
+    unsigned startEffect(AudioCall call);
 
     std::unique_ptr<AudioBackend> backend_;
     Observer observer_;

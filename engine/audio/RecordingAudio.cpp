@@ -45,9 +45,21 @@ void RecordingAudioBackend::setMusicVolume(float volume) {
 }
 
 unsigned RecordingAudioBackend::playEffect(const AudioCall& call) {
+    if (call.path.empty()) {
+        record(call);
+        return 0;
+    }
+    // The request as kept carries the id it is given, as the engine's observer sees it.
+    AudioCall kept = call;
+    kept.id = ++effectsStarted;
+    record(kept);
+    return kept.id;
+}
+
+void RecordingAudioBackend::stopEffect(unsigned id) {
+    AudioCall call = simple("stopEffect");
+    call.id = id;
     record(call);
-    if (call.path.empty()) return 0;
-    return ++effectsStarted;
 }
 
 void RecordingAudioBackend::stopAllEffects() {

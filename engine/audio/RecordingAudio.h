@@ -34,6 +34,7 @@ public:
     void setMusicVolume(float volume) override;
     bool isMusicPlaying() const override { return musicPlaying && !musicPaused; }
     unsigned playEffect(const AudioCall& call) override;
+    void stopEffect(unsigned id) override;
     void stopAllEffects() override;
     void setEffectsVolume(float volume) override;
     void adoptVolumes(float music, float effects) override;

@@ -230,7 +230,13 @@ void TraceWriter::install() {
         JsonObject o;
         if (call.op == "playEffect") {
             o.add("file", call.file).add("loop", call.loop);
+            // The id names the sound in a later sound_stop; a spoken line lowers the music.
+            if (call.id) o.add("id", double(call.id));
+            if (call.speech) o.add("speech", true);
             write("sound", o);
+        } else if (call.op == "stopEffect") {
+            o.add("id", double(call.id));
+            write("sound_stop", o);
         } else if (call.op == "stopAllEffects") {
             write("sound_stop_all", o);
         } else if (call.op == "musicVolume" || call.op == "effectsVolume") {

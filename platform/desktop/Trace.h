@@ -1,8 +1,8 @@
 #pragma once
 // The trace of a run: JSON lines, one object a line, each with `t` (game seconds) and `ev`.
-// Events: scene, sound, sound_stop_all, music, volume, host, store, log, input, particles and
-// dump. Numbers are written with at most four decimals and never from the wall clock, so the
-// same script with the same seed gives the same bytes.
+// Events: scene, sound, sound_stop, sound_stop_all, music, volume, host, store, log, input,
+// particles and dump. Numbers are written with at most four decimals and never from the wall
+// clock, so the same script with the same seed gives the same bytes.
 
 #include <functional>
 #include <string>

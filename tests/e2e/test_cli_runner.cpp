@@ -128,6 +128,8 @@ TEST(Trace, WritesSoundStoreAndInputEvents) {
         trace.install();
         trace.setTime(1.25);
         AudioEngine::getInstance()->playEffect("tap.wav");
+        AudioEngine::getInstance()->playSpeech("say.wav");
+        AudioEngine::getInstance()->stopEffect(7);
         AudioEngine::getInstance()->stopAllEffects();
         AudioEngine::getInstance()->setBackgroundMusicVolume(0.25f);
         KeyValueStore::getInstance()->setIntegerForKey("stars", 3);
@@ -141,6 +143,8 @@ TEST(Trace, WritesSoundStoreAndInputEvents) {
     KeyValueStore::getInstance()->setIntegerForKey("after", 1);
     const std::vector<std::string> expected = {
         R"({"t":1.25,"ev":"sound","file":"tap.wav","loop":false})",
+        R"({"t":1.25,"ev":"sound","file":"say.wav","loop":false,"speech":true})",
+        R"({"t":1.25,"ev":"sound_stop","id":7})",
         R"({"t":1.25,"ev":"sound_stop_all"})",
         R"({"t":1.25,"ev":"volume","target":"music","value":0.25})",
         R"({"t":1.25,"ev":"store","op":"set","key":"stars","value":"3"})",

@@ -127,6 +127,19 @@ Instructions* instructionsOf(GameHarness& game) {
     return Instructions::of(game.screen<bw::Node>());
 }
 
+// The id of the last sound of `file` (0: never played), and whether a sound was stopped.
+unsigned idOf(GameHarness& game, const std::string& file) {
+    unsigned id = 0;
+    for (const bw::AudioCall& call : game.audio().callsOf("playEffect"))
+        if (call.file == file) id = call.id;
+    return id;
+}
+bool stopped(GameHarness& game, unsigned id) {
+    for (const bw::AudioCall& call : game.audio().callsOf("stopEffect"))
+        if (call.id == id) return true;
+    return false;
+}
+
 // Place, scale, rotation, opacity, tag, visibility and picture of every node of the screen
 // except the instructions and the trains (whose drivers blink by themselves).
 using NodeState = std::tuple<float, float, float, float, float, int, int, bool, std::string>;
@@ -190,6 +203,26 @@ TEST_P(InstructionsOnEveryScreen, SaidOnceInPlaceAndAgainOnAPromptTap) {
     game.tap(512, 700);
     EXPECT_EQ(timesSaid(game, line), c.hasPrompt ? 2 : 1);
     EXPECT_EQ(game.screenClass(), c.screen);
+}
+
+// The instruction stops (fading out) as soon as the child leaves the screen: it never runs on
+// under the next one. Said again, it stops the time before rather than talk over it.
+TEST_P(InstructionsOnEveryScreen, TheLineStopsWhenTheScreenIsLeft) {
+    const ScreenCase& c = GetParam();
+    GameHarness game(21);
+    ASSERT_TRUE(game.startScreen(c.screen));
+    const std::string line = c.line(game);
+    game.advance(Instructions::kFirstSaySeconds + 0.1);
+    const unsigned first = idOf(game, line);
+    ASSERT_GT(first, 0u);
+    game.advance(Instructions::kIdleSeconds);  // said again as a hint
+    const unsigned again = idOf(game, line);
+    ASSERT_GT(again, first);
+    EXPECT_TRUE(stopped(game, first));
+    EXPECT_FALSE(stopped(game, again));
+    game.back();
+    game.frames(2);
+    EXPECT_TRUE(stopped(game, again));
 }
 
 TEST_P(InstructionsOnEveryScreen, HintRoundsAfterEightSecondsAtMostThree) {
@@ -374,6 +407,9 @@ TEST(Instructions, WhatWasFoundIsNamedAfterThePraise) {
     EXPECT_EQ(files.front(), "spa_glitter.mp3");
     // A child who began before the screen spoke is not told what to do over the praise.
     EXPECT_EQ(timesSaid(game, bw::format("say_letter_%d.mp3", target)), 0);
+    // It names what the child just did: said to its end, when the screen leaves too.
+    ASSERT_TRUE(game.waitForScreen("Level"));
+    EXPECT_FALSE(stopped(game, idOf(game, found)));
 }
 
 TEST(Instructions, TheLastCountNamesHowManyToys) {

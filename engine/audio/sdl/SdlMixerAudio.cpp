@@ -4,13 +4,18 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "audio/Mixing.h"
 #include "base/Log.h"
 
 namespace bw {
@@ -18,7 +23,7 @@ namespace {
 
 const char* const kTag = "audio";
 // Enough for a burst of taps over looping effects; when all are busy the oldest is cut.
-const int kChannels = 32;
+constexpr int kChannels = 32;
 const int kSampleRate = 44100;
 const int kChunkBytes = 2048;
 // Decoded effects kept for the next time they are asked for: about 25 s of sound. A game that
@@ -43,14 +48,41 @@ void closeAudioSubsystem() {
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
+// One mixer channel as this backend sees it. The flags are shared with the audio thread; the
+// fade is the audio thread's once `stopping` is set (and reset only while the channel is idle).
+struct Voice {
+    std::atomic<bool> playing{false};   ///< started and not yet finished or halted
+    std::atomic<bool> speech{false};    ///< a spoken line: the music is lowered under it
+    std::atomic<bool> stopping{false};  ///< asked to stop: fading out
+    std::atomic<bool> silent{false};    ///< the fade has ended: to be halted
+    unsigned id = 0;                    ///< the id playEffect gave it (main thread)
+    mixing::StopFade fade{1};
+};
+
+class SdlMixerBackend;
+// The backend whose channels SDL_mixer reports on (one device, one backend at a time).
+std::atomic<SdlMixerBackend*> g_active{nullptr};
+
+// The music and the effects go through the mixer's channels and its music hook, where the
+// samples pass through this backend: the music is its own player (mixing::MusicVoice, so that
+// its level can glide and be lowered under speech), and every effect channel carries a fade
+// that a stop starts; the channel is halted once it is silent.
 class SdlMixerBackend : public AudioBackend {
 public:
-    SdlMixerBackend() : channelGain_(kChannels, 1.0f) {}
+    SdlMixerBackend(int rate, int channels)
+        : channels_(channels), music_(rate, channels), channelGain_(kChannels, 1.0f) {
+        const int fadeFrames = std::max(1, static_cast<int>(mixing::kStopFadeSeconds * rate));
+        for (Voice& v : voices_) v.fade = mixing::StopFade(fadeFrames);
+        g_active = this;
+        Mix_ChannelFinished(&SdlMixerBackend::channelDone);
+        Mix_HookMusic(&SdlMixerBackend::musicHook, this);
+    }
 
     ~SdlMixerBackend() override {
+        Mix_HookMusic(nullptr, nullptr);  // returns once the audio thread is out of the hook
         Mix_HaltChannel(-1);
-        Mix_HaltMusic();
-        if (music_) Mix_FreeMusic(music_);
+        Mix_ChannelFinished(nullptr);
+        g_active = nullptr;
         for (auto& [path, decoded] : chunks_)
             if (decoded.chunk) Mix_FreeChunk(decoded.chunk);
         Mix_CloseAudio();
@@ -58,77 +90,209 @@ public:
         closeAudioSubsystem();
     }
 
+    // --- Music ---------------------------------------------------------------------------
+
     void playMusic(const AudioCall& call) override {
         if (call.path.empty()) {
             stopMusic();
             return;
         }
-        if (!music_ || musicPath_ != call.path) {
-            Mix_HaltMusic();
-            if (music_) Mix_FreeMusic(music_);
-            music_ = Mix_LoadMUS(call.path.c_str());
-            musicPath_ = call.path;
-            if (!music_) {
-                if (failed_.insert(call.path).second)
-                    platformLog(LogLevel::Warn, kTag, "cannot load music %s: %s", call.path.c_str(),
-                                Mix_GetError());
+        if (!track_ || trackPath_ != call.path) {
+            track_ = decodeMusic(call.path);
+            trackPath_ = call.path;
+            if (!track_) {
+                stopMusic();
                 return;
             }
         }
-        Mix_VolumeMusic(mixerVolume(musicVolume_));
-        // 1 plays once; -1 repeats until stopped.
-        if (Mix_PlayMusic(music_, call.loop ? -1 : 1) != 0)
-            platformLog(LogLevel::Warn, kTag, "cannot play music %s: %s", call.path.c_str(),
-                        Mix_GetError());
+        std::lock_guard<std::mutex> hold(musicLock_);
+        music_.setVolume(musicVolume_);
+        music_.play(track_, call.loop);
+        retired_ = music_.takeRetired();
     }
 
-    void pauseMusic() override { Mix_PauseMusic(); }
-    void resumeMusic() override { Mix_ResumeMusic(); }
-    void stopMusic() override { Mix_HaltMusic(); }
+    void pauseMusic() override {
+        std::lock_guard<std::mutex> hold(musicLock_);
+        music_.pause();
+    }
+    void resumeMusic() override {
+        std::lock_guard<std::mutex> hold(musicLock_);
+        music_.resume();
+    }
+    void stopMusic() override {
+        std::lock_guard<std::mutex> hold(musicLock_);
+        music_.stop();
+        retired_ = music_.takeRetired();
+    }
 
     void setMusicVolume(float volume) override {
         musicVolume_ = volume;
-        Mix_VolumeMusic(mixerVolume(volume));
+        std::lock_guard<std::mutex> hold(musicLock_);
+        music_.setVolume(volume);
     }
 
-    bool isMusicPlaying() const override { return Mix_PlayingMusic() && !Mix_PausedMusic(); }
+    bool isMusicPlaying() const override {
+        std::lock_guard<std::mutex> hold(musicLock_);
+        return music_.playing();
+    }
+
+    // --- Effects -------------------------------------------------------------------------
 
     unsigned playEffect(const AudioCall& call) override {
+        haltSilentChannels();
         if (call.path.empty()) return 0;
         Mix_Chunk* chunk = loadChunk(call.path);
         if (!chunk) return 0;
+        // Sounds kept past the budget while they played (or faded out) are given back now.
+        giveBackBeyondBudget(chunk);
         int channel = Mix_GroupAvailable(-1);
         if (channel < 0) {
             channel = Mix_GroupOldest(-1);
             if (channel < 0) return 0;
             Mix_HaltChannel(channel);
         }
+        // The channel is idle: its fade and flags are this thread's until it plays.
+        Voice& voice = voices_[size_t(channel)];
+        voice.fade.reset();
+        voice.stopping = false;
+        voice.silent = false;
+        voice.speech = call.speech;
+        voice.id = nextId_;
+        voice.playing = true;
         // Set level and balance before the first sample plays. Pitch other than 1.0 is not
         // supported here and plays at the recorded pitch.
-        channelGain_[channel] = call.gain;
+        channelGain_[size_t(channel)] = call.gain;
         Mix_Volume(channel, mixerVolume(call.gain * effectsVolume_));
         float left = call.pan > 0 ? 1 - call.pan : 1;
         float right = call.pan < 0 ? 1 + call.pan : 1;
         Mix_SetPanning(channel, panShare(left), panShare(right));
-        if (Mix_PlayChannel(channel, chunk, call.loop ? -1 : 0) < 0) return 0;
+        // Effects are cleared by the mixer when a channel finishes: each sound registers its own.
+        Mix_RegisterEffect(channel, &SdlMixerBackend::fadeEffect, nullptr, this);
+        if (Mix_PlayChannel(channel, chunk, call.loop ? -1 : 0) < 0) {
+            voice.playing = false;
+            return 0;
+        }
         return nextId_++;
     }
 
-    void stopAllEffects() override { Mix_HaltChannel(-1); }
+    void stopEffect(unsigned id) override {
+        haltSilentChannels();
+        for (int ch = 0; ch < kChannels; ++ch)
+            if (voices_[size_t(ch)].id == id) stopChannel(ch);
+    }
+
+    void stopAllEffects() override {
+        haltSilentChannels();
+        for (int ch = 0; ch < kChannels; ++ch) stopChannel(ch);
+    }
 
     void setEffectsVolume(float volume) override {
         effectsVolume_ = volume;
         for (int ch = 0; ch < kChannels; ++ch)
-            Mix_Volume(ch, mixerVolume(channelGain_[ch] * volume));
+            Mix_Volume(ch, mixerVolume(channelGain_[size_t(ch)] * volume));
     }
 
-    size_t decodedBytes() const override { return decodedBytes_; }
+    int effectsSounding() const override {
+        int n = 0;
+        for (int ch = 0; ch < kChannels; ++ch)
+            if (Mix_Playing(ch) && !voices_[size_t(ch)].silent) ++n;
+        return n;
+    }
+
+    size_t decodedBytes() const override {
+        return decodedBytes_ + (track_ ? track_->samples.size() * sizeof(int16_t) : 0);
+    }
 
 private:
     struct Decoded {
         Mix_Chunk* chunk = nullptr;  ///< nullptr: the file cannot be decoded (stays silent)
         uint64_t lastAsked = 0;
     };
+
+    // A channel that plays fades out; the audio thread does the fade.
+    void stopChannel(int ch) {
+        Voice& voice = voices_[size_t(ch)];
+        if (Mix_Playing(ch)) voice.stopping = true;
+    }
+
+    // Channels whose fade has ended are halted here, on the game's thread (the mixer must not
+    // be asked to halt from inside its own mixing), so that their sound can be given back.
+    void haltSilentChannels() {
+        for (int ch = 0; ch < kChannels; ++ch) {
+            Voice& voice = voices_[size_t(ch)];
+            if (voice.silent) {
+                Mix_HaltChannel(ch);
+                voice.silent = false;
+                voice.stopping = false;
+            }
+        }
+    }
+
+    // The audio thread: a channel asked to stop fades out, then plays silence until halted.
+    static void SDLCALL fadeEffect(int chan, void* stream, int len, void* self) {
+        auto* backend = static_cast<SdlMixerBackend*>(self);
+        if (chan < 0 || chan >= kChannels) return;
+        Voice& voice = backend->voices_[size_t(chan)];
+        if (!voice.stopping) return;
+        const int frames = len / int(sizeof(int16_t)) / backend->channels_;
+        if (voice.fade.apply(static_cast<int16_t*>(stream), frames, backend->channels_))
+            voice.silent = true;
+    }
+
+    // The audio thread (or the game's, inside Mix_HaltChannel): a channel has finished.
+    static void SDLCALL channelDone(int chan) {
+        SdlMixerBackend* backend = g_active;
+        if (backend && chan >= 0 && chan < kChannels)
+            backend->voices_[size_t(chan)].playing = false;
+    }
+
+    // The audio thread, before the channels are mixed: the music, lowered while a line plays.
+    static void SDLCALL musicHook(void* self, Uint8* stream, int len) {
+        auto* backend = static_cast<SdlMixerBackend*>(self);
+        bool speaking = false;
+        for (const Voice& v : backend->voices_)
+            if (v.playing && v.speech && !v.stopping) speaking = true;
+        const int frames = len / int(sizeof(int16_t)) / backend->channels_;
+        std::lock_guard<std::mutex> hold(backend->musicLock_);
+        backend->music_.mixInto(reinterpret_cast<int16_t*>(stream), frames, speaking);
+    }
+
+    // The music decoded whole to the device's rate (2.8 MB for the game's 32 s mono tune): one
+    // channel kept when all carry the same. nullptr when the file cannot be decoded.
+    std::shared_ptr<const mixing::MusicTrack> decodeMusic(const std::string& path) {
+        Mix_Chunk* chunk = nullptr;
+        if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb")) {
+            chunk = Mix_LoadWAV_RW(file, 0);
+            SDL_RWclose(file);
+        }
+        if (!chunk) {
+            if (failed_.insert(path).second)
+                platformLog(LogLevel::Warn, kTag, "cannot load music %s: %s", path.c_str(),
+                            Mix_GetError());
+            return nullptr;
+        }
+        auto track = std::make_shared<mixing::MusicTrack>();
+        const size_t count = chunk->alen / sizeof(int16_t);
+        const size_t frames = count / size_t(channels_);
+        std::vector<int16_t> all(count);
+        std::memcpy(all.data(), chunk->abuf, count * sizeof(int16_t));
+        Mix_FreeChunk(chunk);
+        bool alike = true;
+        for (size_t f = 0; f < frames && alike; ++f)
+            for (int c = 1; c < channels_; ++c)
+                if (all[f * size_t(channels_) + size_t(c)] != all[f * size_t(channels_)])
+                    alike = false;
+        if (alike && channels_ > 1) {
+            track->samples.resize(frames);
+            for (size_t f = 0; f < frames; ++f) track->samples[f] = all[f * size_t(channels_)];
+            track->channels = 1;
+        } else {
+            all.resize(frames * size_t(channels_));
+            track->samples = std::move(all);
+            track->channels = channels_;
+        }
+        return track;
+    }
 
     // Decoded once and kept while the decoded sounds fit the budget; a file that fails to load
     // is remembered and stays silent.
@@ -149,10 +313,7 @@ private:
             platformLog(LogLevel::Warn, kTag, "cannot load sound %s: %s", path.c_str(),
                         Mix_GetError());
         chunks_[path] = {chunk, ++asked_};
-        if (chunk) {
-            decodedBytes_ += chunk->alen;
-            giveBackBeyondBudget(chunk);
-        }
+        if (chunk) decodedBytes_ += chunk->alen;
         return chunk;
     }
 
@@ -180,8 +341,14 @@ private:
         return false;
     }
 
-    Mix_Music* music_ = nullptr;
-    std::string musicPath_;
+    const int channels_;  // of the device, whose samples are 16-bit
+
+    std::array<Voice, kChannels> voices_;
+    mutable std::mutex musicLock_;  // the music player, between the game and the audio thread
+    mixing::MusicVoice music_;
+    std::shared_ptr<const mixing::MusicTrack> track_, retired_;
+    std::string trackPath_;
+
     std::unordered_map<std::string, Decoded> chunks_;
     size_t decodedBytes_ = 0;
     uint64_t asked_ = 0;
@@ -206,8 +373,18 @@ std::unique_ptr<AudioBackend> createSdlMixerBackend() {
         closeAudioSubsystem();
         return nullptr;
     }
+    // The sample format is not among the changes Mix_OpenAudio lets the device make: SDL
+    // converts to the device, and the music hook and the fades see 16-bit samples.
+    int rate = kSampleRate, channels = 2;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS || channels < 1) {
+        Mix_CloseAudio();
+        Mix_Quit();
+        closeAudioSubsystem();
+        return nullptr;
+    }
     Mix_AllocateChannels(kChannels);
-    return std::make_unique<SdlMixerBackend>();
+    return std::make_unique<SdlMixerBackend>(rate, channels);
 }
 
 }  // namespace bw
