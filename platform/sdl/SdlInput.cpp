@@ -27,7 +27,23 @@ Vec2 fingerToPixels(float nx, float ny) {
     return {nx * frame.width, ny * frame.height};
 }
 
+void postTouch(WindowState& state, TouchPhase phase, Vec2 at) {
+    state.touchX = at.x;
+    state.touchY = at.y;
+    Director::getInstance()->postTouch(phase, at);
+}
+
+// A window that loses the focus mid-drag (another window comes up, Alt+Tab) may never see the
+// button or the finger come up: the touch ends where it was, as a phone ends a touch the
+// system takes, and what follows the lost button or finger is not a drag.
+void endTouch(WindowState& state) {
+    if (!state.mouseDown && !state.fingerDown) return;
+    state.mouseDown = state.fingerDown = false;
+    postTouch(state, TouchPhase::Ended, {state.touchX, state.touchY});
+}
+
 void enterBackground(WindowState& state) {
+    endTouch(state);
     if (state.inBackground) return;
     state.inBackground = true;
     if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
@@ -85,7 +101,6 @@ void updateFrameSize(WindowState& state) {
 }
 
 void handleSdlEvent(const SDL_Event& event, WindowState& state) {
-    Director* director = Director::getInstance();
     using Phase = Director::TouchPhase;
     switch (event.type) {
         // The session ending or a signal: no question.
@@ -110,6 +125,9 @@ void handleSdlEvent(const SDL_Event& event, WindowState& state) {
                     enterForeground(state);
                     updateFrameSize(state);
                     break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    endTouch(state);
+                    break;
                 case SDL_WINDOWEVENT_CLOSE:
                     closeRequested(event.window.timestamp, state);
                     break;
@@ -132,32 +150,32 @@ void handleSdlEvent(const SDL_Event& event, WindowState& state) {
                 state.fingerDown)
                 break;
             state.mouseDown = true;
-            director->postTouch(Phase::Began, mouseToPixels(state, event.button.x, event.button.y));
+            postTouch(state, Phase::Began, mouseToPixels(state, event.button.x, event.button.y));
             break;
         case SDL_MOUSEMOTION:
             if (state.mouseDown && event.motion.which != SDL_TOUCH_MOUSEID)
-                director->postTouch(Phase::Moved,
-                                    mouseToPixels(state, event.motion.x, event.motion.y));
+                postTouch(state, Phase::Moved,
+                          mouseToPixels(state, event.motion.x, event.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button != SDL_BUTTON_LEFT || !state.mouseDown) break;
             state.mouseDown = false;
-            director->postTouch(Phase::Ended, mouseToPixels(state, event.button.x, event.button.y));
+            postTouch(state, Phase::Ended, mouseToPixels(state, event.button.x, event.button.y));
             break;
         case SDL_FINGERDOWN:
             if (state.fingerDown || state.mouseDown) break;  // one touch at a time
             state.fingerDown = true;
             state.finger = event.tfinger.fingerId;
-            director->postTouch(Phase::Began, fingerToPixels(event.tfinger.x, event.tfinger.y));
+            postTouch(state, Phase::Began, fingerToPixels(event.tfinger.x, event.tfinger.y));
             break;
         case SDL_FINGERMOTION:
             if (state.fingerDown && event.tfinger.fingerId == state.finger)
-                director->postTouch(Phase::Moved, fingerToPixels(event.tfinger.x, event.tfinger.y));
+                postTouch(state, Phase::Moved, fingerToPixels(event.tfinger.x, event.tfinger.y));
             break;
         case SDL_FINGERUP:
             if (!state.fingerDown || event.tfinger.fingerId != state.finger) break;
             state.fingerDown = false;
-            director->postTouch(Phase::Ended, fingerToPixels(event.tfinger.x, event.tfinger.y));
+            postTouch(state, Phase::Ended, fingerToPixels(event.tfinger.x, event.tfinger.y));
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:

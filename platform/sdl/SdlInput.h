@@ -5,7 +5,8 @@
 // minimising and restoring as the application's background and foreground hooks (the game
 // pauses as on a phone sent to the background), F11 as fullscreen, and a click on the close
 // button or Alt+F4 as the window's closeButton says (the desktop asks with the exit dialog of
-// the home screen's back key; without one the window closes).
+// the home screen's back key; without one the window closes). A window that loses the focus
+// (or goes to the background) ends the touch where it was.
 
 #include <functional>
 
@@ -24,7 +25,8 @@ struct WindowState {
     bool inBackground = false;
     bool mouseDown = false;
     bool fingerDown = false;
-    long long finger = 0;  ///< the finger that is the touch
+    long long finger = 0;          ///< the finger that is the touch
+    float touchX = 0, touchY = 0;  ///< where the touch was last posted, in pixels
     /// The close button or Alt+F4, with the event's SDL ticks; none: quit at once.
     std::function<void(unsigned timestamp, WindowState& state)> closeButton;
 };
