@@ -35,6 +35,15 @@
 
 namespace {
 
+// The times the game promises, written as a parent is told them, not taken from the game's own
+// constants (a changed delay fails here): the instruction 1.5 s after the screen is in place,
+// again after 8 s without a touch, the way shown 8 s after that for at most 20 s, three rounds.
+constexpr float kFirstSaySeconds = 1.5f;
+constexpr float kIdleSeconds = 8;
+constexpr float kShowWaySeconds = 8;
+constexpr float kWayForSeconds = 20;
+constexpr int kRounds = 3;
+
 struct ScreenCase {
     const char* screen;
     /// The instruction the screen says, as its state stands.
@@ -190,7 +199,7 @@ TEST_P(InstructionsOnEveryScreen, SaidOnceInPlaceAndAgainOnAPromptTap) {
     const std::string line = c.line(game);
     ASSERT_FALSE(spoken::wordsOf(line).empty()) << line << " is not in the spoken table";
 
-    game.advance(Instructions::kFirstSaySeconds - 0.2);
+    game.advance(kFirstSaySeconds - 0.2);
     EXPECT_EQ(timesSaid(game, line), 0);
     game.advance(0.4);
     EXPECT_EQ(timesSaid(game, line), 1);
@@ -234,21 +243,21 @@ TEST_P(InstructionsOnEveryScreen, HintRoundsAfterEightSecondsAtMostThree) {
     ASSERT_NE(help, nullptr);
 
     int said = 0;
-    for (int round = 1; round <= Instructions::kRounds; ++round) {
+    for (int round = 1; round <= kRounds; ++round) {
         SCOPED_TRACE(round);
         if (round == 1) {
-            game.advance(Instructions::kFirstSaySeconds + 0.1);
+            game.advance(kFirstSaySeconds + 0.1);
             EXPECT_EQ(timesSaid(game, line), ++said);
-            game.advance(Instructions::kIdleSeconds - Instructions::kFirstSaySeconds - 0.3);
+            game.advance(kIdleSeconds - kFirstSaySeconds - 0.3);
         } else {
-            game.advance(Instructions::kIdleSeconds - 0.2);
+            game.advance(kIdleSeconds - 0.2);
         }
         EXPECT_EQ(timesSaid(game, line), said) << "too early";
         game.advance(0.4);
         EXPECT_EQ(timesSaid(game, line), ++said);
         EXPECT_EQ(help->rounds(), round);
 
-        game.advance(Instructions::kShowWaySeconds - 0.4);
+        game.advance(kShowWaySeconds - 0.4);
         EXPECT_FALSE(help->showingWay());
         game.advance(0.4);
         ASSERT_TRUE(help->showingWay());
@@ -275,19 +284,18 @@ TEST_P(InstructionsOnEveryScreen, AScreenLeftAloneGoesQuietAfterThreeRounds) {
     const std::string line = c.line(game);
     Instructions* help = instructionsOf(game);
     ASSERT_NE(help, nullptr);
-    const float round =
-        Instructions::kIdleSeconds + Instructions::kShowWaySeconds + Instructions::kWayForSeconds;
-    game.advance(Instructions::kIdleSeconds + Instructions::kShowWaySeconds + 0.5);
+    const float round = kIdleSeconds + kShowWaySeconds + kWayForSeconds;
+    game.advance(kIdleSeconds + kShowWaySeconds + 0.5);
     ASSERT_TRUE(help->showingWay());
-    game.advance(Instructions::kWayForSeconds);
+    game.advance(kWayForSeconds);
     EXPECT_FALSE(help->showingWay()) << "the way shows for a while, not for ever";
     game.advance(2 * round);
-    EXPECT_EQ(help->rounds(), Instructions::kRounds);
+    EXPECT_EQ(help->rounds(), kRounds);
     EXPECT_FALSE(help->showingWay());
-    EXPECT_EQ(timesSaid(game, line), 1 + Instructions::kRounds);
+    EXPECT_EQ(timesSaid(game, line), 1 + kRounds);
     game.advance(round);
     EXPECT_FALSE(help->showingWay());
-    EXPECT_EQ(timesSaid(game, line), 1 + Instructions::kRounds);
+    EXPECT_EQ(timesSaid(game, line), 1 + kRounds);
     EXPECT_EQ(help->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(game.screenClass(), c.screen);
 }
@@ -297,17 +305,17 @@ TEST_P(InstructionsOnEveryScreen, EveryTouchResetsTheClock) {
     GameHarness game(13);
     ASSERT_TRUE(game.startScreen(c.screen));
     const std::string line = c.line(game);
-    game.advance(Instructions::kIdleSeconds - 1);
+    game.advance(kIdleSeconds - 1);
     ASSERT_EQ(timesSaid(game, line), 1);
     game.tap(kQuietX, kQuietY);
-    game.advance(Instructions::kIdleSeconds - 1);
+    game.advance(kIdleSeconds - 1);
     EXPECT_EQ(timesSaid(game, line), 1);
     // A finger held on the screen is no stuck child either.
     game.down(kQuietX, kQuietY);
-    game.advance(Instructions::kIdleSeconds + 2);
+    game.advance(kIdleSeconds + 2);
     game.up(kQuietX, kQuietY);
     EXPECT_EQ(timesSaid(game, line), 1);
-    game.advance(Instructions::kIdleSeconds - 0.5);
+    game.advance(kIdleSeconds - 0.5);
     EXPECT_EQ(timesSaid(game, line), 1);
     game.advance(1);
     EXPECT_EQ(timesSaid(game, line), 2);
@@ -319,7 +327,7 @@ TEST_P(InstructionsOnEveryScreen, AHintShowsTheWayAndLeavesTheGameAsItWas) {
     ASSERT_TRUE(game.startScreen(c.screen));
     Instructions* help = instructionsOf(game);
     ASSERT_NE(help, nullptr);
-    game.advance(Instructions::kIdleSeconds + Instructions::kShowWaySeconds - 0.3);
+    game.advance(kIdleSeconds + kShowWaySeconds - 0.3);
     const std::vector<NodeState> before = snapshot(game);
     const bw::Vec2 target = c.target(game);
     auto* train = game.screen<Train_view>();
@@ -375,7 +383,7 @@ TEST(Instructions, ATouchGameHintBreathesOverTheRightItemOnly) {
     GameHarness game(15);
     ASSERT_TRUE(game.startScreen("Correct_Color"));
     auto* screen = game.screen<TouchItemGame>();
-    game.advance(Instructions::kIdleSeconds + Instructions::kShowWaySeconds + 0.5);
+    game.advance(kIdleSeconds + kShowWaySeconds + 0.5);
     Instructions* help = instructionsOf(game);
     ASSERT_TRUE(help->showingWay());
     bw::Sprite* right = screen->item_sprite[screen->target_no];
@@ -455,7 +463,7 @@ TEST(Instructions, NothingIsSaidWhileInputIsOff) {
     EXPECT_EQ(timesSaid(game, line), 0);
     EXPECT_FALSE(instructionsOf(game)->showingWay());
     bw::Director::getInstance()->getEventDispatcher()->setEnabled(true);
-    game.advance(Instructions::kFirstSaySeconds + 0.1);
+    game.advance(kFirstSaySeconds + 0.1);
     EXPECT_EQ(timesSaid(game, line), 1);
 }
 
@@ -471,7 +479,7 @@ TEST(Instructions, AScreenReachedThroughAWipeSpeaksOnceTheWipeIsOver) {
     ASSERT_TRUE(game.waitForScreen("Level_Screen"));
     const double inPlace = game.gameTime();
     EXPECT_GE(inPlace - wipeStart, 1.0 - GameHarness::kFrame);
-    game.advance(Instructions::kFirstSaySeconds - 0.2);
+    game.advance(kFirstSaySeconds - 0.2);
     EXPECT_EQ(timesSaid(game, "say_level.mp3"), 0);
     game.advance(0.4);
     EXPECT_EQ(timesSaid(game, "say_level.mp3"), 1);
