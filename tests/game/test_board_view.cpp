@@ -284,6 +284,37 @@ TEST_F(BoardView, TheBoardShowsEntriesOneToItsCountAndNoLookAlikes) {
     EXPECT_EQ(screen->board_toy[3]->getPosition(), bw::Vec2(0, 0));
 }
 
+// The count at launch is the unbroken run of entries that have a picture: an entry whose
+// picture is empty or gone (its place still stored) ends the run, so the next toy placed fills
+// it rather than a toy with nothing to show being counted.
+TEST_F(BoardView, TheCountAtLaunchEndsAtTheFirstEntryWithoutAPicture) {
+    const char* kGone = nullptr;  // the picture's key deleted, its place kept
+    struct Case {
+        std::vector<const char*> pictures;  // entries 1, 2, ...
+        int count;
+    };
+    const Case cases[] = {
+        {{"Board_view_Toy_1.png", "Board_view_Toy_2.png", "Board_view_Toy_3.png"}, 3},
+        {{"Board_view_Toy_1.png", "", "Board_view_Toy_3.png"}, 1},
+        {{"", "Board_view_Toy_2.png"}, 0},
+        {{"Board_view_Toy_1.png", "Board_view_Toy_2.png", kGone, "Board_view_Toy_4.png"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.count));
+        for (int n = 1; n <= 4; ++n)
+            store()->deleteValueForKey(stored_key::image_toy_onBoard(n).c_str());
+        for (size_t i = 0; i < c.pictures.size(); ++i) {
+            const int n = int(i) + 1;
+            if (c.pictures[i])
+                store()->setStringForKey(stored_key::image_toy_onBoard(n).c_str(), c.pictures[i]);
+            store()->setFloatForKey(stored_key::toy_onBoard_X(n).c_str(), 400.0f + 50 * n);
+            store()->setFloatForKey(stored_key::toy_onBoard_Y(n).c_str(), 450);
+        }
+        restartKeepingData();
+        EXPECT_EQ(_no_of_toy_Board, c.count);
+    }
+}
+
 TEST_F(BoardView, TheBoardDrawnFromItsPictureLooksAsItsToysDrawnOneByOne) {
     const int stored = 150;
     for (int n = 1; n <= stored; ++n) {
