@@ -6,6 +6,7 @@
 #include <jni.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -72,6 +73,127 @@ std::string jvmOutputDuring(F body) {
     std::filesystem::remove_all(dir, ignored);
     return out;
 }
+
+// Counts the local references the calling thread's own code holds through JNI: a counting copy
+// of the JNI function table goes in front of the JVM's for as long as it lives, so a reference
+// made and not deleted shows on every JVM (current JDKs no longer warn about local references
+// beyond a frame's capacity under -Xcheck:jni). Only the outermost calls count: what the JDK's
+// own native methods make while Java code runs inside a call (loading a class, building an
+// exception) goes with their frames.
+class LocalRefCount {
+public:
+    explicit LocalRefCount(JNIEnv* env) : env_(env), jvm_(env->functions), table_(*jvm_) {
+        active() = this;
+        table_.FindClass = [](JNIEnv* e, const char* name) {
+            Call call;
+            return call.made(jvm()->FindClass(e, name));
+        };
+        table_.GetObjectClass = [](JNIEnv* e, jobject o) {
+            Call call;
+            return call.made(jvm()->GetObjectClass(e, o));
+        };
+        table_.ExceptionOccurred = [](JNIEnv* e) {
+            Call call;
+            return call.made(jvm()->ExceptionOccurred(e));
+        };
+        table_.NewLocalRef = [](JNIEnv* e, jobject o) {
+            Call call;
+            return call.made(jvm()->NewLocalRef(e, o));
+        };
+        table_.NewStringUTF = [](JNIEnv* e, const char* text) {
+            Call call;
+            return call.made(jvm()->NewStringUTF(e, text));
+        };
+        table_.GetStaticMethodID = [](JNIEnv* e, jclass c, const char* name, const char* sig) {
+            Call call;  // may initialise the class: Java code runs
+            return jvm()->GetStaticMethodID(e, c, name, sig);
+        };
+        table_.GetMethodID = [](JNIEnv* e, jclass c, const char* name, const char* sig) {
+            Call call;
+            return jvm()->GetMethodID(e, c, name, sig);
+        };
+        table_.CallObjectMethodV = [](JNIEnv* e, jobject o, jmethodID m, va_list args) {
+            Call call;
+            return call.made(jvm()->CallObjectMethodV(e, o, m, args));
+        };
+        table_.CallObjectMethodA = [](JNIEnv* e, jobject o, jmethodID m, const jvalue* args) {
+            Call call;
+            return call.made(jvm()->CallObjectMethodA(e, o, m, args));
+        };
+        table_.CallStaticVoidMethodV = [](JNIEnv* e, jclass c, jmethodID m, va_list args) {
+            Call call;
+            jvm()->CallStaticVoidMethodV(e, c, m, args);
+        };
+        table_.CallStaticVoidMethodA = [](JNIEnv* e, jclass c, jmethodID m, const jvalue* args) {
+            Call call;
+            jvm()->CallStaticVoidMethodA(e, c, m, args);
+        };
+        table_.CallStaticFloatMethodV = [](JNIEnv* e, jclass c, jmethodID m, va_list args) {
+            Call call;
+            return jvm()->CallStaticFloatMethodV(e, c, m, args);
+        };
+        table_.CallStaticFloatMethodA = [](JNIEnv* e, jclass c, jmethodID m, const jvalue* args) {
+            Call call;
+            return jvm()->CallStaticFloatMethodA(e, c, m, args);
+        };
+        table_.DeleteLocalRef = [](JNIEnv* e, jobject o) {
+            Call call;
+            if (o && call.outermost()) --active()->live_;
+            jvm()->DeleteLocalRef(e, o);
+        };
+        table_.PushLocalFrame = [](JNIEnv* e, jint capacity) {
+            Call call;
+            jint rc = jvm()->PushLocalFrame(e, capacity);
+            if (rc == 0 && call.outermost()) active()->frames_.push_back(active()->live_);
+            return rc;
+        };
+        table_.PopLocalFrame = [](JNIEnv* e, jobject result) {
+            Call call;
+            LocalRefCount* me = active();
+            if (call.outermost() && !me->frames_.empty()) {
+                me->live_ = me->frames_.back();
+                me->frames_.pop_back();
+            }
+            return call.made(jvm()->PopLocalFrame(e, result));
+        };
+        env_->functions = &table_;
+    }
+    ~LocalRefCount() {
+        env_->functions = jvm_;
+        active() = nullptr;
+    }
+    LocalRefCount(const LocalRefCount&) = delete;
+    LocalRefCount& operator=(const LocalRefCount&) = delete;
+    /// References made and not yet let go since the count began.
+    long live() const { return live_; }
+
+private:
+    static LocalRefCount*& active() {
+        static LocalRefCount* count = nullptr;
+        return count;
+    }
+    static const JNINativeInterface_* jvm() { return active()->jvm_; }
+    // One JNI call of the table; calls made while another runs are nested in Java code.
+    struct Call {
+        Call() { ++active()->depth_; }
+        ~Call() { --active()->depth_; }
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+        bool outermost() const { return active()->depth_ == 1; }
+        template <class T>
+        T made(T ref) const {
+            if (ref && outermost()) ++active()->live_;
+            return ref;
+        }
+    };
+
+    JNIEnv* env_;
+    const JNINativeInterface_* jvm_;
+    JNINativeInterface_ table_;
+    long live_ = 0;
+    int depth_ = 0;
+    std::vector<long> frames_;
+};
 
 class JniHostTest : public ::testing::Test {
 protected:
@@ -171,7 +293,9 @@ TEST_F(JniHostTest, AThousandCallsLeakNoLocalReference) {
     HostBridge* bridge = hostBridge();
     int before = host.count("hideAdCalls");
     setLogEcho(LogLevel::Error, true);
+    long leftBehind = -1;
     std::string clean = jvmOutputDuring([&] {
+        LocalRefCount refs(env_);
         for (int i = 0; i < 2000; ++i) {
             HostMethod hide = bridge->getStaticMethodInfo(kHost, "hideAd", "()V");
             bridge->callStaticVoid(hide);
@@ -181,19 +305,25 @@ TEST_F(JniHostTest, AThousandCallsLeakNoLocalReference) {
             bridge->releaseClass(scale);
             HostMethod missing = bridge->getStaticMethodInfo(kHost, "nothing", "()V");
             bridge->releaseClass(missing);
+            HostMethod throwing = bridge->getStaticMethodInfo(kHost, "throwing", "()V");
+            bridge->callStaticVoid(throwing);
+            bridge->releaseClass(throwing);
         }
+        leftBehind = refs.live();
     });
     setLogEcho(LogLevel::Debug);
     EXPECT_EQ(host.count("hideAdCalls"), before + 2000);
+    EXPECT_EQ(leftBehind, 0);
+    // -Xcheck:jni's other warnings (a call made with an exception pending) stay silent too.
     EXPECT_EQ(clean.find("WARNING"), std::string::npos) << clean.substr(0, 2000);
 
-    // The watch works: references kept on purpose are reported by the JVM.
-    std::string leaky = jvmOutputDuring([&] {
-        env_->PushLocalFrame(16);
-        for (int i = 0; i < 100; ++i) bridge->getStaticMethodInfo(kHost, "hideAd", "()V");
-        env_->PopLocalFrame(nullptr);
-    });
-    EXPECT_NE(leaky.find("JNI local refs"), std::string::npos);
+    // The count works: references kept on purpose are seen, and a popped frame takes its own.
+    LocalRefCount refs(env_);
+    env_->PushLocalFrame(16);
+    for (int i = 0; i < 100; ++i) bridge->getStaticMethodInfo(kHost, "hideAd", "()V");
+    EXPECT_GE(refs.live(), 100);
+    env_->PopLocalFrame(nullptr);
+    EXPECT_EQ(refs.live(), 0);
 }
 
 TEST_F(JniHostTest, AThreadUnknownToTheJvmIsAttached) {

@@ -1,7 +1,7 @@
 #pragma once
 // The one JVM of a test process, started on first use through the invocation interface with the
-// test classes on its class path and -Xcheck:jni, whose warnings (local references beyond
-// capacity, calls with an exception pending) the tests watch for.
+// test classes on its class path and -Xcheck:jni, whose warnings (calls with an exception
+// pending; on older JDKs also local references beyond capacity) the tests watch for.
 
 #include <jni.h>
 
