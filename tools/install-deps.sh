@@ -21,6 +21,9 @@ build_packages=(
 # the test assets_speech) hears every spoken file with the offline recogniser.
 test_packages=(
     python3 pocketsphinx pocketsphinx-en-us ffmpeg
+    # the Android build check (tools/check-android.sh): Debian's sources through apt-get source,
+    # SQLite's amalgamation made with its tclsh script, the library read with readelf and nm
+    tcl xz-utils debian-archive-keyring binutils
 )
 # Only needed to regenerate Resources/ (tools/assets).
 asset_packages=(

@@ -132,6 +132,10 @@ phase_start "install and Debian package (optimised build)"
 tools/check-package.sh build
 phase_end
 
+phase_start "Android build check (platform/android from Debian's sources, build/android-check/)"
+tools/check-android.sh build
+phase_end
+
 phase_start "tests and bounded libFuzzer runs (clang sanitizer build)"
 run_tests build-asan --timeout 900 -LE release-only
 phase_end
