@@ -1,7 +1,9 @@
 #include "app/DeviceLanguage.h"
 
 #include <cctype>
-#include <cstdlib>
+#include <vector>
+
+#include "platform/DeviceLocale.h"
 
 namespace {
 std::optional<DeviceLanguage> g_override;
@@ -25,14 +27,6 @@ constexpr LanguageCode kLanguageCodes[] = {
     {"bg", DeviceLanguage::Bulgarian},
 };
 
-/// The first of LC_ALL, LC_MESSAGES, LANG that is set and not empty (POSIX precedence).
-std::string localeFromEnvironment() {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) return value;
-    }
-    return {};
-}
 }  // namespace
 
 DeviceLanguage languageOfLocale(const std::string& locale) {
@@ -50,7 +44,9 @@ DeviceLanguage languageOfLocale(const std::string& locale) {
 
 DeviceLanguage getCurrentLanguage() {
     if (g_override) return *g_override;
-    return languageOfLocale(localeFromEnvironment());
+    // The device's language is its most preferred one.
+    const std::vector<std::string> locales = bw::preferredLocales();
+    return languageOfLocale(locales.empty() ? std::string() : locales.front());
 }
 
 void setDeviceLanguage(std::optional<DeviceLanguage> language) {

@@ -1,7 +1,8 @@
 #pragma once
-// The language the device is set to, as the platform reports it. On the desktop it comes from
-// the locale environment (LC_ALL, then LC_MESSAGES, then LANG: "ar_EG.UTF-8" is Arabic); tests
-// and the host glue may set it instead.
+// The language the device is set to, as the platform reports it: the first of its preferred
+// locales (platform/DeviceLocale.h; on the phone its settings, on the desktop the locale
+// environment, both through SDL: "ar_EG" is Arabic); English when none is known. Tests may set
+// it instead.
 
 #include <optional>
 #include <string>
@@ -29,9 +30,10 @@ enum class DeviceLanguage {
     Other,
 };
 
-/// The device's language: the one set by setDeviceLanguage, else the locale environment's.
+/// The device's language: the one set by setDeviceLanguage, else the platform's first
+/// preferred locale's.
 DeviceLanguage getCurrentLanguage();
-/// Fixes the answer of getCurrentLanguage (std::nullopt: read the environment again).
+/// Fixes the answer of getCurrentLanguage (std::nullopt: ask the platform again).
 void setDeviceLanguage(std::optional<DeviceLanguage> language);
 /// The language of a locale name such as "ar_EG.UTF-8", "de", "pt_BR@euro"; English for "", "C"
 /// and "POSIX"; Other for a language without an entry.

@@ -23,9 +23,11 @@
 #include "gfx/sdl/SdlOffscreen.h"
 #include "gfx/sdl/SdlRenderer.h"
 #include "gfx/sdl/SdlTextRenderer.h"
+#include "platform/DeviceLocale.h"
 #include "platform/FileUtils.h"
 #include "platform/HostBridge.h"
 #include "platform/sdl/SdlFileSource.h"
+#include "platform/sdl/SdlLocale.h"
 #include "scene/RenderTexture.h"
 #include "storage/KeyValueStore.h"
 
@@ -93,6 +95,8 @@ void SdlGame::useFiles() {
     files->setResourceRoot(setup_.resourceRoot);
     files->setWritablePath(setup_.dataFolder);
     platformLog(LogLevel::Info, "files", "the game's assets: %s", setup_.resourceRoot.c_str());
+    // The device's languages through SDL too: the phone's settings, the desktop's environment.
+    setLocaleSource(sdlPreferredLocales);
 }
 
 void SdlGame::openStore() {
@@ -291,6 +295,7 @@ void SdlGame::shutdown(const std::function<void(WindowState&)>& beforeWindowClos
     setOffscreenRenderer(nullptr);
     setHostBridge(nullptr);
     FileUtils::getInstance()->setFileSource(nullptr);
+    setLocaleSource(nullptr);
     AudioEngine::getInstance()->setBackend(nullptr);  // closes the device while SDL still runs
     if (KeyValueStore::getInstance()->isOpen()) {
         KeyValueStore::getInstance()->flush();

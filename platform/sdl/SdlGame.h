@@ -1,10 +1,11 @@
 #pragma once
 // The game on SDL, as the phone and the desktop both run it: the files (assets through SDL's
-// file reading, the store in the data folder), SDL with its drawing, text and sound backends,
-// the application and its view, the window and its renderer, the host bridge, then the frame
-// loop in the window and the way down again. What only one platform has (the desktop's command
-// line, script, trace, kept window size and data-folder lock; the phone's JNI host and device
-// log) stays with that platform, which fills a GameSetup and may step in between the steps.
+// file reading, the store in the data folder), the device's languages (SDL's preferred locales),
+// SDL with its drawing, text and sound backends, the application and its view, the window and its
+// renderer, the host bridge, then the frame loop in the window and the way down again. What only
+// one platform has (the desktop's command line, script, trace, kept window size and data-folder
+// lock; the phone's JNI host and device log) stays with that platform, which fills a GameSetup and
+// may step in between the steps.
 //
 //   bw::GameSetup setup;
 //   setup.dataFolder = ...;            // where the store lives

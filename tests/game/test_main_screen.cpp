@@ -2,9 +2,11 @@
 // build, input off for the first second, the touch rules in their order, the video button, the
 // back key, and the home-screen look of the train.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
@@ -18,6 +20,8 @@
 #include "menus/Level_Screen.h"
 #include "menus/Main_Screen.h"
 
+#include "platform/DeviceLocale.h"
+#include "platform/sdl/SdlLocale.h"
 #include "scene/Layer.h"
 #include "scene/Sprite.h"
 
@@ -260,14 +264,24 @@ TEST(DeviceLanguage, LocaleNames) {
     EXPECT_EQ(languageOfLocale("sw_KE"), DeviceLanguage::Other);
 }
 
-TEST(DeviceLanguage, EnvironmentInPosixOrder) {
+// The device's language is the first of the platform's preferred locales, read through SDL as
+// on the phone; on Linux SDL takes them from LANGUAGE, LC_ALL, LC_MESSAGES and LANG in that
+// order, and its preferred-locales hint stands over them.
+TEST(DeviceLanguage, FirstPreferredLocaleThroughSdl) {
     setDeviceLanguage(std::nullopt);
+    bw::setLocaleSource(nullptr);
+    EXPECT_EQ(getCurrentLanguage(), DeviceLanguage::English);  // no platform: none known
+    bw::setLocaleSource(bw::sdlPreferredLocales);
+    unsetenv("LANGUAGE");
     setenv("LC_ALL", "", 1);
     setenv("LC_MESSAGES", "fr_FR.UTF-8", 1);
     setenv("LANG", "ko_KR.UTF-8", 1);
     EXPECT_EQ(getCurrentLanguage(), DeviceLanguage::French);
     setenv("LC_ALL", "ru_RU.UTF-8", 1);
     EXPECT_EQ(getCurrentLanguage(), DeviceLanguage::Russian);
+    SDL_SetHint(SDL_HINT_PREFERRED_LOCALES, "ar_EG,en_GB");
+    EXPECT_EQ(getCurrentLanguage(), DeviceLanguage::Arabic);
+    SDL_SetHint(SDL_HINT_PREFERRED_LOCALES, nullptr);
     setDeviceLanguage(DeviceLanguage::Japanese);
     EXPECT_EQ(getCurrentLanguage(), DeviceLanguage::Japanese);
     setDeviceLanguage(std::nullopt);
@@ -275,6 +289,7 @@ TEST(DeviceLanguage, EnvironmentInPosixOrder) {
     unsetenv("LC_MESSAGES");
     unsetenv("LANG");
     EXPECT_EQ(getCurrentLanguage(), DeviceLanguage::English);
+    bw::setLocaleSource(nullptr);
 }
 
 }  // namespace

@@ -18,9 +18,11 @@
 #include "core/Application.h"
 #include "core/CanvasView.h"
 #include "core/Transition.h"
+#include "platform/DeviceLocale.h"
 #include "platform/FileUtils.h"
 #include "platform/TempFolder.h"
 #include "platform/sdl/SdlFileSource.h"
+#include "platform/sdl/SdlLocale.h"
 #include "storage/KeyValueStore.h"
 
 // --- Recording host ---------------------------------------------------------------------------
@@ -121,6 +123,8 @@ GameHarness::GameHarness(uint64_t seed) {
     bw::FileUtils::getInstance()->setFileSource(bw::createSdlFileSource());
     bw::FileUtils::getInstance()->setResourceRoot(BW_SOURCE_DIR "/Resources");
     bw::FileUtils::getInstance()->setWritablePath(dataFolder_);
+    // The device's languages through SDL, as the game's platform start-up installs them.
+    bw::setLocaleSource(bw::sdlPreferredLocales);
 
     director->setSceneObserver(
         [this](bw::Scene* scene, const std::string& transition, float duration) {
@@ -143,6 +147,7 @@ GameHarness::~GameHarness() {
     bw::setLogEcho(bw::LogLevel::Debug);
     bw::KeyValueStore::getInstance()->close();
     bw::FileUtils::getInstance()->setFileSource(nullptr);
+    bw::setLocaleSource(nullptr);
     if (!dataFolder_.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(dataFolder_, ignored);

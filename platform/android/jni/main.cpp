@@ -21,6 +21,7 @@
 #include <string>
 
 #include "SdlGame.h"
+#include "app/Globals.h"
 
 #include "base/Log.h"
 #include "platform/FileUtils.h"
@@ -102,10 +103,13 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     return JNI_VERSION_1_6;
 }
 
-/// Run by SDL's activity on the game's thread; returns when the activity ends the game. The
-/// process often stays after that, and the next launch runs this again in it: every run starts
-/// the game afresh (the game's init entry puts its globals back).
+/// Run by SDL's activity on the game's thread; returns when the activity ends the game.
 extern "C" JNIEXPORT int SDL_main(int /*argc*/, char* /*argv*/[]) {
+    // The process often outlives the game (the exit dialog ends the activity, not the process)
+    // and the next launch runs here again in it: every run starts from the globals' start
+    // values, nothing of the last run's level, train, music switch or screens (whose pointers
+    // would dangle). What lasts is in the store.
+    resetGlobals();
     std::string error;
     int code = 0;
     bw::SdlGame game;
