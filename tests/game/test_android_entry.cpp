@@ -1,16 +1,20 @@
-// The Android entry (platform/android/jni/main.cpp) as the device loads it: a shared library
-// with JNI_OnLoad and SDL_main, opened with dlopen and started the way SDL's activity starts it.
-// Its resources root is empty, so the game finds every asset by relative names through SDL's
-// file reading, as on a phone among the APK's assets (here: the working folder).
+// The Android entry (platform/android/jni/main.cpp) as the device loads it: a shared library of
+// the phone's own source list with JNI_OnLoad and SDL_main, opened with dlopen and started the
+// way SDL's activity starts it, on a thread of its own. Its resources root is empty, so the game
+// finds every asset by relative names through SDL's file reading, as on a phone among the APK's
+// assets (here: the working folder). The library has its own copy of the game's globals, read
+// and written here through their names as the library exports them.
 
 #include <SDL.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <string>
@@ -21,51 +25,162 @@
 
 namespace {
 
-TEST(AndroidEntry, SdlMainRunsTheGameFromRelativeAssetNamesAndStoresInItsDataFolder) {
-    void* library = dlopen(BW_ANDROID_CHECK_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    EXPECT_NE(dlsym(library, "JNI_OnLoad"), nullptr);
-    auto sdlMain = reinterpret_cast<int (*)(int, char**)>(dlsym(library, "SDL_main"));
-    ASSERT_NE(sdlMain, nullptr);
+/// The library, opened once for the whole program as SDL's activity loads it once per process;
+/// it stays loaded, as on a phone.
+void* entryLibrary() {
+    static void* library = dlopen(BW_ANDROID_CHECK_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    return library;
+}
 
-    std::string data = bw::makeTempFolder("bw-android");
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
+template <typename T>
+T* symbol(const char* name) {
+    return reinterpret_cast<T*>(dlsym(entryLibrary(), name));
+}
+
+/// What the game's thread showed when its window opened (SDL's window-shown event).
+struct WindowSeen {
+    std::atomic<bool> shown{false};
+    std::string orientations;  ///< SDL_HINT_ORIENTATIONS then
+    Uint32 flags = 0;
+    std::function<void()> onGameThread;  ///< run there too, the game launched up to its window
+};
+
+int watchWindow(void* data, SDL_Event* event) {
+    auto* seen = static_cast<WindowSeen*>(data);
+    if (event->type != SDL_WINDOWEVENT || event->window.event != SDL_WINDOWEVENT_SHOWN ||
+        seen->shown)
+        return 1;
+    const char* hint = SDL_GetHint(SDL_HINT_ORIENTATIONS);
+    seen->orientations = hint ? hint : "";
+    if (SDL_Window* window = SDL_GetWindowFromID(event->window.windowID))
+        seen->flags = SDL_GetWindowFlags(window);
+    if (seen->onGameThread) seen->onGameThread();
+    seen->shown = true;
+    return 1;
+}
+
+struct EntryRun {
+    int code = -1;
+    std::string printed;  ///< standard error of the run
+};
+
+/// One launch as SDL's activity makes it: SDL_main on the game's thread, in the Resources folder;
+/// once the window is open, the activity ending the game (SDL_QUIT).
+EntryRun runSdlMain(WindowSeen& seen, const std::string& scratch) {
+    EntryRun run;
+    auto sdlMain = symbol<int(int, char**)>("SDL_main");
+    if (!sdlMain) return run;
     char* cwd = getcwd(nullptr, 0);
-    ASSERT_EQ(chdir(BW_SOURCE_DIR "/Resources"), 0);
-    std::string errors = data + "/stderr.txt";
-    fflush(stderr);
+    EXPECT_EQ(chdir(BW_SOURCE_DIR "/Resources"), 0);
+    const std::string errors = scratch + "/stderr.txt";
+    std::fflush(stderr);
     int savedStderr = dup(2);
     FILE* capture = std::fopen(errors.c_str(), "w");
     dup2(fileno(capture), 2);
 
-    // The game's thread, as SDL's activity runs it; the activity ending the game is SDL_QUIT.
+    SDL_AddEventWatch(watchWindow, &seen);  // SDL's quit at the end of the run takes it away
     std::future<int> game =
         std::async(std::launch::async, [sdlMain] { return sdlMain(0, nullptr); });
     while (game.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
-        if (SDL_WasInit(SDL_INIT_EVENTS)) {
+        if (seen.shown) {
             SDL_Event quit{};
             quit.type = SDL_QUIT;
             SDL_PushEvent(&quit);
         }
     }
-    int code = game.get();
+    run.code = game.get();
 
-    fflush(stderr);
+    std::fflush(stderr);
     dup2(savedStderr, 2);
     close(savedStderr);
     std::fclose(capture);
     EXPECT_EQ(chdir(cwd), 0);
     std::free(cwd);
     std::ifstream in(errors);
-    std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    run.printed.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return run;
+}
 
-    EXPECT_EQ(code, 0) << printed;
+class AndroidEntry : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(entryLibrary(), nullptr) << dlerror();
+        data_ = bw::makeTempFolder("bw-android");
+        setenv("XDG_DATA_HOME", data_.c_str(), 1);
+    }
+    void TearDown() override { std::filesystem::remove_all(data_); }
+    std::string data_;
+};
+
+TEST_F(AndroidEntry, SdlMainPlaysFullScreenInLandscapeFromRelativeAssetNames) {
+    EXPECT_NE(symbol<void>("JNI_OnLoad"), nullptr);
+    WindowSeen seen;
+    EntryRun run = runSdlMain(seen, data_);
+
+    EXPECT_EQ(run.code, 0) << run.printed;
+    ASSERT_TRUE(seen.shown) << run.printed;
+    // SDL turns the phone to what the hint allows when the window opens: landscape either way
+    // up, never portrait; and the window is the whole screen, not one the user resizes.
+    EXPECT_EQ(seen.orientations, "LandscapeLeft LandscapeRight");
+    EXPECT_TRUE((seen.flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP);
+    EXPECT_FALSE(seen.flags & SDL_WINDOW_RESIZABLE);
     // Every picture, sound, font and effect of the first screen was found: none is reported.
     for (const char* report : {"[audio]", "[textures]", "[text]", "[particles]", "[files] refused"})
-        EXPECT_EQ(printed.find(report), std::string::npos) << printed;
-    EXPECT_TRUE(std::filesystem::exists(data + "/bramblewick/store.sqlite")) << printed;
-    std::filesystem::remove_all(data);
-    // The library stays loaded: the game it started keeps its objects to the end, as on a phone.
+        EXPECT_EQ(run.printed.find(report), std::string::npos) << run.printed;
+    EXPECT_TRUE(std::filesystem::exists(data_ + "/bramblewick/store.sqlite")) << run.printed;
+}
+
+TEST_F(AndroidEntry, ALaunchInTheSameProcessStartsAfreshInTheDevicesLanguage) {
+    int* levelStack = symbol<int>("level_stack");
+    int* levelNo = symbol<int>("level_no");
+    int* wagonColours = symbol<int>("wagon_set_no");
+    int* trainToy = symbol<int>("train_toy");
+    bool* musicOn = symbol<bool>("is_music_on");
+    void** countToysTrain = symbol<void*>("train_count_toys");
+    auto titleForDeviceLanguage = symbol<int()>("_ZN11Main_Screen22titleForDeviceLanguageEv");
+    ASSERT_TRUE(levelStack && levelNo && wagonColours && trainToy && musicOn && countToysTrain &&
+                titleForDeviceLanguage);
+
+    WindowSeen first;
+    EXPECT_EQ(runSdlMain(first, data_).code, 0);
+    // What the first run left behind when the exit dialog ended the activity: a level under
+    // way, a coloured train carrying a toy, the music off, a train of a screen now destroyed.
+    *levelStack = 3;
+    *levelNo = 4;
+    for (int wagon = 1; wagon <= 4; ++wagon) wagonColours[wagon] = 2;
+    *trainToy = 3;
+    *musicOn = false;
+    static int destroyedTrain;
+    *countToysTrain = &destroyedTrain;
+
+    // The phone set to French, then English: SDL's preferred locales, which SDL reads from the
+    // phone's settings there and from its hint here (the locale environment says otherwise).
+    setenv("SDL_PREFERRED_LOCALES", "fr_FR,en_GB", 1);
+    WindowSeen second;
+    int level = 0, step = 0, colours = 0, toy = -1, title = 0;
+    bool music = false;
+    void* train = &destroyedTrain;
+    second.onGameThread = [&] {
+        level = *levelStack;
+        step = *levelNo;
+        for (int wagon = 1; wagon <= 4; ++wagon) colours += wagonColours[wagon];
+        toy = *trainToy;
+        music = *musicOn;
+        train = *countToysTrain;
+        title = titleForDeviceLanguage();
+    };
+    EntryRun run = runSdlMain(second, data_);
+    unsetenv("SDL_PREFERRED_LOCALES");
+
+    EXPECT_EQ(run.code, 0) << run.printed;
+    ASSERT_TRUE(second.shown) << run.printed;
+    EXPECT_EQ(level, 1);
+    EXPECT_EQ(step, 1);
+    EXPECT_EQ(colours, 0);
+    EXPECT_EQ(toy, 0);
+    EXPECT_TRUE(music);
+    EXPECT_EQ(train, nullptr);
+    EXPECT_EQ(title, 4);  // the French title on a first run
 }
 
 }  // namespace
