@@ -40,6 +40,32 @@ protected:
     std::string dir_;
 };
 
+/// Of a 19 x 19 grid of samples inside `own`, the opaque ones, and of those the ones that the
+/// screenshot `screen` shows in the picture's colour (each channel within 48) at the same place
+/// of `box` ([x, y, w, h] on the canvas, as a dump gives it): whether the picture is drawn there
+/// and not hidden under something else.
+struct SamplesSeen {
+    int opaque = 0;
+    int matching = 0;
+};
+SamplesSeen samplesSeen(const bw::PixelPicture& own, const bw::PixelPicture& screen,
+                        const std::vector<double>& box) {
+    SamplesSeen seen;
+    for (int i = 1; i < 20; ++i)
+        for (int j = 1; j < 20; ++j) {
+            double u = i / 20.0, v = j / 20.0;  // v from the top
+            bw::Color4B colour = own.at(int(u * own.width), int(v * own.height));
+            if (colour.a < 250) continue;
+            bw::Color4B shown =
+                screen.atCanvas(float(box[0] + u * box[2]), float(box[1] + (1 - v) * box[3]));
+            ++seen.opaque;
+            auto near = [](int a, int b) { return std::abs(a - b) <= 48; };
+            if (near(colour.r, shown.r) && near(colour.g, shown.g) && near(colour.b, shown.b))
+                ++seen.matching;
+        }
+    return seen;
+}
+
 }  // namespace
 
 TEST_F(ProgramTest, HeadlessScriptWritesJsonLinesTraceToStandardOutput) {
@@ -229,20 +255,9 @@ TEST_F(ProgramTest, LanguageChooserScreenshotShowsTheButtonsOverTheBoard) {
         ASSERT_TRUE(bw::loadPicturePng(BW_SOURCE_DIR "/Resources/images/" + image, picture))
             << image;
         // Where the button's own picture is opaque, the screenshot shows the button's colour.
-        int opaque = 0, matching = 0;
-        for (int i = 1; i < 20; ++i)
-            for (int j = 1; j < 20; ++j) {
-                double u = i / 20.0, v = j / 20.0;  // v from the top
-                bw::Color4B own = picture.at(int(u * picture.width), int(v * picture.height));
-                if (own.a < 250) continue;
-                bw::Color4B seen =
-                    screen.atCanvas(float(box[0] + u * box[2]), float(box[1] + (1 - v) * box[3]));
-                ++opaque;
-                auto near = [](int a, int b) { return std::abs(a - b) <= 48; };
-                if (near(own.r, seen.r) && near(own.g, seen.g) && near(own.b, seen.b)) ++matching;
-            }
-        ASSERT_GT(opaque, 100) << image;
-        EXPECT_GE(matching, opaque * 9 / 10) << image << " is hidden under the board";
+        const SamplesSeen seen = samplesSeen(picture, screen, box);
+        ASSERT_GT(seen.opaque, 100) << image;
+        EXPECT_GE(seen.matching, seen.opaque * 9 / 10) << image << " is hidden under the board";
     }
 }
 
@@ -351,22 +366,11 @@ TEST_F(ProgramTest, EveryDragGameDrawsTheHintsHandOverTheScreen) {
 
         bw::PixelPicture picture;
         ASSERT_TRUE(bw::loadPicturePng(shot, picture));
-        int opaque = 0, matching = 0;
-        for (int i = 1; i < 20; ++i)
-            for (int j = 1; j < 20; ++j) {
-                double u = i / 20.0, v = j / 20.0;  // v from the top
-                bw::Color4B own = hand.at(int(u * hand.width), int(v * hand.height));
-                if (own.a < 250) continue;
-                bw::Color4B seen =
-                    picture.atCanvas(float(box[0] + u * box[2]), float(box[1] + (1 - v) * box[3]));
-                ++opaque;
-                auto near = [](int a, int b) { return std::abs(a - b) <= 48; };
-                if (near(own.r, seen.r) && near(own.g, seen.g) && near(own.b, seen.b)) ++matching;
-            }
-        ASSERT_GT(opaque, 100);
+        const SamplesSeen seen = samplesSeen(hand, picture, box);
+        ASSERT_GT(seen.opaque, 100);
         // The hand is small and its thick outline takes a good share of the samples, whose
         // edges the software renderer may land a pixel off: 4 in 5 are the hand's own colour.
-        EXPECT_GE(matching, opaque * 8 / 10) << "the hand is hidden";
+        EXPECT_GE(seen.matching, seen.opaque * 8 / 10) << "the hand is hidden";
     }
 }
 

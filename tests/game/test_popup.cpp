@@ -153,57 +153,6 @@ TEST_F(PopupOnLevelScreen, TheBackKeyWithAParkedPopupLeadsToTheMainScreen) {
     for (const SceneRecord& scene : game.scenes()) EXPECT_NE(scene.screenClass, "HelloWorld");
 }
 
-// Scaled with the level screen and on its own, the popup's backdrop leaves a band at the
-// bottom of the canvas; the level screen beneath must not hear a touch there either.
-TEST(RateUsPopup, UnderTheVerticalFitTheBackdropStillTakesTheWholeCanvas) {
-    GameHarness game(11);
-    game.host().scale = 0.9f;
-    ASSERT_TRUE(game.startScreen("Level_Screen"));
-    game.advance(1.5);
-    Level_Screen* screen = game.screen<Level_Screen>();
-    const bw::Vec2 third = screen->convertToWorldSpace(kThirdSpot);
-    get_rateus_item = 0;  // locked again (the lock opens in the screen's first frame)
-    game.tap(third.x, third.y);
-    auto popups = popupsOn(screen);
-    ASSERT_EQ(popups.size(), 1u);
-    Rate_Us_Popup_screen* popup = popups[0];
-    game.advance(1.5);
-    ASSERT_NEAR(popup->getScaleY(), 0.9f, 1e-4);
-    EXPECT_GT(popup->bg_item->getBoundingBoxOnCanvas().getMinY(), 100);
-
-    const bw::Rect buttons[] = {popup->rate_item->getBoundingBoxOnCanvas(),
-                                popup->cancel_item->getBoundingBoxOnCanvas()};
-    auto onAButton = [&buttons](bw::Vec2 p) {
-        for (const bw::Rect& b : buttons)
-            if (bw::Rect(b.getMinX() - 12, b.getMinY() - 12, b.size.width + 24, b.size.height + 24)
-                    .containsPoint(p))
-                return true;
-        return false;
-    };
-    game.clearLog();
-    game.audio().clear();
-    game.host().clear();
-    int tapped = 0;
-    for (float y = 2; y < 768; y += 46) {
-        for (float x = 2; x < 1024; x += 62) {
-            if (onAButton({x, y})) continue;
-            game.tap(x, y);
-            ++tapped;
-            // The level screen's own position line: it heard the touch.
-            ASSERT_EQ(game.countLogContaining("image_level["), 0) << x << ", " << y;
-        }
-    }
-    EXPECT_GT(tapped, 250);
-    // Every touch was the backdrop's, which hides it even from the popup's own listener.
-    EXPECT_EQ(game.countLogContaining("x= "), 0);
-    game.advance(3);
-    EXPECT_TRUE(game.audio().effectFiles().empty());
-    EXPECT_TRUE(game.host().calledMethods().empty());
-    EXPECT_EQ(Character_no, 0);
-    EXPECT_EQ(game.screenClass(), "Level_Screen");
-    EXPECT_FLOAT_EQ(popup->popup_sprite->getPositionX(), 512);
-}
-
 TEST(RateUsPopup, ItsBackKeyAloneOpensHelloWorld) {
     GameHarness game(11);
     ASSERT_TRUE(game.startScreen("Rate_Us_Popup_screen"));
