@@ -221,10 +221,10 @@ TEST_P(InstructionsOnEveryScreen, TheLineStopsWhenTheScreenIsLeft) {
     GameHarness game(21);
     ASSERT_TRUE(game.startScreen(c.screen));
     const std::string line = c.line(game);
-    game.advance(Instructions::kFirstSaySeconds + 0.1);
+    game.advance(kFirstSaySeconds + 0.1);
     const unsigned first = idOf(game, line);
     ASSERT_GT(first, 0u);
-    game.advance(Instructions::kIdleSeconds);  // said again as a hint
+    game.advance(kIdleSeconds);  // said again as a hint
     const unsigned again = idOf(game, line);
     ASSERT_GT(again, first);
     EXPECT_TRUE(stopped(game, first));
