@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "frame/CanvasScale.h"
 #include "frame/ScreenFrame.h"
+#include "frame/ScreenPictures.h"
 #include "train/Train_view.h"
 
 #include "action/CompositeActions.h"
@@ -66,6 +67,8 @@ void putToyInWagon(Train_view* train, int wagon, const std::string& image, bw::S
 }
 
 void handOver(ScreenFrame& screen, Train_view* train, bool trainLeaves) {
+    // The next screens' pictures are decoded while this one waits.
+    prefetchScreensAfter(screen.className());
     ScreenFrame* goer = &screen;
     auto goOn = bw::CallFunc::create([goer] { goer->GoTo_PlayArea(); });
     if (!trainLeaves) {

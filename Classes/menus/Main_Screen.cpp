@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "frame/CanvasScale.h"
 #include "frame/Navigation.h"
+#include "frame/ScreenPictures.h"
 #include "frame/ScreenRegistry.h"
 #include "frame/Sounds.h"
 #include "menus/Baby_setting_panel.h"
@@ -65,6 +66,8 @@ int Main_Screen::titleForDeviceLanguage() {
 
 bool Main_Screen::init() {
     if (!initFrame()) return false;
+    // The play button's wipe to the level screen finds that screen's pictures ready.
+    prefetchScreens({"Level_Screen"});
     const CanvasScale canvas = CanvasScale::current();
     const float sx = canvas.x;
     const float sy = canvas.y;

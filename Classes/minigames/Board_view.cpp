@@ -9,6 +9,7 @@
 #include "app/AdmobHelper.h"
 #include "app/Globals.h"
 #include "frame/Instructions.h"
+#include "frame/ScreenPictures.h"
 #include "frame/ScreenRegistry.h"
 #include "frame/Sounds.h"
 #include "minigames/MiniGameKit.h"
@@ -284,6 +285,7 @@ void Board_view::placeToy() {
 
     drag_image->setLocalZOrder(kDragZ);
     dragging = false;
+    prefetchScreensAfter(className());  // the train game's pictures, decoded while it waits
     runAction(bw::Sequence::create(bw::DelayTime::create(kHandOverDelay),
                                    bw::CallFunc::create([this] { GoTo_PlayArea(); }), nullptr));
 }

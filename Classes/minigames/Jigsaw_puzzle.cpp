@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Globals.h"
+#include "frame/ScreenPictures.h"
 #include "frame/ScreenRegistry.h"
 #include "frame/Sounds.h"
 #include "frame/TrainLoading.h"
@@ -177,6 +178,7 @@ void Jigsaw_puzzle::loadTrainWithToy() {
     if (wagon == kLastWagon) {
         handOver(*this, train_jigsaw_puzzle, true);
     } else {
+        prefetchScreensAfter(className());  // decoded while the finished puzzle waits
         runAction(bw::Sequence::create(bw::DelayTime::create(kHandOverSeconds),
                                        bw::CallFunc::create([this] { GoTo_PlayArea(); }), nullptr));
     }

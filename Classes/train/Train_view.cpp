@@ -6,6 +6,7 @@
 #include "app/Globals.h"
 #include "frame/CanvasScale.h"
 #include "frame/Instructions.h"
+#include "frame/ScreenPictures.h"
 #include "frame/ScreenRegistry.h"
 #include "frame/Sounds.h"
 
@@ -224,6 +225,7 @@ void Train_view::colourWagon(int n) {
 
     if (coloured_count == kWagons) {
         is_trainview_complete = true;
+        prefetchScreensAfter(className());  // the level's first game, decoded as the train leaves
         train_layer->runAction(
             bw::Sequence::create(bw::DelayTime::create(kDepartureWait),
                                  bw::MoveTo::create(kDepartureSeconds, kTrainGone),

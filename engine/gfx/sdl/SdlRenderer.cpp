@@ -10,6 +10,7 @@
 #include "base/Log.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/Texture2D.h"
+#include "gfx/sdl/SdlPrefetch.h"
 #include "gfx/sdl/SdlTextures.h"
 
 namespace bw {
@@ -86,9 +87,14 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool present)
         if (std::string(info.name).rfind("opengl", 0) == 0 && SDL_GL_GetCurrentContext())
             glFlush_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
     }
+    if (present_) prefetch_ = std::make_unique<SdlPrefetch>(renderer);
 }
 
 SdlRenderer::~SdlRenderer() {
+    prefetch_.reset();  // its worker stops; a texture it was filling goes
+    if (longestGap_ > 0)
+        platformLog(LogLevel::Debug, "render", "longest frame gap %.1f ms over %llu presents",
+                    longestGap_, presented_);
     if (releaseTarget_) SDL_DestroyTexture(releaseTarget_);
     forgetSdlRenderer(renderer_);
 }
@@ -118,7 +124,12 @@ void SdlRenderer::releaseDestroyedTextures() {
     }
 }
 
+// A frame that takes far longer than its 16.7 ms is a hitch a child sees: each is noted in the
+// log (the trace keeps it with the game time), the longest at the end.
+constexpr double kNotedFrameGapMs = 50;
+
 void SdlRenderer::render(const RenderQueue& queue) {
+    if (prefetch_) prefetch_->step();
     releaseDestroyedTextures();
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -127,6 +138,15 @@ void SdlRenderer::render(const RenderQueue& queue) {
     if (present_) {
         SDL_RenderPresent(renderer_);
         ++presented_;
+        const uint64_t now = SDL_GetPerformanceCounter();
+        if (lastPresent_) {
+            const double gap =
+                double(now - lastPresent_) * 1000 / double(SDL_GetPerformanceFrequency());
+            longestGap_ = std::max(longestGap_, gap);
+            if (gap > kNotedFrameGapMs)
+                platformLog(LogLevel::Debug, "render", "frame gap %.1f ms", gap);
+        }
+        lastPresent_ = now;
     }
 }
 
@@ -202,10 +222,23 @@ void SdlRenderer::drawTriangles(const RenderQueue& queue, const DrawCommand& com
         texture = sdlTextureFor(renderer_, command.texture);
         if (!texture) return;  // no pixels: nothing to show (never a coloured box)
     }
-    applyBlend(texture, command.blend);
-
     const auto* vertices =
         reinterpret_cast<const SDL_Vertex*>(queue.vertices().data() + command.firstVertex);
+    BlendMode blend = command.blend;
+    // An opaque picture at full opacity blended with ordinary transparency gives its own
+    // pixels: copied, the renderer reads nothing of what lies beneath (a full-window
+    // background is most of a frame's fill).
+    if (blend == BlendMode::Alpha && texture && copiesOpaque_ && sdlPixelsOpaque(command.texture)) {
+        const Vertex* v = queue.vertices().data() + command.firstVertex;
+        bool full = true;
+        for (uint32_t i = 0; i < command.vertexCount && full; ++i) full = v[i].a == 255;
+        if (full) {
+            blend = BlendMode::None;
+            ++stats_.copiedOpaque;
+        }
+    }
+    applyBlend(texture, blend);
+
     const int* indices = queue.indices().data() + command.firstIndex + skip;
     const uint32_t count = command.indexCount - skip;
     const float sx = targetW_ / kDesignCanvas.width, sy = targetH_ / kDesignCanvas.height;

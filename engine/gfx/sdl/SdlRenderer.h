@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "gfx/BlendMode.h"
@@ -26,7 +27,10 @@ struct FrameStats {
     size_t targetSwitches = 0;
     size_t hiddenTriangles = 0;  ///< not drawn: a later opaque full-window picture hides them
     size_t picturesDrawn = 0;    ///< cached pictures drawn again (DrawCommand::Picture)
+    size_t copiedOpaque = 0;     ///< draw calls of opaque pictures copied without blending
 };
+
+class SdlPrefetch;
 
 class SdlRenderer : public RenderBackend {
 public:
@@ -45,10 +49,18 @@ public:
     /// Whether quads that a later opaque full-window picture hides are left out (on by
     /// default; the picture is the same either way).
     void setHidesCovered(bool on) { hidesCovered_ = on; }
+    /// Whether a picture known to be opaque, drawn at full opacity with ordinary
+    /// transparency, is copied without blending (on by default; the pixels are the same, and
+    /// a renderer that blends nothing reads nothing of what lies beneath).
+    void setCopiesOpaque(bool on) { copiesOpaque_ = on; }
     /// Counters of the last render() or draw().
     const FrameStats& lastFrameStats() const { return stats_; }
     /// Frames render() has presented so far.
     unsigned long long presentedFrames() const { return presented_; }
+    /// The longest time between two presents so far, in milliseconds (0 before the second).
+    double longestFrameGap() const { return longestGap_; }
+    /// What decodes the pictures the game asks for ahead (the window's renderer only).
+    SdlPrefetch* prefetch() const { return prefetch_.get(); }
     SDL_Renderer* sdlRenderer() const { return renderer_; }
 
     /// Where the drawing of a level starts: earlier commands (and the first indices of this
@@ -78,8 +90,12 @@ private:
     bool customBlendWorks_ = true;
     bool software_ = false;
     bool hidesCovered_ = true;
+    bool copiesOpaque_ = true;
     FrameStats stats_;
     unsigned long long presented_ = 0;
+    uint64_t lastPresent_ = 0;  // performance counter at the last present
+    double longestGap_ = 0;     // milliseconds
+    std::unique_ptr<SdlPrefetch> prefetch_;
     float targetW_ = 0, targetH_ = 0;       // pixels of what is drawn into now
     uint64_t destroyedSeen_ = 0;            // sdlTexturesDestroyed() at the last frame
     SDL_Texture* releaseTarget_ = nullptr;  // see releaseDestroyedTextures

@@ -319,4 +319,27 @@ void forgetSdlRenderer(SDL_Renderer* renderer) {
     }
 }
 
+// --- Pictures decoded ahead -------------------------------------------------------------
+
+bool sdlHasTexture(SDL_Renderer* renderer, Texture2D* picture) {
+    if (!renderer || !picture) return false;
+    SdlPixels* pixels = pixelsOf(picture, true);
+    return pixels->textureOf(renderer) != nullptr;
+}
+
+uint32_t sdlPictureFormat(SDL_Renderer* renderer, uint32_t fileFormat) {
+    return textureFormatFor(renderer, fileFormat);
+}
+
+bool adoptSdlTexture(SDL_Renderer* renderer, Texture2D* picture, SDL_Texture* texture,
+                     bool opaque) {
+    if (!renderer || !picture || !texture) return false;
+    SdlPixels* pixels = pixelsOf(picture, true);
+    if (pixels->textureOf(renderer)) return false;
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    pixels->opaque = opaque;
+    pixels->textures.emplace_back(renderer, texture);
+    return true;
+}
+
 }  // namespace bw

@@ -40,4 +40,17 @@ uint64_t sdlTexturesDestroyed();
 /// Destroys every texture made for `renderer`; call it before destroying the renderer.
 void forgetSdlRenderer(SDL_Renderer* renderer);
 
+// --- Pictures decoded ahead (SdlPrefetch) -------------------------------------------------
+
+/// Whether `picture` has its texture for `renderer` already (nothing is decoded to find out).
+bool sdlHasTexture(SDL_Renderer* renderer, Texture2D* picture);
+/// The format in which pixels of a PNG of the usual kind (`fileFormat`: SDL_PIXELFORMAT_RGBA32
+/// or SDL_PIXELFORMAT_RGB24) are held on `renderer`, as sdlTextureFor holds them
+/// (SDL_PIXELFORMAT_UNKNOWN when the renderer takes neither).
+uint32_t sdlPictureFormat(SDL_Renderer* renderer, uint32_t fileFormat);
+/// Gives `picture` (and every picture of its file) `texture` for `renderer`: its pixels, made
+/// as sdlTextureFor would make them. False, with the texture left to the caller, when the
+/// picture has one already.
+bool adoptSdlTexture(SDL_Renderer* renderer, Texture2D* picture, SDL_Texture* texture, bool opaque);
+
 }  // namespace bw

@@ -1,0 +1,21 @@
+#pragma once
+// The picture files each screen of the level progression (and the level screen) draws (atlas pages
+// and loose pictures), known before the screen is built, so that a finished game can have the next
+// screen's pictures decoded during the second it waits before it hands over: the next game's
+// first frame then finds them ready instead of freezing while they decode.
+
+#include <string>
+#include <vector>
+
+/// The picture files `screen` draws ("atlas/atlas-0.png", "Touch_color_bg.png"); empty for a
+/// screen not listed.
+const std::vector<std::string>& picturesOfScreen(const std::string& screen);
+/// The screens that follow `finished` when it hands over: the level screen between two games
+/// and the game after it, or the train game after the board.
+std::vector<std::string> screensAfter(const std::string& finished);
+/// Asks for the pictures of `screens` to be decoded ahead (a window does; headless runs
+/// ignore it). A new request takes the place of the last.
+void prefetchScreens(const std::vector<std::string>& screens);
+/// Asks for the pictures of the screens after `finished` to be decoded ahead (a window does;
+/// headless runs ignore it).
+void prefetchScreensAfter(const std::string& finished);
