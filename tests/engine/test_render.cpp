@@ -482,3 +482,39 @@ TEST_F(RenderTest, ACachedPictureLooksLikeItsChildrenAndIsDrawnAgainOnlyWhenThey
         toys[7]->setPosition(toys[7]->getPosition() - Vec2(31, -17));
     }
 }
+
+// An opaque picture at full opacity is copied without blending; it looks as it did blended,
+// turned, scaled, tinted and over what lies beneath, at the canvas's size and stretched. One
+// not quite opaque is still blended.
+TEST_F(RenderTest, OpaquePicturesAreCopiedWithoutBlendingAndLookTheSame) {
+    Sprite* below = sprite("copy_below", Color4B(200, 30, 30, 160), 300, 300, 300, 200);
+    scene_->addChild(below);
+    Sprite* turned =
+        Sprite::createWithTexture(opaquePicture("copy_turned", 300, 200, Color3B(20, 90, 160)));
+    turned->setPosition(350, 320);
+    turned->setRotation(25);
+    turned->setScale(1.3f, 0.8f);
+    scene_->addChild(turned);
+    Sprite* tinted =
+        Sprite::createWithTexture(opaquePicture("copy_tinted", 200, 150, Color3B(240, 200, 20)));
+    tinted->setPosition(700, 500);
+    tinted->setColor(Color3B(120, 255, 60));
+    scene_->addChild(tinted);
+    Sprite* faded =
+        Sprite::createWithTexture(opaquePicture("copy_faded", 200, 150, Color3B(40, 220, 90)));
+    faded->setPosition(420, 260);
+    faded->setOpacity(200);
+    scene_->addChild(faded);
+
+    for (auto [w, h] : {std::pair{1024, 768}, std::pair{1500, 900}}) {
+        SCOPED_TRACE(w);
+        setFrame(w, h);
+        SoftwareWindow window(w, h);
+        window.frame();  // decodes the pictures: their opacity is known from then on
+        const std::vector<uint32_t> copied = window.frame();
+        EXPECT_EQ(window.backend().lastFrameStats().copiedOpaque, 2u);  // turned and tinted
+        window.backend().setCopiesOpaque(false);
+        EXPECT_TRUE(window.frame() == copied);
+        EXPECT_EQ(window.backend().lastFrameStats().copiedOpaque, 0u);
+    }
+}
