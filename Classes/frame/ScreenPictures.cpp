@@ -10,34 +10,34 @@
 
 namespace {
 
-// Every game draws the train and the play screens' shared page; the rest is its own.
-const char kTrainPage[] = "atlas/atlas-train.png";
-const char kPlayPage[] = "atlas/atlas-0.png";
-const char kPiecesPage[] = "atlas/atlas-jigsaw.png";
+// A screen's pictures are named by one picture of each atlas page it draws (the page's pixels
+// are decoded once for all its pictures) and by its loose pictures. Every game draws the train
+// (the train page), a train game behind it (its background) and the prompt's page.
+const char kTrainPage[] = "TrainView_Train_Engine.png";
+const char kPromptPage[] = "Complete_toy_Pattern_2.png";
 const char kTrainBackground[] = "TrainView_Train_view_Bg.png";
 
 const std::map<std::string, std::vector<std::string>>& screenPictures() {
     static const std::map<std::string, std::vector<std::string>> table = {
         {"Level_Screen",
-         {"Level_Screen_Bg.png", "Level-train.png", "atlas/atlas-level.png", kTrainPage}},
+         {"Level_Screen_Bg.png", "Level-train.png", "Level-charactor-1.png", kTrainPage}},
         {"Train_view", {kTrainBackground, kTrainPage}},
         {"Level", {kTrainBackground, kTrainPage}},
-        // Every game keeps a train game behind it, background and all.
-        {"Count_toys", {kTrainBackground, kTrainPage, kPlayPage, kPiecesPage}},
+        {"Count_toys", {kTrainBackground, kTrainPage, kPromptPage, "Toy_Count_1.png"}},
         {"Bigger_smaller",
-         {"Touch_color_bg.png", kTrainBackground, kTrainPage, kPlayPage, kPiecesPage}},
+         {"Touch_color_bg.png", kTrainBackground, kTrainPage, kPromptPage, "Bigger_Toy_1.png"}},
         {"Make_Pair",
-         {"Makepair_pattern_1_bg.png", kTrainBackground, kTrainPage, "atlas/atlas-makepair.png",
-          kPiecesPage}},
+         {"Makepair_pattern_1_bg.png", kTrainBackground, kTrainPage, kPromptPage,
+          "Makepair_pattern_1_Blank_1.png"}},
         {"Correct_Color",
-         {"Touch_color_bg.png", kTrainBackground, kTrainPage, kPlayPage, kPiecesPage}},
-        {"Correct_shape", {kTrainBackground, kTrainPage, kPlayPage, kPiecesPage}},
+         {"Touch_color_bg.png", kTrainBackground, kTrainPage, kPromptPage, "Correct_Color_1.png"}},
+        {"Correct_shape", {kTrainBackground, kTrainPage, kPromptPage, "Correct_shape_1.png"}},
         {"StartWith_Latter",
-         {"Start_With_Letter_view_bg.png", kTrainBackground, kTrainPage, kPlayPage, kPiecesPage}},
+         {"Start_With_Letter_view_bg.png", kTrainBackground, kTrainPage, kPromptPage,
+          "Start_with_latter_Toy_1.png"}},
         {"Jigsaw_puzzle",
-         {"Makepair_pattern_1_bg.png", kTrainBackground, kTrainPage, kPlayPage, kPiecesPage}},
-        {"Board_view",
-         {"Board_view_bg.png", kTrainBackground, kTrainPage, "atlas/atlas-board.png"}},
+         {"Makepair_pattern_1_bg.png", kTrainBackground, kTrainPage, kPromptPage, "Pimpal.png"}},
+        {"Board_view", {"Board_view_bg.png", kTrainBackground, kTrainPage, "Board_View_Board.png"}},
     };
     return table;
 }

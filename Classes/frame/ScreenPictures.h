@@ -1,14 +1,15 @@
 #pragma once
-// The picture files each screen of the level progression (and the level screen) draws (atlas pages
-// and loose pictures), known before the screen is built, so that a finished game can have the next
-// screen's pictures decoded during the second it waits before it hands over: the next game's
-// first frame then finds them ready instead of freezing while they decode.
+// The pictures each screen of the level progression (and the level screen) draws, known before
+// the screen is built, so that a finished game can have the next screen's pictures decoded during
+// the second it waits before it hands over: the next game's first frame then finds them ready
+// instead of freezing while they decode.
 
 #include <string>
 #include <vector>
 
-/// The picture files `screen` draws ("atlas/atlas-0.png", "Touch_color_bg.png"); empty for a
-/// screen not listed.
+/// Pictures that between them hold every file `screen` draws: one picture of each atlas page
+/// and its loose pictures ("Toy_Count_1.png", "Touch_color_bg.png"); empty for a screen not
+/// listed.
 const std::vector<std::string>& picturesOfScreen(const std::string& screen);
 /// The screens that follow `finished` when it hands over: the level screen between two games
 /// and the game after it, or the train game after the board.

@@ -51,9 +51,11 @@ TEST(ScreenPictures, EveryScreenOfTheProgressionDrawsOnlyTheFilesListedForIt) {
             ASSERT_TRUE(game.startScreen(screen));
             game.advance(0.5);
             std::set<std::string> listed;
-            for (const std::string& file : picturesOfScreen(screen))
-                listed.insert(bw::FileUtils::getInstance()->fullPathForFilename(file));
-            EXPECT_EQ(listed.count(""), 0u) << "a listed file is missing";
+            for (const std::string& name : picturesOfScreen(screen)) {
+                bw::Texture2D* picture = bw::TextureCache::getInstance()->addImage(name);
+                listed.insert(picture ? picture->getPath() : "");
+            }
+            EXPECT_EQ(listed.count(""), 0u) << "a listed picture is missing";
             for (const std::string& file : filesDrawn(game.currentScene()))
                 EXPECT_EQ(listed.count(file), 1u) << file << " is not listed";
         }
@@ -85,7 +87,7 @@ TEST(ScreenPictures, AFinishedScreenAsksForTheScreensThatFollowIt) {
     prefetchScreensAfter("Make_Pair");
     std::vector<std::string> asked;
     for (const auto& picture : bw::takePrefetchRequest()) asked.push_back(picture->getName());
-    EXPECT_NE(std::find(asked.begin(), asked.end(), "atlas/atlas-board.png"), asked.end());
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "Board_View_Board.png"), asked.end());
     EXPECT_NE(std::find(asked.begin(), asked.end(), "Board_view_bg.png"), asked.end());
     EXPECT_TRUE(bw::takePrefetchRequest().empty());  // taken once
 }
@@ -107,11 +109,12 @@ std::vector<uint32_t> pixelsOf(SDL_Renderer* renderer, SDL_Surface* surface,
 TEST(ScreenPictures, APictureDecodedAheadIsThePictureDecodedWhenDrawn) {
     GameHarness game;
     game.launch();
-    for (const char* file : {"atlas/atlas-board.png", "Board_view_bg.png"}) {
+    for (const char* file : {"Board_view_Toy_1.png", "Board_view_bg.png"}) {
         SCOPED_TRACE(file);
         bw::Texture2D* picture = bw::TextureCache::getInstance()->addImage(file);
         ASSERT_NE(picture, nullptr);
-        const int w = int(picture->getPixelsWide()), h = int(picture->getPixelsHigh());
+        // The whole file (an atlas page, for a frame of one).
+        const int w = int(picture->getSourceSize().width), h = int(picture->getSourceSize().height);
         SDL_Surface* ahead = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_Surface* drawn = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_Renderer* early = SDL_CreateSoftwareRenderer(ahead);
