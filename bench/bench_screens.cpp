@@ -2,9 +2,11 @@
 // work per frame while it runs (input, actions, timers, then the whole scene visited and
 // batched into a render queue; rasterising the queue is not included), with the draw calls a
 // frame of it makes. The game runs headless from the desktop runner, launched once.
-// The board is measured again with 1,000 and 10,000 toys on it (a store seeded for each), and
-// for it the frame drawn too: the render queue rasterised by SDL's software renderer onto a
-// 1024 x 768 surface, which costs what the window's drawing costs, on one core.
+// The board is measured again with 1,000, 10,000 and 50,000 toys on it (a store seeded for
+// each), and for it the frame drawn too: the render queue rasterised by SDL's software renderer
+// onto a 1024 x 768 surface, which costs what the window's drawing costs, on one core; its first
+// frame (the board built anew and drawn, every toy it shows drawn into its picture) apart from
+// the frames after it.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -136,8 +138,8 @@ std::string boardStore(int toys) {
 // Puts the board's store with `toys` toys in place, as a launch would find it.
 void useBoard(int toys) {
     runner();
-    static std::string folders[3];
-    std::string& folder = folders[toys == 0 ? 0 : toys <= 1000 ? 1 : 2];
+    static std::string folders[4];
+    std::string& folder = folders[toys == 0 ? 0 : toys <= 1000 ? 1 : toys <= 10000 ? 2 : 3];
     if (folder.empty()) folder = boardStore(toys);
     bw::KeyValueStore::getInstance()->open(folder);
     _no_of_toy_Board = toys;
@@ -180,6 +182,35 @@ void BM_BoardDraw(benchmark::State& state, int toys) {
     SDL_FreeSurface(surface);
 }
 
+// The first frame of a board built anew, pictures decoded already (as on every visit after the
+// first): the build, and the frame drawn with every toy the board shows drawn into its picture.
+void BM_BoardFirstFrame(benchmark::State& state, int toys) {
+    useBoard(toys);
+    show("Board_view");
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    {
+        bw::SdlRenderer backend(renderer, false);
+        bw::Director* director = bw::Director::getInstance();
+        bw::RenderQueue queue;
+        auto frame = [&] {
+            director->mainLoop(kStep);
+            queue.clear();
+            director->drawScene(queue);
+            backend.render(queue);
+        };
+        frame();  // decodes the pictures
+        for (auto _ : state) {
+            director->replaceScene(createScreenScene("Board_view"));
+            frame();
+        }
+        state.counters["pictures_drawn"] = double(backend.lastFrameStats().picturesDrawn);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
 }  // namespace
 
 // One benchmark pair per registered screen (registered here: the screens register themselves
@@ -192,7 +223,7 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMicrosecond)
             ->Iterations(3 * kFramesPerVisit);
     }
-    for (int toys : {0, 1000, 10000}) {
+    for (int toys : {0, 1000, 10000, 50000}) {
         const std::string suffix = "/Board_view/toys:" + std::to_string(toys);
         benchmark::RegisterBenchmark(("build" + suffix).c_str(), BM_BoardBuild, toys)
             ->Unit(benchmark::kMillisecond);
@@ -202,6 +233,9 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("draw" + suffix).c_str(), BM_BoardDraw, toys)
             ->Unit(benchmark::kMicrosecond)
             ->Iterations(20);
+        benchmark::RegisterBenchmark(("first" + suffix).c_str(), BM_BoardFirstFrame, toys)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(10);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -8,8 +8,12 @@
 #   cold start headless and in a window; autoplay throughput and peak memory headless; the
 #   store's writes (a board placement; writes while another program holds the lock);
 #   in a window (a private Xvfb with Mesa's software GL when there is no display): CPU and
-#   presents per second on a screen at rest and on an animated one, and peak memory over a
-#   launch and a level and over BENCH_WINDOW_LEVELS levels (default 8).
+#   presents per second on a screen at rest and on the counting game over its hint cycle; on
+#   one core at 1920 x 1080 the presents per second of the home screen, the train game and a
+#   celebration beside bench/floor_window's; the frame gaps over a level (at each change of
+#   game, and in the second after each store write); the board's first paint and memory with
+#   0, 10,000 and 50,000 toys; peak memory over a launch and a level and over
+#   BENCH_WINDOW_LEVELS levels (default 8).
 #
 #   tools/bench.sh [BUILD_DIR]      (default: build; the Release build goes to BUILD_DIR-release)
 #   BENCH_README=0 tools/bench.sh   prints the tables without touching README.md
@@ -24,7 +28,7 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy BW_RESOURCES="$PWD/Resources"
 jobs=$(nproc)
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$dir" -j "$jobs" --target bench_screens bench_render bench_particles bench_store bramblewick \
-    autoplay >/dev/null
+    autoplay floor_window >/dev/null
 cmake -S . -B "$release" -DCMAKE_BUILD_TYPE=Release -DBW_BUILD_TESTS=OFF >/dev/null
 cmake --build "$release" -j "$jobs" --target bench_render >/dev/null
 
@@ -70,7 +74,7 @@ note "autoplay headless, $levels levels"
 
 # --- In a window --------------------------------------------------------------------------
 if [[ -z "${DISPLAY:-}" ]] && command -v Xvfb >/dev/null; then
-    start_private_xvfb || true
+    start_private_xvfb 1920x1080x24 || true  # room for a full-HD window
 fi
 : >"$out/window"
 if [[ -n "${DISPLAY:-}" ]]; then
@@ -79,14 +83,18 @@ if [[ -n "${DISPLAY:-}" ]]; then
     tools/coldstart.sh 11 "$dir" >"$out/coldstart-window" 2>&1 || true
 
     # Presents between `from` and `to` seconds of SCREEN opened with --start (two runs: to
-    # `from` and to `to`), and the CPU the second run used in that time.
+    # `from` and to `to`), and the CPU the second run used in that time: a line "rest LABEL ..."
+    # for the tables. Further arguments go to the program; the program runs under "${prefix[@]}"
+    # (empty, or pinned to one core).
+    prefix=()
     at_rest() {
-        local screen=$1 from=$2 to=$3 data presents=()
+        local label=$1 screen=$2 from=$3 to=$4 data presents=() t0=0 t1=0
+        shift 4
         for until in "$from" "$to"; do
             data=$(mktemp -d)
-            "$dir/bramblewick" --start "$screen" --seed 3 --until "$until" --data-dir "$data" \
-                --log debug >"$out/run.log" 2>&1 &
-            local pid=$! t0 t1
+            "${prefix[@]}" "$dir/bramblewick" --start "$screen" --seed 3 --until "$until" \
+                --data-dir "$data" --log debug "$@" >"$out/run.log" 2>&1 &
+            local pid=$!
             if [[ "$until" == "$to" ]]; then
                 sleep "$from"
                 t0=$(awk '{print $14 + $15}' "/proc/$pid/stat")
@@ -97,11 +105,53 @@ if [[ -n "${DISPLAY:-}" ]]; then
             presents+=("$(sed -nE 's/.*frames run, ([0-9]+) presented.*/\1/p' "$out/run.log")")
             rm -rf "$data"
         done
-        echo "rest $screen $from $to ${presents[0]:-0} ${presents[1]:-0} $t0 $t1 $(getconf CLK_TCK)" >>"$out/window"
+        echo "rest $label $screen $from $to ${presents[0]:-0} ${presents[1]:-0} $t0 $t1 $(getconf CLK_TCK)" >>"$out/window"
     }
-    note "a screen at rest and an animated one, in a window"
-    at_rest Complete_Pattern 12 16
-    at_rest Count_toys 12 16
+    note "a screen at rest, and the counting game over its hint cycle (40-80 s), in a window"
+    at_rest rest Complete_Pattern 12 16
+    at_rest hints Count_toys 40 80
+
+    # One core: the program and Mesa's rasteriser (no threads of its own) on the last CPU.
+    core=$(($(nproc) - 1))
+    prefix=(taskset -c "$core" env LP_NUM_THREADS=0)
+    note "one core at 1920 x 1080: the floor, the home screen, the train game, a celebration"
+    "${prefix[@]}" "$dir/bench/floor_window" 1920x1080 6 >"$out/floor" 2>&1 || true
+    at_rest home Main_Screen 4 8 --window 1920x1080
+    at_rest train Train_view 4 8 --window 1920x1080
+    # The four toys counted one after another: sparkles and praise from 4 s to past 6 s.
+    printf '4.0 tap 300 558\n4.5 tap 100 558\n5.0 tap 700 558\n5.5 tap 500 558\n' >"$out/count.txt"
+    at_rest celebration Count_toys 4 6 --window 1920x1080 --script "$out/count.txt"
+    prefix=()
+
+    note "frame gaps over a level in a window (autoplay --window, 2 runs)"
+    for run in 1 2; do
+        "$dir/tools/autoplay" --window --levels 1 --seed 8 --trace "$out/gaps-$run.jsonl" \
+            >/dev/null 2>&1 || true
+    done
+
+    note "the board's first paint and memory in a window, 0, 10,000 and 50,000 toys"
+    for toys in 0 10000 50000; do
+        board="$out/board-$toys"
+        mkdir -p "$board"
+        python3 - "$board/store.sqlite" "$toys" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.execute("CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, value)")
+rows = []
+for n in range(1, int(sys.argv[2]) + 1):  # spread over the board's face, as bench_screens
+    rows += [(f"toy_onBoard_X[{n}]", 420.0 + (n * 37) % 460), (f"toy_onBoard_Y[{n}]", 330.0 + (n * 53) % 290),
+             (f"image_toy_onBoard[{n}]", f"Board_view_Toy_{1 + n % 21}.png")]
+db.executemany("INSERT INTO kv VALUES (?, ?)", rows)
+db.commit()
+PY
+        "$dir/bramblewick" --start Board_view --until 0.5 --data-dir "$board" >/dev/null 2>&1 || true
+        for _ in 1 2 3 4 5; do
+            line=$(BW_LAUNCH_TIME=$EPOCHREALTIME /usr/bin/time -f "peak %M" "$dir/bramblewick" \
+                --start Board_view --until 2 --data-dir "$board" --log debug 2>&1 >/dev/null |
+                grep -E 'first frame presented after|^peak' | tr '\n' ' ')
+            echo "board $toys $(sed -E 's/.*after ([0-9.]+) ms.*peak ([0-9]+).*/\1 \2/' <<<"$line")" >>"$out/window"
+        done
+    done
 
     note "peak memory in a window: a launch and a level, then $window_levels levels"
     export SDL_AUDIODRIVER=dummy
@@ -155,23 +205,30 @@ for screen in sorted(s for s in screens if "/" not in s):
     r = screens[screen]
     w(f"| {screen} | {ms(us(r['build']))} | {small(us(r['frame']))} | {int(r['frame']['draw_calls_max'])} |")
 w("")
-w("The board keeps every toy a child ever placed. Its build reads them in one read of the store;")
-w("the background, the board and the toys are drawn into one picture of the window that is drawn")
-w("again only when one of them changes, and the train game behind it is left out, hidden under")
-w("that opaque picture. A frame drawn: engine work plus rasterising the frame with SDL's software")
-w("renderer onto 1024 x 768 on one core, the picture kept from frame to frame. Targets at 10,000")
-w("toys: build under 4 ms, engine work under 0.5 ms, a frame drawn within 1.5x of the empty board.")
+w("The board keeps every toy a child ever placed. Its build reads them in one read of the store")
+w("and leaves out those that toys placed later cover completely (they would change no pixel);")
+w("the background, the board and the toys it shows are drawn into one picture of the window that")
+w("is drawn again only when one of them changes, and the train game behind it is left out, hidden")
+w("under that opaque picture. Drawn: engine work plus rasterising with SDL's software renderer")
+w("onto 1024 x 768 on one core; the first frame is the board built anew and drawn, every toy it")
+w("shows drawn into its picture (pictures decoded already), the later frames keep the picture.")
+w("Targets at 10,000 toys: build under 4 ms, engine work under 0.5 ms, a later frame within 1.5x")
+w("of the empty board.")
 w("")
-w("| Toys on the board | Build | Engine work per frame | A frame drawn |")
-w("|---|---|---|---|")
-empty = None
-for toys in ("0", "1000", "10000"):
+w("| Toys on the board | Build | Engine work per frame | The first frame | A later frame drawn |")
+w("|---|---|---|---|---|")
+empty = first_empty = None
+for toys in ("0", "1000", "10000", "50000"):
     r = screens.get(f"Board_view/toys:{toys}")
     if not r:
         continue
     draw = us(r["draw"])
     empty = empty or draw
-    w(f"| {int(toys):,} | {ms(us(r['build']))} | {small(us(r['frame']))} | {ms(draw)} ({draw / empty:.2f}x) |")
+    first = f"{ms(us(r['first']))}" if "first" in r else "—"
+    if "first" in r:
+        first_empty = first_empty or us(r["first"])
+        first += f" ({us(r['first']) / first_empty:.2f}x)"
+    w(f"| {int(toys):,} | {ms(us(r['build']))} | {small(us(r['frame']))} | {first} | {ms(draw)} ({draw / empty:.2f}x) |")
 w("")
 w("| Whole game and engine | Measured | Target |")
 w("|---|---|---|")
@@ -223,19 +280,73 @@ if m:
     w(f"| Autoplay throughput, headless, no drawing ({levels} levels) | {int(m.group(1)):,} game s per wall s | at least 1,000 |")
 if peak:
     w(f"| Peak resident memory over {levels} levels (autoplay, headless) | {int(peak.group(1)) / 1024:.1f} MB | under 150 MB |")
+rest, boards, memory = {}, {}, []
 for line in open(os.path.join(out, "window")):
     f = line.split()
     if f[0] == "rest":
-        screen, t0, t1 = f[1], int(f[2]), int(f[3])
-        presents = (int(f[5]) - int(f[4])) / (t1 - t0)
-        cpu_share = (float(f[7]) - float(f[6])) / float(f[8]) / (t1 - t0) * 100
-        what = "at rest" if screen == "Complete_Pattern" else "animated (wheels, hands, eyes)"
-        target = "under 5 % of a core" if screen == "Complete_Pattern" else "—"
-        w(f"| In a window, {screen} {what}, {t0}–{t1} s after it opens | {cpu_share:.1f} % of a core, {presents:.1f} presents per second | {target} |")
+        label, screen, t0, t1 = f[1], f[2], int(f[3]), int(f[4])
+        presents = (int(f[6]) - int(f[5])) / (t1 - t0)
+        cpu_share = (float(f[8]) - float(f[7])) / float(f[9]) / (t1 - t0) * 100
+        rest[label] = (screen, t0, t1, presents, cpu_share)
+    elif f[0] == "board" and len(f) > 3:
+        boards.setdefault(int(f[1]), []).append((float(f[2]), int(f[3])))
     elif f[0] == "memory" and len(f) > 2:
-        n = int(f[1])
-        what = "a launch and a level" if n == 1 else f"a launch and {n} levels"
-        w(f"| Peak resident memory in a window over {what} (`autoplay --window`) | {int(f[2]) / 1024:.0f} MB | under 150 MB |")
+        memory.append((int(f[1]), int(f[2])))
+for label, what, target in (("rest", "at rest", "under 5 % of a core"),
+                            ("hints", "over its hint cycle (the instruction again, the hand, the breathing toy)", "—")):
+    if label in rest:
+        screen, t0, t1, presents, cpu_share = rest[label]
+        w(f"| In a window, {screen} {what}, {t0}–{t1} s after it opens | {cpu_share:.1f} % of a core, {presents:.1f} presents per second | {target} |")
+try:
+    m = re.search(r"([0-9.]+) per second, ([0-9.]+) % of a core", open(os.path.join(out, "floor")).read())
+except OSError:
+    m = None
+floor = f"the floor (`bench/floor_window`, one full-window picture at 60 Hz): {float(m.group(1)):.0f} at {float(m.group(2)):.0f} % of the core" if m else "no floor figure"
+for label, what in (("home", "the home screen (title rocking, play button, clouds), 4–8 s"),
+                    ("train", "the train game, 4–8 s"),
+                    ("celebration", "the counting game's celebrations (four toys counted, 4–6 s)")):
+    if label in rest:
+        screen, t0, t1, presents, cpu_share = rest[label]
+        w(f"| One core at 1920 x 1080 (the program and llvmpipe pinned to one CPU, `LP_NUM_THREADS=0`): {what} | {presents:.1f} presents per second at {cpu_share:.0f} % of the core; {floor} | at least 55 |")
+
+# Frame gaps over a level: the renderer notes every gap over 50 ms between two presents.
+def gaps(path):
+    events = [json.loads(l) for l in open(path)]
+    scenes = [e["t"] for e in events if e["ev"] == "scene" and e["class"] not in ("Loading_Screen", "Main_Screen")]
+    writes = [e["t"] for e in events if e["ev"] == "store" and e["op"] in ("set", "delete")]
+    noted = [(e["t"], float(re.search(r"frame gap ([0-9.]+)", e["text"]).group(1)))
+             for e in events if e["ev"] == "log" and e["text"].startswith("frame gap")]
+    longest = [float(re.search(r"gap ([0-9.]+)", e["text"]).group(1))
+               for e in events if e["ev"] == "log" and e["text"].startswith("longest frame gap")]
+    change = [g for t, g in noted if any(0 <= t - s <= 0.25 for s in scenes)]
+    store = [g for t, g in noted if any(0 <= t - s <= 1.0 for s in writes)]
+    return max(change, default=0), max(store, default=0), max(longest, default=0), len(noted)
+runs = []
+for run in (1, 2):
+    try:
+        runs.append(gaps(os.path.join(out, f"gaps-{run}.jsonl")))
+    except (OSError, ValueError):
+        pass
+def gap(ms):
+    return f"{ms:.0f} ms" if ms > 0 else "none over 50 ms"
+if runs:
+    w(f"| Longest frame gap at a change of game over a level in a window (`autoplay --window`, worst of {len(runs)} runs) | {gap(max(r[0] for r in runs))} | under 100 ms |")
+    w(f"| Longest frame gap in the second after a store write over a level in a window (same runs) | {gap(max(r[1] for r in runs))} | under 50 ms |")
+    w(f"| Longest frame gap anywhere in those runs (start-up included); gaps over 50 ms | {max(r[2] for r in runs):.0f} ms; {', '.join(str(r[3]) for r in runs)} | — |")
+if boards:
+    def median(values):
+        v = sorted(values)
+        return v[len(v) // 2]
+    empty_paint = median([p for p, _ in boards.get(0, [(0, 0)])])
+    empty_peak = median([k for _, k in boards.get(0, [(0, 0)])])
+    for toys in sorted(boards):
+        paint, peak = median([p for p, _ in boards[toys]]), median([k for _, k in boards[toys]])
+        ratio = f" ({paint / empty_paint:.2f}x)" if empty_paint else ""
+        target = {0: "—", 10000: "within 1.3x; memory within 10 MB", 50000: "within 2x; memory within 10 MB"}.get(toys, "—")
+        w(f"| The board with {toys:,} toys in a window (`--start Board_view`, median of 5): start to the first presented frame; peak memory | {paint:.0f} ms{ratio}; {peak / 1024:.0f} MB ({(peak - empty_peak) / 1024:+.1f} MB) | {target} |")
+for n, peak in memory:
+    what = "a launch and a level" if n == 1 else f"a launch and {n} levels"
+    w(f"| Peak resident memory in a window over {what} (`autoplay --window`) | {peak / 1024:.0f} MB | under 150 MB |")
 w("")
 w("Window figures are taken under Xvfb with Mesa's software GL (llvmpipe), whose own share is about")
 w("120 MB of the process (a window showing only a background).")
