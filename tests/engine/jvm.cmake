@@ -16,14 +16,22 @@ if(TARGET bw_platform_jni AND Java_JAVAC_EXECUTABLE)
     file(GLOB_RECURSE _bw_jvm_sources CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_LIST_DIR}/../jvm/*.java
          ${CMAKE_SOURCE_DIR}/platform/android/src/main/java/org/bramblewick/*.java)
+    # tests/jvm/hidden: classes kept off the JVM's class path, which only a class loader of
+    # their own reaches (as an app's classes on a phone).
+    set(_bw_jvm_hidden_classes ${CMAKE_CURRENT_BINARY_DIR}/jvm_hidden_classes)
+    list(FILTER _bw_jvm_sources EXCLUDE REGEX "/jvm/hidden/")
+    file(GLOB_RECURSE _bw_jvm_hidden_sources CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_LIST_DIR}/../jvm/hidden/*.java)
     # --release keeps the classes loadable by an older JVM than the javac found.
     add_custom_command(OUTPUT ${_bw_jvm_stamp}
-        COMMAND ${CMAKE_COMMAND} -E rm -rf ${_bw_jvm_classes}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${_bw_jvm_classes}
+        COMMAND ${CMAKE_COMMAND} -E rm -rf ${_bw_jvm_classes} ${_bw_jvm_hidden_classes}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${_bw_jvm_classes} ${_bw_jvm_hidden_classes}
         COMMAND ${Java_JAVAC_EXECUTABLE} --release 11 -Xlint:all -Werror -d ${_bw_jvm_classes}
                 ${_bw_jvm_sources}
+        COMMAND ${Java_JAVAC_EXECUTABLE} --release 11 -Xlint:all -Werror
+                -d ${_bw_jvm_hidden_classes} ${_bw_jvm_hidden_sources}
         COMMAND ${CMAKE_COMMAND} -E touch ${_bw_jvm_stamp}
-        DEPENDS ${_bw_jvm_sources}
+        DEPENDS ${_bw_jvm_sources} ${_bw_jvm_hidden_sources}
         COMMENT "Compiling the host activity and its Java stand-ins")
     add_custom_target(bw_jvm_classes DEPENDS ${_bw_jvm_stamp})
 
@@ -34,7 +42,8 @@ if(TARGET bw_platform_jni AND Java_JAVAC_EXECUTABLE)
                                ${CMAKE_CURRENT_LIST_DIR}/../jvm)
     target_link_libraries(engine_jni_tests PRIVATE bw_platform_jni ${JNI_LIBRARIES} bw_test_support
                           GTest::gtest_main)
-    target_compile_definitions(engine_jni_tests PRIVATE BW_JVM_CLASS_DIR="${_bw_jvm_classes}")
+    target_compile_definitions(engine_jni_tests PRIVATE BW_JVM_CLASS_DIR="${_bw_jvm_classes}"
+                               BW_JVM_HIDDEN_CLASS_DIR="${_bw_jvm_hidden_classes}")
     # One test entry for the whole program: one JVM start, and plain set_tests_properties,
     # which takes list values (gtest_discover_tests here passes only the first item of a list).
     # The JVM handles its own signals and keeps its memory to the end, which the sanitizer build

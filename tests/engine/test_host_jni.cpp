@@ -339,5 +339,73 @@ TEST_F(JniHostTest, AThreadUnknownToTheJvmIsAttached) {
     EXPECT_EQ(host.count("showAdCalls"), before + 1);
 }
 
+// The class at `name` ("org.x.Host") through a class loader of its own over `folder`, as an
+// app's classes are loaded on a phone (a local reference of the caller's); nullptr when it is
+// not there. Every other reference made on the way goes with the local frame.
+jclass loadWithOwnClassLoader(JNIEnv* env, const char* folder, const char* name) {
+    if (env->PushLocalFrame(32) != 0) return nullptr;
+    // Each call is checked before the next, as JNI asks.
+    auto failed = [env] {
+        if (!env->ExceptionCheck()) return false;
+        env->ExceptionClear();
+        return true;
+    };
+    jobject cls = nullptr;
+    jclass fileClass = env->FindClass("java/io/File");
+    jobject file =
+        env->NewObject(fileClass, env->GetMethodID(fileClass, "<init>", "(Ljava/lang/String;)V"),
+                       env->NewStringUTF(folder));
+    jobject uri =
+        env->CallObjectMethod(file, env->GetMethodID(fileClass, "toURI", "()Ljava/net/URI;"));
+    if (!failed()) {
+        jclass uriClass = env->FindClass("java/net/URI");
+        jobject url =
+            env->CallObjectMethod(uri, env->GetMethodID(uriClass, "toURL", "()Ljava/net/URL;"));
+        if (!failed()) {
+            jobjectArray urls = env->NewObjectArray(1, env->FindClass("java/net/URL"), url);
+            jclass loaderClass = env->FindClass("java/net/URLClassLoader");
+            jobject loader = env->NewObject(
+                loaderClass, env->GetMethodID(loaderClass, "<init>", "([Ljava/net/URL;)V"), urls);
+            cls = env->CallObjectMethod(
+                loader,
+                env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;"),
+                env->NewStringUTF(name));
+            if (failed()) cls = nullptr;
+        }
+    }
+    return static_cast<jclass>(env->PopLocalFrame(cls));
+}
+
+TEST_F(JniHostTest, AKeptClassIsFoundFromAThreadTheBridgeAttachesItself) {
+    const char* const kKept = "org/bramblewick/hidden/KeptHost";
+    jclass appClass =
+        loadWithOwnClassLoader(env_, BW_JVM_HIDDEN_CLASS_DIR, "org.bramblewick.hidden.KeptHost");
+    ASSERT_NE(appClass, nullptr);
+    // What each bridge finds on a thread of its own, attached by the bridge.
+    auto lookUpElsewhere = [kKept](JniHostBridge& bridge) {
+        float scale = -1;
+        std::thread other([&] {
+            HostMethod method = bridge.getStaticMethodInfo(kKept, "scale", "()F");
+            if (method.found) scale = bridge.callStaticFloat(method);
+            bridge.releaseClass(method);
+        });
+        other.join();
+        return scale;
+    };
+    {
+        // There FindClass sees only the JVM's class path: the app's class is not found.
+        JniHostBridge bridge(testJavaVM());
+        EXPECT_EQ(lookUpElsewhere(bridge), -1.0f);
+    }
+    JniHostBridge bridge(testJavaVM());
+    ASSERT_TRUE(bridge.keepClass(kKept, appClass));
+    EXPECT_EQ(lookUpElsewhere(bridge), 0.75f);
+    EXPECT_EQ(lookUpElsewhere(bridge), 0.75f);  // each call's own reference was released only
+    // Kept by name on this thread: a class on the class path.
+    EXPECT_TRUE(bridge.keepClass("org.bramblewick.test.BridgeHost"));
+    EXPECT_FALSE(bridge.keepClass("org/bramblewick/NoSuchClass"));
+    env_->DeleteLocalRef(appClass);
+}
+
 }  // namespace
 }  // namespace bw

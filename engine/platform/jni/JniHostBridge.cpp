@@ -65,6 +65,13 @@ bool callable(const HostMethod& m, const char* signature) {
     return false;
 }
 
+std::string slashedPath(const std::string& classPath) {
+    std::string slashed = classPath;
+    for (char& c : slashed)
+        if (c == '.') c = '/';
+    return slashed;
+}
+
 void reportThrown(JNIEnv* env, const HostMethod& m) {
     std::string thrown = takeException(env);
     if (!thrown.empty())
@@ -75,6 +82,29 @@ void reportThrown(JNIEnv* env, const HostMethod& m) {
 }  // namespace
 
 JniHostBridge::JniHostBridge(void* javaVM) : vm_(javaVM) {}
+
+JniHostBridge::~JniHostBridge() {
+    if (kept_.empty()) return;
+    if (JNIEnv* env = envForThisThread(static_cast<JavaVM*>(vm_)))
+        for (auto& kept : kept_) env->DeleteGlobalRef(static_cast<jobject>(kept.second));
+}
+
+bool JniHostBridge::keepClass(const char* classPath, void* classRef) {
+    JNIEnv* env = envForThisThread(static_cast<JavaVM*>(vm_));
+    if (!env || !classPath || !*classPath) return false;
+    const std::string slashed = slashedPath(classPath);
+    jclass cls = classRef ? static_cast<jclass>(env->NewLocalRef(static_cast<jobject>(classRef)))
+                          : env->FindClass(slashed.c_str());
+    if (!cls) {
+        std::string thrown = takeException(env);
+        platformLog(LogLevel::Warn, kTag, "class %s not kept: not found (%s)", slashed.c_str(),
+                    thrown.c_str());
+        return false;
+    }
+    kept_.emplace_back(slashed, env->NewGlobalRef(cls));
+    env->DeleteLocalRef(cls);
+    return true;
+}
 
 HostMethod JniHostBridge::getStaticMethodInfo(const char* classPath, const char* name,
                                               const char* signature) {
@@ -87,10 +117,12 @@ HostMethod JniHostBridge::getStaticMethodInfo(const char* classPath, const char*
         reportHostLookup(m);
         return m;
     }
-    std::string slashed = m.className;
-    for (char& c : slashed)
-        if (c == '.') c = '/';
-    jclass cls = env->FindClass(slashed.c_str());
+    const std::string slashed = slashedPath(m.className);
+    jclass cls = nullptr;
+    for (const auto& kept : kept_)
+        if (kept.first == slashed)
+            cls = static_cast<jclass>(env->NewLocalRef(static_cast<jobject>(kept.second)));
+    if (!cls) cls = env->FindClass(slashed.c_str());
     if (!cls) {
         std::string thrown = takeException(env);
         log("host: class %s not found (%s)", slashed.c_str(), thrown.c_str());

@@ -86,8 +86,13 @@ bw::GameSetup phoneSetup() {
     setup.fullscreen = true;
     setup.resizable = false;
     setup.orientations = bw::kLandscapeOrientations;
+    // On the game's thread: its class loader is the app's, so the host activity's class is
+    // found and kept for the calls of threads the bridge attaches itself.
     setup.installHost = [](SDL_Window*) {
-        if (javaVM) bw::setHostBridge(std::make_unique<bw::JniHostBridge>(javaVM));
+        if (!javaVM) return;
+        auto bridge = std::make_unique<bw::JniHostBridge>(javaVM);
+        bridge->keepClass(AppActivityClassName);
+        bw::setHostBridge(std::move(bridge));
     };
     setup.nativeEnv = nativeEnvironment();
     return setup;
