@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The Android build check: configures and builds platform/android/CMakeLists.txt (the file
-# Gradle runs, with its targets and options) with this machine's clang, from the sources of SDL2,
-# SDL2_image, SDL2_mixer, SDL2_ttf, FreeType, pugixml, rapidjson and SQLite that Debian's archive
-# serves as source packages (Debian 12's versions, not the pins of third-party.txt), and with
+# The Android build check: configures and builds the Android app's native CMake project
+# (platform/android/app/src/main/cpp/CMakeLists.txt, the file Gradle runs, with its targets and
+# options) with this machine's clang, from the sources of SDL2, SDL2_image, SDL2_mixer,
+# SDL2_ttf, FreeType, pugixml, rapidjson and SQLite that Debian's archive serves as source packages (Debian 12's versions, not the pins of third-party.txt), and with
 # CMake's library and include searches confined to those sources and a small sysroot, as the
 # NDK's toolchain confines them: the C library, the C++ library, zlib and jni.h, nothing else of
 # this machine. It shows that
@@ -116,8 +116,14 @@ fi
 
 # --- Configure and build ---------------------------------------------------------------------
 build="$work/build"
+project="$root/platform/android/app/src/main/cpp"
+# A build folder made for another copy or place of the project is started afresh.
+if [ -f "$build/CMakeCache.txt" ] &&
+    ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$project" "$build/CMakeCache.txt"; then
+    rm -rf "$build"
+fi
 configure_args=(
-    -S platform/android -B "$build"
+    -S "$project" -B "$build"
     -DCMAKE_TOOLCHAIN_FILE="$root/tools/android-check/toolchain.cmake"
     -DBW_CHECK_SYSROOT="$sysroot"
     # Unoptimised: the check is about what compiles and links, and it stays quick on 2 cores.

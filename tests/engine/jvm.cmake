@@ -1,6 +1,6 @@
 # The host bridge against a real JVM, in a test program of its own that starts one JVM through
 # the invocation interface: the bridge against a Java stand-in (tests/jvm/org/bramblewick/test),
-# and the real Android host activity (platform/android/src/main/java) compiled against minimal
+# and the real Android host activity (platform/android/app/src/main/java) compiled against minimal
 # stand-ins of the Android and SDL classes it uses (tests/jvm/standins), driven by the game's
 # own host calls (tests/jvm/test_app_activity.cpp).
 
@@ -15,7 +15,7 @@ if(TARGET bw_platform_jni AND Java_JAVAC_EXECUTABLE)
     set(_bw_jvm_stamp ${CMAKE_CURRENT_BINARY_DIR}/jvm_classes.stamp)
     file(GLOB_RECURSE _bw_jvm_sources CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_LIST_DIR}/../jvm/*.java
-         ${CMAKE_SOURCE_DIR}/platform/android/src/main/java/org/bramblewick/*.java)
+         ${CMAKE_SOURCE_DIR}/platform/android/app/src/main/java/org/bramblewick/*.java)
     # tests/jvm/hidden: classes kept off the JVM's class path, which only a class loader of
     # their own reaches (as an app's classes on a phone).
     set(_bw_jvm_hidden_classes ${CMAKE_CURRENT_BINARY_DIR}/jvm_hidden_classes)

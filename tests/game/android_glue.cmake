@@ -1,12 +1,12 @@
-# The Android entry (platform/android/jni/main.cpp) built here as the device builds it: a shared
-# library of the very source list the phone's library compiles (platform/android/sources.cmake:
+# The Android entry (platform/android/app/src/main/cpp/main.cpp) built here as the device builds it: a shared
+# library of the very source list the phone's library compiles (platform/android/app/src/main/cpp/sources.cmake:
 # the engine, the game, platform/sdl and the entry, with the desktop's SDL and the JDK's jni.h
 # in place of the NDK's), in which nothing may stay unresolved. Only the calls that need the NDK
 # are left out (the storage folder, the device log). A test loads it the way SDL's activity does
 # and runs the game through its SDL_main.
 if(TARGET bw_platform_jni)
     set(BW_ROOT ${CMAKE_SOURCE_DIR})
-    include(${CMAKE_SOURCE_DIR}/platform/android/sources.cmake)
+    include(${CMAKE_SOURCE_DIR}/platform/android/app/src/main/cpp/sources.cmake)
     add_library(bramblewick_android_check SHARED ${BW_ANDROID_SOURCES})
     target_include_directories(bramblewick_android_check PRIVATE ${BW_ANDROID_INCLUDE_DIRS}
                                ${JNI_INCLUDE_DIRS} ${RAPIDJSON_INCLUDE_DIR})

@@ -1,9 +1,9 @@
-// The Android entry (platform/android/jni/main.cpp) as the device loads it: a shared library of
-// the phone's own source list with JNI_OnLoad and SDL_main, opened with dlopen and started the
-// way SDL's activity starts it, on a thread of its own. Its resources root is empty, so the game
-// finds every asset by relative names through SDL's file reading, as on a phone among the APK's
-// assets (here: the working folder). The library has its own copy of the game's globals, read
-// and written here through their names as the library exports them.
+// The Android entry (platform/android/app/src/main/cpp/main.cpp) as the device loads it: a
+// shared library of the phone's own source list with JNI_OnLoad and SDL_main, opened with dlopen
+// and started the way SDL's activity starts it, on a thread of its own. Its resources root is
+// empty, so the game finds every asset by relative names through SDL's file reading, as on a phone
+// among the APK's assets (here: the working folder). The library has its own copy of the game's
+// globals, read and written here through their names as the library exports them.
 
 #include <SDL.h>
 #include <dlfcn.h>

@@ -1,4 +1,4 @@
-// The real host activity (platform/android/src/main/java) in a JVM, on stand-ins of the Android
+// The real host activity (platform/android/app/src/main/java) in a JVM, on stand-ins of the Android
 // and SDL classes it uses (tests/jvm/standins), reached by the game's own AdmobHelper through
 // the JNI host bridge: every operation the game calls finds its method with the signature the
 // game asks for, and does on the stand-ins what it does on a phone (intents, dialogs, the
