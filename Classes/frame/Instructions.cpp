@@ -1,9 +1,12 @@
 #include "frame/Instructions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <utility>
+#include <vector>
 
+#include "frame/ScreenFrame.h"
 #include "frame/SpokenText.h"
 
 #include "action/Actions.h"
@@ -18,19 +21,22 @@ constexpr const char* kTickKey = "instructions";
 constexpr const char* kHandImage = "Hint_Hand.png";
 // The hand's fingertip in its picture, as an anchor (from the bottom left).
 const bw::Vec2 kFingertip(45.0f / 110, 1 - 8.0f / 150);
-constexpr float kFingerBelow = 45;  // points
+constexpr float kPi = 3.14159265f;
 
 // The right item breathes: a little bigger and back, then a rest.
 constexpr float kBreatheScale = 1.15f;
 constexpr float kBreatheSeconds = 0.45f;
 constexpr float kRestSeconds = 0.5f;
-// The hand taps beside it: a small nod toward the item and back.
-const bw::Vec2 kHandNod(-10, 12);
 // A drag: the copy shows at the piece, travels to its place, waits and fades, and again.
 constexpr uint8_t kGhostOpacity = 200;
 constexpr float kAppearSeconds = 0.25f;
 constexpr float kTravelSeconds = 1.4f;
 constexpr float kWaitSeconds = 0.5f;
+
+// Where `item` is, in the points of `node` (the instructions: the screen's own).
+bw::Vec2 itemPlace(const bw::Node* node, const bw::Node* item) {
+    return node->convertToNodeSpace(item->getParent()->convertToWorldSpace(item->getPosition()));
+}
 
 bw::EventDispatcher* dispatcher() {
     return bw::Director::getInstance()->getEventDispatcher();
@@ -96,6 +102,7 @@ void Instructions::tick(float dt) {
     if (lineId_ &&
         (!screen || screen->getParent() != bw::Director::getInstance()->getRunningScene()))
         stopLine();
+    if (showingWay()) followWay(dt);
     if (!inPlace()) return;
     clock_ += dt;
     if (dispatcher()->isTouchActive()) {
@@ -153,8 +160,13 @@ void Instructions::stopLine() {
     lineId_ = 0;
 }
 
+Instructions::~Instructions() {
+    if (wayItem_) wayItem_->release();
+}
+
 void Instructions::onExit() {
     stopLine();
+    stopWay();
     bw::Node::onExit();
 }
 
@@ -162,52 +174,67 @@ void Instructions::showWay() {
     HintWay way;
     if (!guide_.way || !guide_.way(way)) return;
     bw::Node* screen = getParent();
-    bw::Vec2 at = way.to;
-    if (way.item) {
-        // A copy of the item where the item is, drawn over it; the item itself is not touched.
-        at = screen->convertToNodeSpace(
-            way.item->getParent()->convertToWorldSpace(way.item->getPosition()));
-        ghost_ = bw::Sprite::create(way.item->getImageName());
-        ghost_->setPosition(at);
-        ghost_->setScale(way.item->getScaleX(), way.item->getScaleY());
-        ghost_->setRotation(way.item->getRotation());
-        addChild(ghost_, 0);
-    }
+    wayDrag_ = way.item && way.drag;
+    wayPoint_ = way.to;
+    wayClock_ = 0;
     hand_ = bw::Sprite::create(kHandImage);
     hand_->setAnchorPoint(kFingertip);
     addChild(hand_, 1);
-    // The fingertip a little below the middle of what it shows, so the hand hides little of it,
-    // but never so low that the hand leaves the bottom of the canvas (the board's row of toys).
-    const float handBelowTip = hand_->getContentSize().height * kFingertip.y;
-    auto fingertip = [handBelowTip](bw::Vec2 p) {
-        return bw::Vec2(p.x, std::max(p.y - kFingerBelow, std::min(p.y, handBelowTip)));
-    };
-    if (ghost_ && way.drag) {
+
+    // Where the hand rests: at the item (and where it goes), or at the point shown.
+    std::vector<bw::Vec2> rests{way.to};
+    bw::Size shown;
+    if (way.item) {
+        wayItem_ = way.item;
+        wayItem_->retain();
+        const bw::Vec2 at = itemPlace(this, way.item);
+        rests = wayDrag_ ? std::vector<bw::Vec2>{at, way.to} : std::vector<bw::Vec2>{at};
+        shown = way.item->getBoundingBoxOnCanvas().size;
+    }
+    std::vector<const bw::Node*> items;
+    if (auto* frame = dynamic_cast<const ScreenFrame*>(screen)) items = frame->touchableItems();
+    std::vector<bw::Rect> keepClear = hint::touchableBoxes(screen, items, way.item);
+    if (guide_.prompt && guide_.prompt->isVisible())
+        keepClear.push_back(guide_.prompt->getBoundingBoxOnCanvas());
+    pose_ = hint::placeHand(hand_, rests, shown, keepClear);
+
+    if (!way.item) return;
+    // A copy of the item where the item is, drawn over it; the item itself is not touched.
+    ghost_ = bw::Sprite::create(way.item->getImageName());
+    addChild(ghost_, 0);
+    followWay(0);
+    if (wayDrag_) {
         ghost_->setOpacity(0);
         hand_->setOpacity(0);
-        ghost_->runAction(travel(at, way.to, kGhostOpacity));
-        hand_->runAction(travel(fingertip(at), fingertip(way.to), 255));
-        return;
+        ghost_->runAction(travel(rests[0], way.to, kGhostOpacity));
+        hand_->runAction(travel(rests[0] + pose_.offset, way.to + pose_.offset, 255));
     }
-    if (ghost_) {
-        const float sx = ghost_->getScaleX(), sy = ghost_->getScaleY();
-        ghost_->runAction(bw::RepeatForever::create(bw::Sequence::create(
-            bw::EaseSineInOut::create(
-                bw::ScaleTo::create(kBreatheSeconds, sx * kBreatheScale, sy * kBreatheScale)),
-            bw::EaseSineInOut::create(bw::ScaleTo::create(kBreatheSeconds, sx, sy)),
-            bw::DelayTime::create(kRestSeconds))));
+}
+
+void Instructions::followWay(float dt) {
+    wayClock_ += dt;
+    // The breath: a little bigger and back, then a rest; the hand nods with it.
+    const float t = std::fmod(wayClock_, 2 * kBreatheSeconds + kRestSeconds);
+    auto ease = [](float x) { return 0.5f - 0.5f * std::cos(kPi * x); };
+    const float breath = t < kBreatheSeconds       ? ease(t / kBreatheSeconds)
+                         : t < 2 * kBreatheSeconds ? ease(2 - t / kBreatheSeconds)
+                                                   : 0.0f;
+    if (ghost_ && wayItem_) {
+        const float grow = wayDrag_ ? 1.0f : 1 + (kBreatheScale - 1) * breath;
+        ghost_->setScale(wayItem_->getScaleX() * grow, wayItem_->getScaleY() * grow);
+        ghost_->setRotation(wayItem_->getRotation());
     }
-    // Nodding toward the item.
-    hand_->setPosition(fingertip(at));
-    hand_->runAction(bw::RepeatForever::create(bw::Sequence::create(
-        bw::EaseSineInOut::create(bw::MoveBy::create(kBreatheSeconds, kHandNod)),
-        bw::EaseSineInOut::create(bw::MoveBy::create(kBreatheSeconds, -kHandNod)),
-        bw::DelayTime::create(kRestSeconds))));
+    if (wayDrag_ || !hand_) return;  // a drag's copy and hand travel by their own moves
+    const bw::Vec2 at = wayItem_ ? itemPlace(this, wayItem_) : wayPoint_;
+    if (ghost_) ghost_->setPosition(at);
+    hand_->setPosition(at + pose_.offset + pose_.toward * (hint::kNodPoints * breath));
 }
 
 void Instructions::stopWay() {
     if (ghost_) ghost_->removeFromParent();
     if (hand_) hand_->removeFromParent();
+    if (wayItem_) wayItem_->release();
     ghost_ = nullptr;
     hand_ = nullptr;
+    wayItem_ = nullptr;
 }

@@ -18,6 +18,8 @@
 #include <functional>
 #include <string>
 
+#include "frame/HintHand.h"
+
 #include "base/Types.h"
 #include "scene/Node.h"
 
@@ -60,6 +62,7 @@ public:
     /// instructions.
     static void sayFound(bw::Node* screen, const std::string& file);
 
+    ~Instructions() override;
     std::string getDescription() const override { return "Instructions"; }
     /// The screen is gone: its instruction stops.
     void onExit() override;
@@ -73,6 +76,8 @@ public:
     /// The copy of the item and the pointing hand while the way is shown (else nullptr).
     bw::Sprite* ghost() const { return ghost_; }
     bw::Sprite* hand() const { return hand_; }
+    /// The item the way shows (nullptr: a bare point, or no way shown).
+    const bw::Node* shownItem() const { return wayItem_; }
 
 private:
     explicit Instructions(Guide guide);
@@ -84,6 +89,8 @@ private:
     /// Stops the instruction if it is still being said.
     void stopLine();
     void showWay();
+    /// The copy and the hand follow the item as it moves and grows, breathing and nodding.
+    void followWay(float dt);
     void stopWay();
 
     Guide guide_;
@@ -97,4 +104,9 @@ private:
     bool roundSaid_ = false;  ///< this idle stretch has had its spoken hint
     bw::Sprite* ghost_ = nullptr;
     bw::Sprite* hand_ = nullptr;
+    bw::Node* wayItem_ = nullptr;  ///< retained while the way shows
+    bool wayDrag_ = false;
+    bw::Vec2 wayPoint_;  ///< where the hand points when there is no item
+    hint::HandPose pose_;
+    float wayClock_ = 0;  ///< seconds since the way began to show
 };

@@ -68,6 +68,9 @@ public:
     /// The celebration (Celebration.h) at (celebration_x, celebration_y), kept in
     /// celebration_effect. The argument is not used.
     void partice(float);
+    /// What a touch on this screen answers now, besides its buttons (the toys, the pieces, the
+    /// numbered wagons): a hint's hand keeps off them. None by default.
+    virtual std::vector<const bw::Node*> touchableItems() const { return {}; }
 
     // --- Input ----------------------------------------------------------------------------------
     /// Touch handlers of the screen's listener. The defaults claim the touch (began returns

@@ -184,6 +184,13 @@ void Level_Screen::GoTo_PlayArea() {
 
 // --- Input ------------------------------------------------------------------------------------
 
+std::vector<const bw::Node*> Level_Screen::touchableItems() const {
+    // The numbered wagons answer; the hand keeps off the engines too, which a child reaches for.
+    std::vector<const bw::Node*> items(hit_area + 1, hit_area + 1 + kEngines);
+    items.insert(items.end(), engine_sprite + 1, engine_sprite + 1 + kEngines);
+    return items;
+}
+
 bool Level_Screen::onTouchBegan(bw::Touch* touch, bw::Event*) {
     bw::Vec2 p = touchPoint(touch);
     // Every spot is tested, even after a hit (the spots do not overlap).

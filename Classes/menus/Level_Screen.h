@@ -34,6 +34,7 @@ public:
     /// The level screen hands over to a new train game, not to the level progression.
     void GoTo_PlayArea() override;
 
+    std::vector<const bw::Node*> touchableItems() const override;
     bool onTouchBegan(bw::Touch* touch, bw::Event* event) override;
     void onTouchEnded(bw::Touch* touch, bw::Event* event) override;
 

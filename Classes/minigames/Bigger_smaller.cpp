@@ -78,6 +78,10 @@ bool Bigger_smaller::init() {
     return true;
 }
 
+std::vector<const bw::Node*> Bigger_smaller::touchableItems() const {
+    return {toy_image + 1, toy_image + 1 + no_of_toys};
+}
+
 bool Bigger_smaller::onTouchBegan(bw::Touch* touch, bw::Event*) {
     minigame::answerEachUnder(toy_image, no_of_toys, touchPoint(touch), [this](int i) {
         if (toy_image[i]->getTag() == target_toy)

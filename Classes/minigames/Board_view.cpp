@@ -225,6 +225,10 @@ bool Board_view::init() {
     return true;
 }
 
+std::vector<const bw::Node*> Board_view::touchableItems() const {
+    return {new_toy + 1, new_toy + 1 + no_of_toys};
+}
+
 bool Board_view::onTouchBegan(bw::Touch* touch, bw::Event*) {
     const bw::Vec2 p = touchPoint(touch);
     const CanvasScale canvas = CanvasScale::current();

@@ -25,6 +25,7 @@ public:
     bool init() override;
 
     /// Picks up the offered toy under the touch. Always returns true.
+    std::vector<const bw::Node*> touchableItems() const override;
     bool onTouchBegan(bw::Touch* touch, bw::Event* event) override;
     /// Moves the dragged picture and the drop probe with the finger.
     void onTouchMoved(bw::Touch* touch, bw::Event* event) override;

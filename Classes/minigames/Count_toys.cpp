@@ -97,6 +97,10 @@ bool Count_toys::init() {
     return true;
 }
 
+std::vector<const bw::Node*> Count_toys::touchableItems() const {
+    return {toy_image + 1, toy_image + 1 + no_of_toys};
+}
+
 bool Count_toys::onTouchBegan(bw::Touch* touch, bw::Event*) {
     // Every fresh toy under the finger counts, not only the first one found.
     minigame::answerEachUnder(toy_image, no_of_toys, touchPoint(touch),

@@ -21,6 +21,7 @@ public:
     bool init() override;
 
     /// Counts every fresh toy (opacity 255) under the touch. Always returns true.
+    std::vector<const bw::Node*> touchableItems() const override;
     bool onTouchBegan(bw::Touch* touch, bw::Event* event) override;
     /// Writes the position log line of the touch.
     void onTouchEnded(bw::Touch* touch, bw::Event* event) override;

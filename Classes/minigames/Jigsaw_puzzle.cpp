@@ -109,6 +109,13 @@ bool Jigsaw_puzzle::init() {
     return true;
 }
 
+std::vector<const bw::Node*> Jigsaw_puzzle::touchableItems() const {
+    std::vector<const bw::Node*> items;
+    for (int i = 1; i <= part_count; ++i)
+        if (part_movable[i]) items.push_back(part_sprite[i]);
+    return items;
+}
+
 bool Jigsaw_puzzle::onTouchBegan(bw::Touch* touch, bw::Event*) {
     const bw::Vec2 p = touchPoint(touch);
     for (int i = 1; i <= part_count; ++i) {

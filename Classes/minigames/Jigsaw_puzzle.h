@@ -24,6 +24,7 @@ public:
     bool init() override;
 
     /// Picks the lowest-numbered movable part under the touch. Always returns true.
+    std::vector<const bw::Node*> touchableItems() const override;
     bool onTouchBegan(bw::Touch* touch, bw::Event* event) override;
     /// The dragged part and the probe follow the finger.
     void onTouchMoved(bw::Touch* touch, bw::Event* event) override;

@@ -93,6 +93,13 @@ bool Make_Pair::init() {
     return true;
 }
 
+std::vector<const bw::Node*> Make_Pair::touchableItems() const {
+    std::vector<const bw::Node*> items;
+    for (int i = 1; i <= no_of_pairs; ++i)
+        if (color_piece[i]->getScaleX() > 0) items.push_back(color_piece[i]);
+    return items;
+}
+
 bool Make_Pair::onTouchBegan(bw::Touch* touch, bw::Event*) {
     const bw::Vec2 p = touchPoint(touch);
     // No early exit: with pieces overlapping under the finger the highest index is picked.

@@ -21,6 +21,7 @@ public:
     bool init() override;
 
     /// Picks up the coloured piece under the touch. Always returns true.
+    std::vector<const bw::Node*> touchableItems() const override;
     bool onTouchBegan(bw::Touch* touch, bw::Event* event) override;
     /// Moves the picked piece and the drop probe with the finger.
     void onTouchMoved(bw::Touch* touch, bw::Event* event) override;

@@ -68,6 +68,10 @@ bool TouchItemGame::init() {
     return true;
 }
 
+std::vector<const bw::Node*> TouchItemGame::touchableItems() const {
+    return {item_sprite + 1, item_sprite + 1 + item_count};
+}
+
 bool TouchItemGame::onTouchBegan(bw::Touch* touch, bw::Event*) {
     // The boxes are taken in this layer's own coordinates: a vertical fit that scales the
     // layer does not move the spots that answer.

@@ -72,6 +72,7 @@ public:
     bool init() override;
     /// Judges every answerable item (opacity 255) under the touch, in tag order, without
     /// stopping at a hit. Always returns true.
+    std::vector<const bw::Node*> touchableItems() const override;
     bool onTouchBegan(bw::Touch* touch, bw::Event* event) override;
     /// Writes the position log line of the touch and advances temp.
     void onTouchEnded(bw::Touch* touch, bw::Event* event) override;

@@ -157,6 +157,10 @@ void Train_view::setHiddenBehind(bool hidden) {
 
 // --- Touch ------------------------------------------------------------------------------------
 
+std::vector<const bw::Node*> Train_view::touchableItems() const {
+    return {small_wagon + 1, small_wagon + 1 + kColours};
+}
+
 bool Train_view::onTouchBegan(bw::Touch* touch, bw::Event*) {
     bw::Vec2 p = touchPoint(touch);
     if (hidden_behind) return false;

@@ -32,6 +32,7 @@ public:
     void setHiddenBehind(bool hidden);
     bool isHiddenBehind() const { return hidden_behind; }
 
+    std::vector<const bw::Node*> touchableItems() const override;
     bool onTouchBegan(bw::Touch* touch, bw::Event* event) override;
     void onTouchMoved(bw::Touch* touch, bw::Event* event) override;
     void onTouchEnded(bw::Touch* touch, bw::Event* event) override;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -50,14 +51,22 @@ struct SamplesSeen {
 };
 SamplesSeen samplesSeen(const bw::PixelPicture& own, const bw::PixelPicture& screen,
                         const std::vector<double>& box) {
+    // A box may carry the picture's turn (degrees clockwise) and scale: the picture is turned
+    // about the middle of its box.
+    const double turn = box.size() > 4 ? box[4] * 3.14159265358979 / 180 : 0;
+    const double c = std::cos(turn), s = std::sin(turn);
+    const double w = box.size() > 6 ? own.width * box[5] : box[2];
+    const double h = box.size() > 6 ? own.height * box[6] : box[3];
+    const double midX = box[0] + box[2] / 2, midY = box[1] + box[3] / 2;
     SamplesSeen seen;
     for (int i = 1; i < 20; ++i)
         for (int j = 1; j < 20; ++j) {
             double u = i / 20.0, v = j / 20.0;  // v from the top
             bw::Color4B colour = own.at(int(u * own.width), int(v * own.height));
             if (colour.a < 250) continue;
+            const double dx = (u - 0.5) * w, dy = (0.5 - v) * h;
             bw::Color4B shown =
-                screen.atCanvas(float(box[0] + u * box[2]), float(box[1] + (1 - v) * box[3]));
+                screen.atCanvas(float(midX + dx * c + dy * s), float(midY - dx * s + dy * c));
             ++seen.opaque;
             auto near = [](int a, int b) { return std::abs(a - b) <= 48; };
             if (near(colour.r, shown.r) && near(colour.g, shown.g) && near(colour.b, shown.b))
@@ -328,11 +337,14 @@ TEST_F(ProgramTest, EveryTraceLineIsJsonWithEveryLogLineAndOnlyRealInputSwitches
 namespace {
 
 // The box on the canvas of the first visible sprite showing `image` in a dumped node tree.
+// The canvas box of the first visible node showing `image`, then its turn and scale (x, y).
 bool findPicture(const rapidjson::Value& node, const std::string& image, std::vector<double>& box) {
     if (!node["visible"].GetBool()) return false;
     if (node["image"].IsString() && image == node["image"].GetString()) {
         const rapidjson::Value& b = node["bbox"];
-        box = {b[0].GetDouble(), b[1].GetDouble(), b[2].GetDouble(), b[3].GetDouble()};
+        box = {b[0].GetDouble(),      b[1].GetDouble(),        b[2].GetDouble(),
+               b[3].GetDouble(),      node["rot"].GetDouble(), node["sx"].GetDouble(),
+               node["sy"].GetDouble()};
         return true;
     }
     for (const rapidjson::Value& child : node["children"].GetArray())
