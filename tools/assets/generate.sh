@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Regenerates every asset of the game into Resources/ (pictures, sounds, particle effects, fonts,
 # text, the window's icon) plus tools/assets/manifest.tsv, the desktop theme's icons in
-# platform/linux/icons/ and build/contact-sheet.png, then checks the speech
+# platform/linux/icons/, the Android app's launcher icons in its res/ folder and
+# build/contact-sheet.png, then checks the speech
 # (tools/assets/speech_check.py). Deterministic; uses all cores.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -21,7 +22,8 @@ python3 "$here/sounds.py" "$res" "$work/sound" > "$work/sounds.txt" &
 snd=$!
 python3 "$here/particles.py" "$res" "$work/svg" > "$work/particles.txt"
 python3 "$here/text_and_fonts.py" "$res" > "$work/fonts.txt"
-python3 "$here/icons.py" "$icons" "$res/icon.png" "$work/icons" > "$work/icons.txt"
+python3 "$here/icons.py" "$icons" "$res/icon.png" "$work/icons" \
+    "$root/platform/android/app/src/main/res" > "$work/icons.txt"
 wait "$img"
 wait "$snd"
 
