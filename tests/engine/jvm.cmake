@@ -22,6 +22,7 @@ if(TARGET bw_platform_jni AND Java_JAVAC_EXECUTABLE)
     list(FILTER _bw_jvm_sources EXCLUDE REGEX "/jvm/hidden/")
     file(GLOB_RECURSE _bw_jvm_hidden_sources CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_LIST_DIR}/../jvm/hidden/*.java)
+    set(_bw_app_strings ${CMAKE_SOURCE_DIR}/platform/android/app/src/main/res/values/strings.xml)
     # --release keeps the classes loadable by an older JVM than the javac found.
     add_custom_command(OUTPUT ${_bw_jvm_stamp}
         COMMAND ${CMAKE_COMMAND} -E rm -rf ${_bw_jvm_classes} ${_bw_jvm_hidden_classes}
@@ -30,8 +31,10 @@ if(TARGET bw_platform_jni AND Java_JAVAC_EXECUTABLE)
                 ${_bw_jvm_sources}
         COMMAND ${Java_JAVAC_EXECUTABLE} --release 11 -Xlint:all -Werror
                 -d ${_bw_jvm_hidden_classes} ${_bw_jvm_hidden_sources}
+        # The app's strings, which the stand-in Context reads from the class path.
+        COMMAND ${CMAKE_COMMAND} -E copy ${_bw_app_strings} ${_bw_jvm_classes}/res/values/strings.xml
         COMMAND ${CMAKE_COMMAND} -E touch ${_bw_jvm_stamp}
-        DEPENDS ${_bw_jvm_sources} ${_bw_jvm_hidden_sources}
+        DEPENDS ${_bw_jvm_sources} ${_bw_jvm_hidden_sources} ${_bw_app_strings}
         COMMENT "Compiling the host activity and its Java stand-ins")
     add_custom_target(bw_jvm_classes DEPENDS ${_bw_jvm_stamp})
 

@@ -412,5 +412,11 @@ TEST_F(AppActivityTest, TheGateAgreesWithTheSharedCases) {
     }
 }
 
+// Android 15 draws the app under a display cutout: SDL's layout is padded by the cutout's safe
+// insets, so the canvas stretched to SDL's view is whole; older versions keep apps out of it.
+TEST_F(AppActivityTest, SdlsViewKeepsOutOfADisplayCutout) {
+    EXPECT_EQ(probe_.text("cutoutPadding"), "96 0 0 0\n0 0 0 0\ndoes not listen");
+}
+
 }  // namespace
 }  // namespace bw

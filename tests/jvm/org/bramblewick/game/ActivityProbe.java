@@ -2,8 +2,12 @@ package org.bramblewick.game;
 
 import android.app.Activity;
 import android.app.AlertDialog;
+import android.os.Build;
 import android.os.SystemClock;
 import android.util.Log;
+import android.view.DisplayCutout;
+import android.view.ViewGroup;
+import android.view.WindowInsets;
 import android.widget.EditText;
 import java.util.ArrayList;
 import java.util.List;
@@ -174,5 +178,30 @@ public final class ActivityProbe {
         StringBuilder text = new StringBuilder();
         for (Object item : items) text.append(item).append('\n');
         return text.toString();
+    }
+
+    /**
+     * SDL's layout after the window's insets change, one line each: "left top right bottom" of
+     * its padding with a cutout on the left (as a phone in landscape with its camera there), then
+     * without a cutout; last whether the activity listens for insets before Android 9.
+     */
+    public static String cutoutPadding() {
+        ViewGroup layout = SDLActivity.layout();
+        StringBuilder lines = new StringBuilder();
+        for (DisplayCutout cutout : new DisplayCutout[] {new DisplayCutout(96, 0, 0, 0), null}) {
+            layout.dispatchApplyWindowInsets(new WindowInsets(cutout));
+            lines.append(layout.getPaddingLeft()).append(' ').append(layout.getPaddingTop())
+                .append(' ').append(layout.getPaddingRight()).append(' ')
+                .append(layout.getPaddingBottom()).append('\n');
+        }
+        int version = Build.VERSION.SDK_INT;
+        Build.VERSION.SDK_INT = 27;
+        AppActivity older = new AppActivity();
+        older.onCreate(null);
+        lines.append(SDLActivity.layout().hasInsetsListener() ? "listens" : "does not listen");
+        Build.VERSION.SDK_INT = version;
+        older.onDestroy();
+        activity.onCreate(null);  // the activity under test is the current one again
+        return lines.toString();
     }
 }

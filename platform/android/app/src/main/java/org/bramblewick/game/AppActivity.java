@@ -7,12 +7,16 @@ import android.content.Context;
 import android.content.Intent;
 import android.media.AudioManager;
 import android.net.Uri;
+import android.os.Build;
 import android.os.Bundle;
 import android.os.SystemClock;
 import android.text.InputType;
 import android.util.DisplayMetrics;
 import android.util.Log;
+import android.view.DisplayCutout;
 import android.view.KeyEvent;
+import android.view.View;
+import android.view.WindowInsets;
 import android.widget.EditText;
 import java.util.Random;
 import org.libsdl.app.SDLActivity;
@@ -54,6 +58,23 @@ public class AppActivity extends SDLActivity {
     protected void onCreate(Bundle savedInstanceState) {
         super.onCreate(savedInstanceState);
         current = this;
+        // From Android 9 the window reaches into a display cutout (the theme asks for it, and
+        // Android 15 does so for every app that targets it): SDL's view keeps out of it, so the
+        // canvas, stretched to that view, is whole on the screen. SDL shows an error without a
+        // layout when its libraries did not load.
+        if (Build.VERSION.SDK_INT >= Build.VERSION_CODES.P && mLayout != null)
+            mLayout.setOnApplyWindowInsetsListener(AppActivity::keepOutOfCutout);
+    }
+
+    /** Pads SDL's layout by the display cutout's safe insets: the view inside is what is left. */
+    static WindowInsets keepOutOfCutout(View layout, WindowInsets insets) {
+        DisplayCutout cutout = insets.getDisplayCutout();
+        if (cutout == null)
+            layout.setPadding(0, 0, 0, 0);
+        else
+            layout.setPadding(cutout.getSafeInsetLeft(), cutout.getSafeInsetTop(),
+                cutout.getSafeInsetRight(), cutout.getSafeInsetBottom());
+        return insets;
     }
 
     @Override
@@ -144,10 +165,11 @@ public class AppActivity extends SDLActivity {
     public static void extiDialog() {
         onUi(activity
             -> new AlertDialog.Builder(activity)
-                   .setTitle("Bramblewick")
-                   .setMessage("Leave the game?")
-                   .setPositiveButton("Yes", (dialog, which) -> activity.finish())
-                   .setNegativeButton("No", null)
+                   .setTitle(activity.getString(R.string.exit_title))
+                   .setMessage(activity.getString(R.string.exit_question))
+                   .setPositiveButton(
+                       activity.getString(R.string.exit_yes), (dialog, which) -> activity.finish())
+                   .setNegativeButton(activity.getString(R.string.exit_no), null)
                    .show());
     }
 
@@ -245,7 +267,7 @@ public class AppActivity extends SDLActivity {
         send.putExtra(Intent.EXTRA_TEXT,
             "Bramblewick: https://play.google.com/store/apps/details?id=" + getPackageName());
         try {
-            startActivity(Intent.createChooser(send, "Share Bramblewick"));
+            startActivity(Intent.createChooser(send, getString(R.string.share_title)));
         } catch (ActivityNotFoundException nothingShares) {
             Log.w(TAG, "no app to share with");
         }
