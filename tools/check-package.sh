@@ -99,9 +99,11 @@ else
     [ "$(dpkg-deb -f "$deb" Package)" = bramblewick ] || fail "the package is not named bramblewick"
     [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
     depends=$(dpkg-deb -f "$deb" Depends)
-    for lib in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libsqlite3-0; do
+    for lib in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libsqlite3-0; do
         grep -q "\b$lib\b" <<<"$depends" || fail "the package does not depend on $lib: $depends"
     done
+    # The game decodes its pictures itself.
+    ! grep -q 'libsdl2-image' <<<"$depends" || fail "the package depends on SDL2_image: $depends"
     ! grep -q -- '-dev\b' <<<"$depends" || fail "the package depends on a -dev package: $depends"
     # The package holds what cmake --install installs, under /usr.
     diff <(cd "$prefix" && find . -type f | sed 's|^\./|./usr/|' | sort) \

@@ -1,7 +1,6 @@
 #include "DesktopRunner.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 #include "core/Application.h"
 #include "core/CanvasView.h"
 #include "core/Director.h"
+#include "gfx/PngRows.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/sdl/SdlOffscreen.h"
 #include "platform/FileUtils.h"
@@ -67,7 +67,15 @@ OpeningWindowSize openingWindowSize(const DesktopOptions& options, const std::st
 void setWindowIcon(SDL_Window* window) {
     std::vector<uint8_t> png = FileUtils::getInstance()->getDataFromFile("icon.png");
     if (png.empty()) return;
-    SDL_Surface* icon = IMG_Load_RW(SDL_RWFromConstMem(png.data(), int(png.size())), 1);
+    PngPicture picture;
+    const char* why = nullptr;
+    if (!decodePng(png.data(), png.size(), picture, &why)) {
+        platformLog(LogLevel::Warn, "render", "cannot decode icon.png: %s", why);
+        return;
+    }
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        picture.rgba.data(), int(picture.width), int(picture.height), 32,
+        int(picture.width) * 4, SDL_PIXELFORMAT_RGBA32);
     if (!icon) return;
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);

@@ -1,7 +1,6 @@
 #include "SdlGame.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -130,7 +129,6 @@ bool SdlGame::startSdl(std::string& error) {
 }
 
 void SdlGame::startBackends() {
-    IMG_Init(IMG_INIT_PNG);
     setTextRenderer(createSdlTextRenderer());
     setOffscreenRenderer(createSdlOffscreenRenderer());
     if (setup_.window)
@@ -303,7 +301,6 @@ void SdlGame::shutdown(const std::function<void(WindowState&)>& beforeWindowClos
     }
     useSystemRandom();
     if (sdlStarted_) {
-        IMG_Quit();
         SDL_Quit();
         sdlStarted_ = false;
     }

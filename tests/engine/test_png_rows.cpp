@@ -1,14 +1,21 @@
-// Pictures read a band of rows at a time: the rows are the pixels SDL2_image decodes, for every
-// row filter and any band size; other kinds of PNG are left to SDL2_image; broken files fail
-// without reading past their end; and a picture uploaded in bands draws as one decoded whole.
+// The game's one PNG decoder: rows are the pixels SDL2_image decodes, for every row filter and
+// any band size, and for every picture the game ships; every kind of PNG (each colour type at
+// each depth, transparency, interlacing) gives the pixels the format means; broken files fail
+// in bounded time without reading past their end, whatever part of them is broken; a picture
+// uploaded in bands draws as one decoded whole; and the PNGs it writes read back the same.
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -134,6 +141,193 @@ std::vector<uint8_t> sdlImagePixels(const std::vector<uint8_t>& png, int channel
     return out;
 }
 
+
+// ---- pictures of every kind, and the pixels the format says they hold ----
+
+struct Kind {
+    uint8_t colour, depth;
+    bool transparency;  // a tRNS chunk: a transparent colour, or alpha for palette entries
+    bool interlaced;
+    std::string name() const {
+        return "colour type " + std::to_string(colour) + ", " + std::to_string(depth) + " bits" +
+               (transparency ? ", tRNS" : "") + (interlaced ? ", interlaced" : "");
+    }
+};
+
+struct KindPicture {
+    std::vector<uint8_t> png;
+    std::vector<uint8_t> expected;  // RGB or RGBA, as the decoder gives them
+    uint32_t channels = 3;
+};
+
+int samplesOf(uint8_t colour) {
+    return colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 1;
+}
+
+// Every kind the format has: each colour type at each of its depths, with and without tRNS
+// (where it may have one), plain and interlaced.
+std::vector<Kind> everyKind() {
+    const std::pair<uint8_t, std::vector<uint8_t>> depths[] = {
+        {0, {1, 2, 4, 8, 16}}, {2, {8, 16}}, {3, {1, 2, 4, 8}}, {4, {8, 16}}, {6, {8, 16}}};
+    std::vector<Kind> kinds;
+    for (const auto& [colour, list] : depths)
+        for (uint8_t depth : list)
+            for (bool transparency : {false, true})
+                for (bool interlaced : {false, true})
+                    if (!transparency || colour == 0 || colour == 2 || colour == 3)
+                        kinds.push_back({colour, depth, transparency, interlaced});
+    return kinds;
+}
+
+// `raw` filtered with `filter` against the row above, `left` bytes a pixel.
+std::vector<uint8_t> filterRow(const std::vector<uint8_t>& raw, const std::vector<uint8_t>& above,
+                               size_t left, int filter) {
+    std::vector<uint8_t> out{uint8_t(filter)};
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const int a = i >= left ? raw[i - left] : 0, b = above[i];
+        const int c = i >= left ? above[i - left] : 0;
+        const int predicted[5] = {0, a, b, (a + b) / 2, paethOf(a, b, c)};
+        out.push_back(uint8_t(raw[i] - predicted[filter]));
+    }
+    return out;
+}
+
+KindPicture encodeKind(const Kind& kind, uint32_t w, uint32_t h) {
+    const int samples = samplesOf(kind.colour);
+    const uint32_t maxSample = (1u << kind.depth) - 1;
+    const uint32_t entries = kind.colour == 3 ? std::min(1u << kind.depth, 200u) : 0;
+    std::vector<uint32_t> values(size_t(w) * h * size_t(samples));
+    uint32_t seed = 99 + w * 7 + h + kind.depth;
+    for (uint32_t& v : values) {
+        seed = seed * 1103515245u + 12345u;
+        v = (seed >> 8) % (kind.colour == 3 ? entries : maxSample + 1);
+    }
+    std::vector<uint8_t> palette(size_t(entries) * 3), trns;
+    for (size_t i = 0; i < palette.size(); ++i) palette[i] = uint8_t(i * 53 + 17);
+    auto put16 = [&](uint32_t v) { trns.insert(trns.end(), {uint8_t(v >> 8), uint8_t(v)}); };
+    if (kind.transparency && kind.colour == 3) {  // fewer alphas than entries: the rest opaque
+        for (uint32_t i = 0; i < std::max(1u, entries - 1); ++i) trns.push_back(uint8_t(i * 91 + 5));
+    } else if (kind.transparency) {  // the first pixel's colour is the transparent one
+        for (int i = 0; i < samples; ++i) put16(values[size_t(i)]);
+    }
+
+    KindPicture out;
+    out.channels = kind.transparency || kind.colour == 4 || kind.colour == 6 ? 4 : 3;
+    auto eight = [&](uint32_t v) {
+        return uint8_t(kind.depth == 16 ? v >> 8 : kind.depth < 8 ? v * 255 / maxSample : v);
+    };
+    for (size_t p = 0; p < size_t(w) * h; ++p) {
+        const uint32_t* v = &values[p * size_t(samples)];
+        uint8_t rgba[4] = {0, 0, 0, 255};
+        const bool keyed = kind.transparency && kind.colour != 3 &&
+                           std::equal(v, v + samples, values.begin());
+        switch (kind.colour) {
+            case 0: rgba[0] = rgba[1] = rgba[2] = eight(v[0]); break;
+            case 2: for (int i = 0; i < 3; ++i) rgba[i] = eight(v[i]); break;
+            case 3:
+                for (int i = 0; i < 3; ++i) rgba[i] = palette[v[0] * 3 + uint32_t(i)];
+                if (v[0] < trns.size()) rgba[3] = trns[v[0]];
+                break;
+            case 4: rgba[0] = rgba[1] = rgba[2] = eight(v[0]); rgba[3] = eight(v[1]); break;
+            default: for (int i = 0; i < 4; ++i) rgba[i] = eight(v[i]); break;
+        }
+        if (keyed) rgba[3] = 0;
+        out.expected.insert(out.expected.end(), rgba, rgba + out.channels);
+    }
+
+    // The image stream: the rows of each pass (one pass when not interlaced), packed and
+    // filtered, each pass starting over from a row of zeros.
+    const uint32_t adam7[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                  {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    const uint32_t whole[1][4] = {{0, 0, 1, 1}};
+    const auto* passes = kind.interlaced ? adam7 : whole;
+    const size_t bits = size_t(samples) * kind.depth, left = std::max<size_t>(1, bits / 8);
+    std::vector<uint8_t> stream;
+    for (int p = 0, rowNumber = 0; p < (kind.interlaced ? 7 : 1); ++p) {
+        const uint32_t x0 = passes[p][0], y0 = passes[p][1], dx = passes[p][2], dy = passes[p][3];
+        const uint32_t pw = w > x0 ? (w - x0 + dx - 1) / dx : 0;
+        const uint32_t ph = h > y0 ? (h - y0 + dy - 1) / dy : 0;
+        if (pw == 0 || ph == 0) continue;
+        std::vector<uint8_t> above((pw * bits + 7) / 8, 0);
+        for (uint32_t y = 0; y < ph; ++y, ++rowNumber) {
+            std::vector<uint8_t> raw(above.size(), 0);
+            for (uint32_t x = 0; x < pw; ++x) {
+                const size_t pixel = size_t(y0 + y * dy) * w + (x0 + x * dx);
+                for (int i = 0; i < samples; ++i) {
+                    const uint32_t v = values[pixel * size_t(samples) + size_t(i)];
+                    const size_t bit = (size_t(x) * size_t(samples) + size_t(i)) * kind.depth;
+                    if (kind.depth == 16) {
+                        raw[bit / 8] = uint8_t(v >> 8);
+                        raw[bit / 8 + 1] = uint8_t(v);
+                    } else {
+                        raw[bit / 8] |= uint8_t(v << (8 - kind.depth - bit % 8));
+                    }
+                }
+            }
+            const std::vector<uint8_t> row = filterRow(raw, above, left, rowNumber % 5);
+            stream.insert(stream.end(), row.begin(), row.end());
+            above = raw;
+        }
+    }
+    uLongf packedSize = compressBound(uLong(stream.size()));
+    std::vector<uint8_t> packed(packedSize);
+    compress(packed.data(), &packedSize, stream.data(), uLong(stream.size()));
+    packed.resize(packedSize);
+
+    std::vector<uint8_t> header;
+    put32(header, w);
+    put32(header, h);
+    header.insert(header.end(), {kind.depth, kind.colour, 0, 0, uint8_t(kind.interlaced)});
+    out.png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    putChunk(out.png, "IHDR", header);
+    if (!palette.empty()) putChunk(out.png, "PLTE", palette);
+    if (!trns.empty()) putChunk(out.png, "tRNS", trns);
+    const size_t half = packed.size() / 2;
+    putChunk(out.png, "IDAT", std::vector<uint8_t>(packed.begin(), packed.begin() + long(half)));
+    putChunk(out.png, "IDAT", std::vector<uint8_t>(packed.begin() + long(half), packed.end()));
+    putChunk(out.png, "IEND", {});
+    return out;
+}
+
+std::vector<uint8_t> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+}
+
+// Whether the decoder takes `size` bytes of `png`, given as a buffer of exactly that size (so
+// the sanitizer build sees any read past the end).
+bool decodes(const std::vector<uint8_t>& png, size_t size) {
+    std::unique_ptr<uint8_t[]> exact(new uint8_t[std::max<size_t>(size, 1)]);
+    std::copy(png.begin(), png.begin() + long(size), exact.get());
+    PngPicture picture;
+    return decodePng(exact.get(), size, picture);
+}
+
+struct ChunkAt {
+    size_t at;  // of its length
+    uint32_t length;
+    std::string type;
+};
+
+std::vector<ChunkAt> chunksOf(const std::vector<uint8_t>& png) {
+    std::vector<ChunkAt> out;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const uint32_t length = uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 |
+                                uint32_t(png[at + 2]) << 8 | png[at + 3];
+        out.push_back({at, length, std::string(png.begin() + long(at) + 4,
+                                               png.begin() + long(at) + 8)});
+        at += 12 + length;
+    }
+    return out;
+}
+
+void fixChecksum(std::vector<uint8_t>& png, const ChunkAt& chunk) {
+    const uLong sum = crc32(0L, png.data() + chunk.at + 4, uInt(4 + chunk.length));
+    for (int i = 0; i < 4; ++i)
+        png[chunk.at + 8 + chunk.length + size_t(i)] = uint8_t(sum >> (24 - 8 * i));
+}
+
 }  // namespace
 
 TEST(PngRows, RowsAreThePixelsSdlImageDecodesForEveryFilterAndBandSize) {
@@ -177,32 +371,94 @@ TEST(PngRows, AFileSdlImageWroteReadsAsSdlImageDecodesIt) {
     EXPECT_EQ(readAll(png, 8), sdlImagePixels(png, 4));
 }
 
-TEST(PngRows, OtherKindsOfPngAreLeftToSdlImage) {
-    struct Case {
-        const char* what;
-        PngShape shape;
-    };
-    PngShape wide;
-    wide.width = PngRows::kMaxSide + 1;
-    wide.height = 1;
-    const Case cases[] = {
-        {"16 bits a channel", {5, 3, 4, 0, 16, -1, 0, false}},
-        {"grey", {5, 3, 3, 0, 8, 0, 0, false}},
-        {"a palette", {5, 3, 3, 0, 8, 3, 0, false}},
-        {"grey and alpha", {5, 3, 4, 0, 8, 4, 0, false}},
-        {"interlaced", {5, 3, 4, 0, 8, -1, 1, false}},
-        {"a transparent colour", {5, 3, 3, 0, 8, -1, 0, true}},
-        {"wider than taken", wide},
-    };
-    for (const Case& c : cases) {
-        const std::vector<uint8_t> png = encodePng(c.shape, somePixels(c.shape));
-        PngRows rows;
-        EXPECT_FALSE(rows.open(png.data(), png.size())) << c.what;
+TEST(PngRows, EveryKindOfPngGivesThePixelsItHolds) {
+    const std::pair<uint32_t, uint32_t> sizes[] = {{1, 1}, {3, 2}, {9, 10}, {33, 5}};
+    for (const Kind& kind : everyKind()) {
+        for (auto [w, h] : sizes) {
+            SCOPED_TRACE(kind.name() + ", " + std::to_string(w) + "x" + std::to_string(h));
+            const KindPicture picture = encodeKind(kind, w, h);
+            PngRows rows;
+            ASSERT_TRUE(rows.open(picture.png.data(), picture.png.size())) << rows.error();
+            EXPECT_EQ(rows.bytesPerPixel(), picture.channels);
+            for (uint32_t band : {1u, 3u, h})
+                EXPECT_EQ(readAll(picture.png, band), picture.expected) << "band of " << band;
+        }
     }
-    PngRows rows;
-    const uint8_t text[] = "not a picture at all, not even close";
-    EXPECT_FALSE(rows.open(text, sizeof text));
-    EXPECT_FALSE(rows.open(nullptr, 0));
+}
+
+TEST(PngRows, EveryShippedPictureDecodesToThePixelsSdlImageGives) {
+    int pictures = 0;
+    for (const char* folder : {"/Resources", "/platform/linux/icons"}) {
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(std::string(BW_SOURCE_DIR) + folder)) {
+            if (entry.path().extension() != ".png") continue;
+            SCOPED_TRACE(entry.path().string());
+            const std::vector<uint8_t> png = readFile(entry.path().string());
+            PngPicture ours;
+            const char* why = "";
+            ASSERT_TRUE(decodePng(png.data(), png.size(), ours, &why)) << why;
+            EXPECT_TRUE(ours.rgba == sdlImagePixels(png, 4)) << "the pixels differ";
+            ++pictures;
+        }
+    }
+    EXPECT_GT(pictures, 300);
+}
+
+TEST(PngRows, ACutOrSpoiltPaletteWithTransparencyIsRefused) {
+    // The layout of 59 of the game's pictures: palette, tRNS, image data.
+    const std::vector<uint8_t> good =
+        readFile(std::string(BW_RESOURCES_DIR) + "/particles/particle_confetti.png");
+    const std::vector<ChunkAt> chunks = chunksOf(good);
+    ASSERT_EQ(chunks.size(), 5u);
+    ASSERT_EQ(chunks[2].type, "tRNS");
+    ASSERT_TRUE(decodes(good, good.size()));
+
+    // Cut anywhere before the image data is whole (the last chunk, IEND, holds nothing).
+    for (size_t cut = 0; cut < chunks.back().at; ++cut)
+        EXPECT_FALSE(decodes(good, cut)) << "cut at " << cut;
+    // Any chunk's checksum wrong, or any of its bytes changed (up to the image data's end:
+    // what follows is not needed to show the picture).
+    for (const ChunkAt& chunk : chunks) {
+        if (chunk.type == "IEND") continue;
+        for (size_t at : {chunk.at + 4, chunk.at + 8 + chunk.length}) {
+            std::vector<uint8_t> png = good;
+            png[at] ^= 0x20;
+            EXPECT_FALSE(decodes(png, png.size())) << chunk.type << " byte " << at;
+        }
+    }
+    // A broken image stream behind right checksums: its header, a block of a kind that does
+    // not exist, bytes that decode to too little.
+    const ChunkAt& data = chunks[3];
+    ASSERT_EQ(data.type, "IDAT");
+    const struct {
+        const char* what;
+        size_t at;
+        uint8_t value;
+    } broken[] = {{"zlib header", 0, 0x00}, {"block kind", 2, 0xFF}, {"block body", 5, 0x00}};
+    for (const auto& b : broken) {
+        std::vector<uint8_t> png = good;
+        png[data.at + 8 + b.at] = b.value;
+        fixChecksum(png, data);
+        EXPECT_FALSE(decodes(png, png.size())) << b.what;
+    }
+}
+
+TEST(PngRows, PngsItWritesReadBackAsTheSamePixelsHereAndInSdlImage) {
+    for (bool opaque : {true, false}) {
+        const uint32_t w = 70, h = 23;
+        std::vector<uint8_t> rgba(size_t(w) * h * 4);
+        for (size_t i = 0; i < rgba.size(); ++i)
+            rgba[i] = i % 4 == 3 && opaque ? 255 : uint8_t(i * 7 + i / 280);
+        const std::vector<uint8_t> png = encodePng(rgba.data(), w, h);
+        PngRows rows;
+        ASSERT_TRUE(rows.open(png.data(), png.size()));
+        EXPECT_EQ(rows.hasAlpha(), !opaque);  // opaque pictures are written without alpha
+        PngPicture back;
+        ASSERT_TRUE(decodePng(png.data(), png.size(), back));
+        EXPECT_EQ(back.rgba, rgba);
+        EXPECT_EQ(sdlImagePixels(png, 4), rgba);
+    }
+    EXPECT_TRUE(encodePng(nullptr, 1, 1).empty());
 }
 
 TEST(PngRows, BrokenFilesFailWithoutReadingPastTheirEnd) {

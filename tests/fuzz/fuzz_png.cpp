@@ -1,7 +1,9 @@
-// Fuzz entry for the PNG row reader: any bytes, read in bands of any size. The reader must
-// never read outside the input nor write outside the rows asked for, and must keep its counts
-// straight. Inputs whose last byte is odd have every chunk's checksum made right first, so that
-// changed bytes reach the image stream and the row filters instead of stopping at a checksum.
+// Fuzz entry for the game's PNG decoder: any bytes, read in bands of any size and decoded
+// whole. The reader must never read outside the input nor write outside the rows asked for,
+// must keep its counts straight, must end (every kind of PNG is taken, interlaced too), and the
+// whole decode must agree with the rows. Inputs whose last byte is odd have every chunk's
+// checksum made right first, so that changed bytes reach the palette, the transparency, the
+// image stream and the row filters instead of stopping at a checksum.
 // Built two ways, as fuzz_plist.cpp is: a libFuzzer target (fuzz.cmake, clang only,
 // BW_LIBFUZZER defined), and always as a replay test over corpus/png/ plus a seeded sweep.
 
@@ -17,6 +19,7 @@
 #include "FuzzEntry.h"
 
 #include "gfx/PngRows.h"
+#include "gfx/Texture2D.h"
 
 namespace {
 
@@ -62,6 +65,14 @@ std::string fuzzPngOne(const uint8_t* data, size_t size) {
         if (n < band) break;
     }
     if (!rows.failed() && total != rows.height()) return "ended early without failing";
+    if (rows.failed() && *rows.error() == '\0') return "failed without saying why";
+
+    bw::PngPicture whole;
+    const bool decoded = bw::decodePng(exact.get(), png.size(), whole);
+    const bool fits = bw::withinPixelBudget(int(rows.width()), int(rows.height()));
+    if (decoded != (!rows.failed() && fits)) return "the whole decode and the rows disagree";
+    if (decoded && whole.rgba.size() != size_t(rows.width()) * rows.height() * 4)
+        return "a whole picture of the wrong size";
     return "";
 }
 
@@ -89,11 +100,11 @@ std::vector<std::vector<uint8_t> > seeds() {
 
 TEST(FuzzReplay, PngSeeds) {
     const std::vector<std::vector<uint8_t> > all = seeds();
-    ASSERT_GE(all.size(), 4u);
+    ASSERT_GE(all.size(), 9u);
     for (const std::vector<uint8_t>& seed : all) {
         EXPECT_EQ(fuzzPngOne(seed.data(), seed.size()), "");
         bw::PngRows rows;
-        EXPECT_TRUE(rows.open(seed.data(), seed.size()));  // every seed is a PNG it takes
+        EXPECT_TRUE(rows.open(seed.data(), seed.size())) << rows.error();  // every seed is a PNG
     }
 }
 

@@ -9,9 +9,6 @@
 // use ("yanhua.plist"), found in DIR through the game's search paths. Exit codes: 0 done, 1 bad
 // command line or the picture could not be written, 2 the effect could not be loaded.
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -26,6 +23,7 @@
 #include "base/Random.h"
 #include "gfx/ParticleConfig.h"
 #include "gfx/ParticleEmitter.h"
+#include "gfx/PngRows.h"
 #include "gfx/Texture2D.h"
 #include "platform/FileUtils.h"
 
@@ -110,20 +108,18 @@ struct Picture {
     std::vector<uint8_t> rgba;
 };
 
-Picture fromSurface(SDL_Surface* loaded) {
+// The picture in `png`; empty, with a line saying why, when it does not decode.
+Picture fromPng(const std::vector<uint8_t>& png, const std::string& what) {
     Picture pic;
-    if (!loaded) return pic;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!s) return pic;
-    pic.w = s->w;
-    pic.h = s->h;
-    pic.rgba.resize(size_t(pic.w) * pic.h * 4);
-    for (int y = 0; y < pic.h; ++y) {
-        const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch;
-        std::copy(row, row + pic.w * 4, pic.rgba.begin() + size_t(y) * pic.w * 4);
+    bw::PngPicture decoded;
+    const char* why = nullptr;
+    if (!bw::decodePng(png.data(), png.size(), decoded, &why)) {
+        std::fprintf(stderr, "%s: cannot decode: %s\n", what.c_str(), why);
+        return pic;
     }
-    SDL_FreeSurface(s);
+    pic.w = int(decoded.width);
+    pic.h = int(decoded.height);
+    pic.rgba = std::move(decoded.rgba);
     return pic;
 }
 
@@ -139,9 +135,15 @@ bool decodable(const std::vector<uint8_t>& head, const std::string& what) {
     return false;
 }
 
+// The most of a picture file read: far more than any picture within the pixel budget needs.
+constexpr size_t kMostFileBytes = size_t(256) << 20;
+
+// Up to `bytes` of the file's start (no more than the file has).
 std::vector<uint8_t> fileStart(const std::string& path, size_t bytes) {
-    std::vector<uint8_t> head(bytes);
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? std::streamoff(in.tellg()) : 0;
+    in.seekg(0);
+    std::vector<uint8_t> head(std::min(bytes, size_t(std::max<std::streamoff>(size, 0))));
     in.read(reinterpret_cast<char*>(head.data()), std::streamsize(bytes));
     head.resize(size_t(in.gcount()));
     return head;
@@ -151,12 +153,10 @@ std::vector<uint8_t> fileStart(const std::string& path, size_t bytes) {
 Picture loadTexture(const bw::ParticleConfig& c) {
     Picture pic;
     if (!c.textureFile.empty() && decodable(fileStart(c.textureFile, 32), c.textureFile))
-        pic = fromSurface(IMG_Load(c.textureFile.c_str()));
+        pic = fromPng(fileStart(c.textureFile, kMostFileBytes), c.textureFile);
     if (pic.rgba.empty() && !c.textureImagePng.empty() &&
-        decodable(c.textureImagePng, "the embedded picture")) {
-        SDL_RWops* rw = SDL_RWFromConstMem(c.textureImagePng.data(), int(c.textureImagePng.size()));
-        pic = fromSurface(IMG_Load_RW(rw, 1));
-    }
+        decodable(c.textureImagePng, "the embedded picture"))
+        pic = fromPng(c.textureImagePng, "the embedded picture");
     return pic;
 }
 
@@ -225,15 +225,12 @@ bool writePng(const Canvas& canvas, const std::string& path) {
         }
         pixels[j + 3] = 255;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kWidth, kHeight, 32,
-                                                              kWidth * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        std::fprintf(stderr, "cannot make the picture: %s\n", SDL_GetError());
-        return false;
-    }
-    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok) std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), IMG_GetError());
-    SDL_FreeSurface(surface);
+    const std::vector<uint8_t> png = bw::encodePng(pixels.data(), kWidth, kHeight);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    out.close();
+    const bool ok = !png.empty() && out.good();
+    if (!ok) std::fprintf(stderr, "cannot write %s\n", path.c_str());
     return ok;
 }
 

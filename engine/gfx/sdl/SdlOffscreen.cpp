@@ -1,9 +1,9 @@
 #include "gfx/sdl/SdlOffscreen.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include "base/Log.h"
+#include "gfx/PngRows.h"
 #include "gfx/RenderBackend.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/Texture2D.h"
@@ -73,43 +73,54 @@ bool drawQueueToPicture(const RenderQueue& queue, int width, int height, Color4B
 }
 
 bool savePicturePng(const PixelPicture& picture, const std::string& path) {
-    SDL_Surface* surface = surfaceOf(picture);
-    if (!surface) return false;
-    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    if (picture.width <= 0 || picture.height <= 0) return false;
+    std::vector<uint8_t> rgba(picture.argb.size() * 4);
+    for (size_t i = 0; i < picture.argb.size(); ++i) {
+        const Color4B c = unpack(picture.argb[i]);
+        rgba[i * 4] = c.r;
+        rgba[i * 4 + 1] = c.g;
+        rgba[i * 4 + 2] = c.b;
+        rgba[i * 4 + 3] = c.a;
+    }
+    const std::vector<uint8_t> png =
+        encodePng(rgba.data(), uint32_t(picture.width), uint32_t(picture.height));
+    SDL_RWops* file = png.empty() ? nullptr : SDL_RWFromFile(path.c_str(), "wb");
+    bool ok = file && SDL_RWwrite(file, png.data(), 1, png.size()) == png.size();
+    if (file) ok = SDL_RWclose(file) == 0 && ok;  // a full disk may show only at the close
     if (!ok)
-        platformLog(LogLevel::Warn, "render", "cannot write %s: %s", path.c_str(), IMG_GetError());
-    SDL_FreeSurface(surface);
+        platformLog(LogLevel::Warn, "render", "cannot write %s: %s", path.c_str(),
+                    png.empty() ? "no picture to write" : SDL_GetError());
     return ok;
 }
 
 bool loadPicturePng(const std::string& path, PixelPicture& out) {
-    uint8_t head[32] = {};
-    size_t got = 0;
-    if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb")) {
-        got = SDL_RWread(file, head, 1, sizeof head);
-        SDL_RWclose(file);
+    std::vector<uint8_t> file;
+    if (SDL_RWops* in = SDL_RWFromFile(path.c_str(), "rb")) {
+        uint8_t chunk[1 << 16];
+        for (size_t got; (got = SDL_RWread(in, chunk, 1, sizeof chunk)) > 0;)
+            file.insert(file.end(), chunk, chunk + got);
+        SDL_RWclose(in);
     }
     int w = 0, h = 0;
-    if (readPngSize(head, got, w, h) && !withinPixelBudget(w, h)) {
+    if (readPngSize(file.data(), file.size(), w, h) && !withinPixelBudget(w, h)) {
         platformLog(LogLevel::Warn, "render", "%s declares %dx%d pixels: not decoded", path.c_str(),
                     w, h);
         return false;
     }
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) return false;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!argb) return false;
-    out.width = argb->w;
-    out.height = argb->h;
-    out.argb.resize(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h));
-    SDL_LockSurface(argb);
-    for (int y = 0; y < argb->h; ++y)
-        SDL_memcpy(out.argb.data() + static_cast<size_t>(y) * static_cast<size_t>(argb->w),
-                   static_cast<uint8_t*>(argb->pixels) + static_cast<ptrdiff_t>(y) * argb->pitch,
-                   static_cast<size_t>(argb->w) * 4);
-    SDL_UnlockSurface(argb);
-    SDL_FreeSurface(argb);
+    PngPicture decoded;
+    const char* why = nullptr;
+    if (!decodePng(file.data(), file.size(), decoded, &why)) {
+        if (!file.empty())
+            platformLog(LogLevel::Warn, "render", "cannot decode %s: %s", path.c_str(), why);
+        return false;
+    }
+    out.width = int(decoded.width);
+    out.height = int(decoded.height);
+    out.argb.resize(size_t(decoded.width) * decoded.height);
+    for (size_t i = 0; i < out.argb.size(); ++i) {
+        const uint8_t* p = &decoded.rgba[i * 4];
+        out.argb[i] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
     return true;
 }
 

@@ -30,9 +30,10 @@ struct PixelPicture {
 /// false when SDL cannot make one. `stats` (optional) receives the frame's counters.
 bool drawQueueToPicture(const RenderQueue& queue, int width, int height, Color4B clear,
                         PixelPicture& out, FrameStats* stats = nullptr);
-/// Writes a picture as PNG (SDL2_image); false with a log line when it cannot.
+/// Writes a picture as PNG; false with a log line when it cannot be written in full.
 bool savePicturePng(const PixelPicture& picture, const std::string& path);
-/// Reads a PNG into memory; false when it is missing or does not decode.
+/// Reads a PNG into memory; false when it is missing or does not decode (a broken one with a
+/// log line).
 bool loadPicturePng(const std::string& path, PixelPicture& out);
 /// Draws `queue` (a frame of the running scene) as the window would show it and writes it as
 /// PNG.

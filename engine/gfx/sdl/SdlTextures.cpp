@@ -1,7 +1,6 @@
 #include "gfx/sdl/SdlTextures.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -63,14 +62,6 @@ SdlPixels::~SdlPixels() {
     if (surface) SDL_FreeSurface(surface);
 }
 
-// A surface whose every pixel is opaque: no alpha channel, no colour key, no palette (whose
-// entries could be transparent).
-bool isOpaque(SDL_Surface* surface) {
-    const Uint32 format = surface->format->format;
-    return !SDL_ISPIXELFORMAT_ALPHA(format) && !SDL_ISPIXELFORMAT_INDEXED(format) &&
-           !SDL_HasColorKey(surface);
-}
-
 // Pictures of one file share their pixels; the map only watches, the pictures own.
 std::map<std::string, std::weak_ptr<SdlPixels>>& byPath() {
     static auto* files = new std::map<std::string, std::weak_ptr<SdlPixels>>();
@@ -121,20 +112,19 @@ Uint32 textureFormatFor(SDL_Renderer* renderer, Uint32 format) {
     return it->second;
 }
 
-// Uploads a PNG of the kind PngRows reads a band of rows at a time, converted as
-// SDL_CreateTextureFromSurface would convert the whole. Sets `taken` when it is such a PNG;
-// then nullptr means the file is broken.
-SDL_Texture* uploadInBands(SDL_Renderer* renderer, const std::vector<uint8_t>& png, bool& taken,
+// Uploads a PNG a band of rows at a time, converted as SDL_CreateTextureFromSurface would
+// convert the whole; nullptr (with SDL's error set) when the file is broken. Sets the pixels'
+// opacity.
+SDL_Texture* uploadInBands(SDL_Renderer* renderer, const std::vector<uint8_t>& png,
                            bool& opaque) {
     PngRows rows;
-    taken = rows.open(png.data(), png.size());
-    if (!taken) return nullptr;
-    const Uint32 fileFormat = rows.hasAlpha() ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24;
-    const Uint32 format = textureFormatFor(renderer, fileFormat);
-    if (format == SDL_PIXELFORMAT_UNKNOWN) {
-        taken = false;  // let SDL_image and SDL choose
+    if (!rows.open(png.data(), png.size())) {
+        SDL_SetError("%s", rows.error());
         return nullptr;
     }
+    const Uint32 fileFormat = rows.hasAlpha() ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24;
+    Uint32 format = textureFormatFor(renderer, fileFormat);
+    if (format == SDL_PIXELFORMAT_UNKNOWN) format = SDL_PIXELFORMAT_ARGB8888;
     const int w = int(rows.width()), h = int(rows.height());
     SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!texture) return nullptr;
@@ -156,7 +146,7 @@ SDL_Texture* uploadInBands(SDL_Renderer* renderer, const std::vector<uint8_t>& p
         const SDL_Rect rect{0, y, w, n};
         if (!ok || SDL_UpdateTexture(texture, &rect, pixels, pitch) != 0) {
             SDL_DestroyTexture(texture);
-            SDL_SetError("the PNG's pixels are broken");
+            SDL_SetError("%s", rows.failed() ? rows.error() : "the pixels do not upload");
             return nullptr;
         }
         y += n;
@@ -165,8 +155,7 @@ SDL_Texture* uploadInBands(SDL_Renderer* renderer, const std::vector<uint8_t>& p
     return texture;
 }
 
-// The picture's pixels as a texture for `renderer`: PNGs of the usual kind a band at a time,
-// anything else decoded whole by SDL2_image. Sets the pixels' opacity.
+// The picture's pixels as a texture for `renderer`, decoded by the game's own PNG reader.
 SDL_Texture* decodeAndUpload(SDL_Renderer* renderer, SdlPixels& pixels, Texture2D* picture) {
     std::vector<uint8_t> file;
     if (!pixels.path.empty()) {
@@ -178,16 +167,7 @@ SDL_Texture* decodeAndUpload(SDL_Renderer* renderer, SdlPixels& pixels, Texture2
     }
     const std::vector<uint8_t>& png = pixels.path.empty() ? picture->getEncoded() : file;
     if (png.empty()) return nullptr;
-    bool taken = false;
-    SDL_Texture* texture = uploadInBands(renderer, png, taken, pixels.opaque);
-    if (taken) return texture;
-    SDL_RWops* rw = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
-    SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
-    if (!decoded) return nullptr;
-    texture = SDL_CreateTextureFromSurface(renderer, decoded);
-    pixels.opaque = isOpaque(decoded);
-    SDL_FreeSurface(decoded);
-    return texture;
+    return uploadInBands(renderer, png, pixels.opaque);
 }
 
 }  // namespace
@@ -208,7 +188,7 @@ SDL_Texture* sdlTextureFor(SDL_Renderer* renderer, Texture2D* picture) {
             static std::set<std::string> reported;
             if (reported.insert(picture->getName()).second)
                 platformLog(LogLevel::Warn, "render", "cannot decode %s: %s",
-                            picture->getName().c_str(), IMG_GetError());
+                            picture->getName().c_str(), SDL_GetError());
             pixels->reportedFailure = true;
         }
     }
