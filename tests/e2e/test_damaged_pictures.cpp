@@ -78,13 +78,19 @@ TEST_F(DamagedPictures, ACutWindowIconIsSaidOnceAndTheGameRunsOn) {
 }
 
 TEST_F(DamagedPictures, EveryPictureCutShortIsSaidOnceAndScreenshotsAreStillMade) {
-    // Every picture cut at a length of its own, from its first bytes to nearly all of it.
+    // Every picture cut short: those with transparency for their palette inside that chunk,
+    // the others at a length of their own, from their first bytes to nearly all of them.
     int pictures = 0;
     for (const auto& entry : fs::recursive_directory_iterator(BW_RESOURCES_DIR)) {
         if (entry.path().extension() != ".png") continue;
         const std::string name = fs::relative(entry.path(), BW_RESOURCES_DIR).string();
-        const size_t size = size_t(entry.file_size());
-        cut(name, name, size_t(pictures) * 7919 % size);
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string data((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        const size_t transparency = data.find("tRNS");
+        cut(name, name,
+            transparency != std::string::npos ? transparency + 7
+                                              : size_t(pictures) * 7919 % data.size());
         ++pictures;
     }
     ASSERT_GT(pictures, 300);

@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Log.h"
 #include "gfx/PngRows.h"
 #include "gfx/Texture2D.h"
 #include "gfx/TextureCache.h"
@@ -441,6 +444,35 @@ TEST(PngRows, ACutOrSpoiltPaletteWithTransparencyIsRefused) {
         fixChecksum(png, data);
         EXPECT_FALSE(decodes(png, png.size())) << b.what;
     }
+}
+
+TEST(PngRows, ACutPaletteWithTransparencyBecomesNoTextureWithOneWarningInBoundedTime) {
+    // The picture as a texture, in a child stopped by force after 30 s, so that a decoder that
+    // loops on it fails the test instead of hanging it.
+    const std::vector<uint8_t> good =
+        readFile(std::string(BW_RESOURCES_DIR) + "/particles/particle_confetti.png");
+    const std::vector<uint8_t> cut(good.begin(), good.begin() + 104);  // inside its tRNS
+    fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(30);
+        std::freopen("/dev/null", "w", stderr);  // a looping decoder's lines go nowhere
+        int warnings = 0;
+        addLogSink([&warnings](const LogLine& line) {
+            warnings += line.text.find("cannot decode cut-confetti") != std::string::npos;
+        });
+        Texture2D* picture = TextureCache::getInstance()->addImageFromPngData("cut-confetti", cut);
+        SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(canvas);
+        const bool none = picture && !sdlTextureFor(renderer, picture) &&
+                          !sdlTextureFor(renderer, picture);  // asked again: not said again
+        _exit(none && warnings == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "stopped by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a texture was made, or not one warning said";
 }
 
 TEST(PngRows, PngsItWritesReadBackAsTheSamePixelsHereAndInSdlImage) {
