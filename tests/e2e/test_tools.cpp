@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 
 #include "RunCommand.h"
+
+#include "platform/TempFolder.h"
 
 namespace {
 
@@ -79,6 +84,27 @@ TEST(Tools, PreviewRefusesAPictureBombBeforeDecodingIt) {
                              " --at 0.5 --out /dev/null");
     EXPECT_NE(run.out.find("declares 16384x16384 pixels"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("t=0.5 live="), std::string::npos) << run.out;
+}
+
+TEST(Tools, PreviewSaysACutPictureOnceAndDrawsRoundSpotsInBoundedTime) {
+    // The effect's picture is a palette picture with transparency cut inside its tRNS chunk.
+    // The preview is stopped by force after a minute and its output capped, so a decoder that
+    // loops on it fails the test instead of hanging it.
+    const std::string dir = bw::makeTempFolder("bw-preview");
+    std::filesystem::copy_file(BW_SOURCE_DIR "/tests/fixtures/particles/file_texture.plist",
+                               dir + "/effect.plist");
+    std::ifstream in(BW_SOURCE_DIR "/Resources/particles/particle_confetti.png", std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(dir + "/sparkle.png", std::ios::binary) << png.substr(0, 104);
+    CommandRun run = runCommand("(timeout -s KILL 60 " BW_BINARY_DIR
+                                "/tools/particle-preview " + dir + "/effect.plist --at 0.5 --out " +
+                                dir + "/out.png 2>&1; echo \"exit $?\") | head -c 65536");
+    std::filesystem::remove_all(dir);
+    EXPECT_NE(run.out.find("exit 0"), std::string::npos) << run.out.substr(0, 2000);
+    const size_t said = run.out.find("cannot decode");
+    EXPECT_NE(said, std::string::npos) << run.out.substr(0, 2000);
+    EXPECT_EQ(run.out.find("cannot decode", said + 1), std::string::npos) << "said twice";
+    EXPECT_NE(run.out.find("t=0.5 live="), std::string::npos) << run.out.substr(0, 2000);
 }
 
 TEST(Tools, ATraceThatCannotBeWrittenGivesExitCodeThree) {
