@@ -6,7 +6,8 @@
 
 namespace bw {
 
-/// Makes a new folder named `prefix` plus a unique suffix; its path, or "" when it cannot.
-std::string makeTempFolder(const std::string& prefix);
+/// Makes a new folder named `prefix` plus a unique suffix; its path, or "" when it cannot (then
+/// `why`, when given, says where it was tried and what stopped it).
+std::string makeTempFolder(const std::string& prefix, std::string* why = nullptr);
 
 }  // namespace bw

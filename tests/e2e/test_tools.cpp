@@ -107,6 +107,24 @@ TEST(Tools, PreviewSaysACutPictureOnceAndDrawsRoundSpotsInBoundedTime) {
     EXPECT_NE(run.out.find("t=0.5 live="), std::string::npos) << run.out.substr(0, 2000);
 }
 
+TEST(Tools, WithoutAFreshDataFolderTheToolsStopAndLeaveTheGamesOwnAlone) {
+    // A temporary folder nothing can be made in: the tools stop with exit 2 and a message, and
+    // the game's own data folder (the child's board) is not made, let alone played on.
+    const std::string home = bw::makeTempFolder("bw-tools-home");
+    const std::string env = "TMPDIR=/proc HOME=" + home + " XDG_DATA_HOME=" + home + "/xdg ";
+    for (const char* tool : {"autoplay --levels 1", "monkey --events 20"}) {
+        CommandRun run = runCommand(env + BW_BINARY_DIR "/tools/" + tool + " 2>&1");
+        EXPECT_EQ(run.exitCode, 2) << tool << ": " << run.out;
+        EXPECT_NE(run.out.find("no fresh data folder to play in (cannot make a folder in /proc"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_NE(run.out.find("give one with --data-dir"), std::string::npos) << run.out;
+    }
+    EXPECT_FALSE(std::filesystem::exists(home + "/xdg/bramblewick"));
+    EXPECT_FALSE(std::filesystem::exists(home + "/.local/share/bramblewick"));
+    std::filesystem::remove_all(home);
+}
+
 TEST(Tools, ATraceThatCannotBeWrittenGivesExitCodeThree) {
     const std::pair<const char*, const char*> runs[] = {
         {"autoplay", "--levels 1 --trace /dev/full"},

@@ -40,12 +40,13 @@ const char* autoplayUsage() {
            "  --levels N          levels to play, 0 to 1000000 (default 1)\n"
            "  --seed S            random seed, a whole number (default 1)\n"
            "  --trace FILE|-      the game's trace, JSON lines\n"
-           "  --data-dir DIR      the store's folder (default: a fresh one, removed after)\n"
+           "  --data-dir DIR      the store's folder (default: a fresh one in the temporary\n"
+           "                      folder, removed after; never the game's own)\n"
            "  --resources DIR     the game's assets (default: found beside the program)\n"
            "  --hand-over-limit S game seconds a screen may stay, 0 to 86400 (default 60)\n"
            "  --window            draw every frame in a window too (still in fixed steps)\n"
            "Exit codes: 0 done, 1 a screen did not hand over or the game did not start,\n"
-           "2 a bad command line, 3 the trace not written in full.\n";
+           "2 a bad command line or no fresh data folder, 3 the trace not written in full.\n";
 }
 
 bool parseAutoplayOptions(int argc, char** argv, AutoplayOptions& out, std::string& error) {
@@ -109,7 +110,15 @@ Autoplay::~Autoplay() {
 AutoplaySummary Autoplay::run() {
     const auto wallStart = std::chrono::steady_clock::now();
     std::string dataDir = options_.dataDir;
-    if (dataDir.empty()) dataDir = tempDataDir_ = bw::makeTempFolder("bw-autoplay");
+    if (dataDir.empty()) {
+        // Never the child's own board: without a fresh folder there is no run.
+        std::string why;
+        dataDir = tempDataDir_ = bw::makeTempFolder("bw-autoplay", &why);
+        if (dataDir.empty()) {
+            summary_.refusal = "no fresh data folder to play in (" + why + "); give one with --data-dir";
+            return summary_;
+        }
+    }
 
     bw::DesktopOptions desktop;
     desktop.headless = !options_.window;

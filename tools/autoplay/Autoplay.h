@@ -51,6 +51,8 @@ struct AutoplaySummary {
     double wallSeconds = 0;
     std::string failure;        ///< "" when the run played through
     std::string outputFailure;  ///< "" when the trace was written in full
+    /// Why the run did not begin at all (no data folder of its own to play in), else "".
+    std::string refusal;
     /// The one summary line.
     std::string line() const;
 };

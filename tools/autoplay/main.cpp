@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     AutoplaySummary summary = Autoplay(options).run();
+    if (!summary.refusal.empty()) {
+        std::cerr << "autoplay: " << summary.refusal << '\n';
+        return 2;
+    }
     std::cout << summary.line() << '\n';
     if (!summary.failure.empty()) {
         std::cerr << "autoplay: " << summary.failure << '\n';

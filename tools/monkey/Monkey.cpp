@@ -69,11 +69,13 @@ const char* monkeyUsage() {
            "  --start launch|SCREEN  play only from the launch, or on one screen\n"
            "  --launch-share F    share of the events played from the launch, 0 to 1 (0.5)\n"
            "  --trace FILE|-      one JSON line a gesture\n"
-           "  --data-dir DIR      the store's folder (default: a fresh one, removed after)\n"
+           "  --data-dir DIR      the store's folder (default: a fresh one in the temporary\n"
+           "                      folder, removed after; never the game's own)\n"
            "  --resources DIR     the game's assets (default: found beside the program)\n"
            "  --inject FAULT      break the game on purpose, to check the checks\n"
            "Exit codes: 0 every invariant held, 1 one broke (the line after the summary says\n"
-           "which), 2 a bad command line, 3 the trace not written in full.\n";
+           "which), 2 a bad command line or no fresh data folder, 3 the trace not written in\n"
+           "full.\n";
 }
 
 bool parseMonkeyOptions(int argc, char** argv, MonkeyOptions& out, std::string& error) {
@@ -163,8 +165,16 @@ bool Monkey::launch() {
 
 MonkeySummary Monkey::run() {
     const auto wallStart = std::chrono::steady_clock::now();
-    dataDir_ = options_.dataDir.empty() ? (tempDataDir_ = bw::makeTempFolder("bw-monkey"))
-                                        : options_.dataDir;
+    dataDir_ = options_.dataDir;
+    if (dataDir_.empty()) {
+        // Never the child's own board: without a fresh folder there is no run.
+        std::string why;
+        dataDir_ = tempDataDir_ = bw::makeTempFolder("bw-monkey", &why);
+        if (dataDir_.empty()) {
+            summary_.refusal = "no fresh data folder to play in (" + why + "); give one with --data-dir";
+            return summary_;
+        }
+    }
     if (!options_.traceFile.empty() && options_.traceFile != "-") {
         traceFile_ = std::make_unique<std::ofstream>(options_.traceFile);
         if (!*traceFile_) fail("cannot write the trace file " + options_.traceFile);

@@ -61,6 +61,8 @@ struct MonkeySummary {
     std::set<std::string> screens;  ///< screen classes that ran
     std::string failure;            ///< "" when every invariant held
     std::string outputFailure;      ///< "" when the trace was written in full
+    /// Why the run did not begin at all (no data folder of its own to play in), else "".
+    std::string refusal;
     /// The one summary line.
     std::string line() const;
 };

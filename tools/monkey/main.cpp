@@ -27,6 +27,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     MonkeySummary summary = Monkey(options).run();
+    if (!summary.refusal.empty()) {
+        std::cerr << "monkey: " << summary.refusal << '\n';
+        return 2;
+    }
     std::cout << summary.line() << '\n';
     if (!summary.failure.empty()) {
         std::cerr << "monkey: invariant broken: " << summary.failure << '\n';
