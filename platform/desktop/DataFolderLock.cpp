@@ -7,6 +7,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "base/Log.h"
 
 namespace bw {
 
@@ -25,9 +29,19 @@ bool DataFolderLock::acquire(const std::string& folder, std::string& error) {
     const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | flags, 0600);
     if (fd_ < 0) fd_ = ::open(file.c_str(), O_RDONLY | flags);
+    const char* reason = fd_ < 0 ? std::strerror(errno) : nullptr;
     struct stat st;
-    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) release();
-    if (fd_ < 0) return true;
+    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+        release();
+        reason = "not a plain file";
+    }
+    if (fd_ < 0) {
+        platformLog(LogLevel::Warn, "desktop",
+                    "cannot open the lock %s (%s): a second game on this data folder would not "
+                    "be refused",
+                    file.c_str(), reason);
+        return true;
+    }
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
     const int why = errno;
     release();
@@ -36,6 +50,35 @@ bool DataFolderLock::acquire(const std::string& folder, std::string& error) {
                 " (it holds " + file + "); close it first, or give this one its own --data-dir";
     } else {
         error = "cannot lock the data folder " + folder + ": " + std::strerror(why);
+    }
+    return false;
+}
+
+namespace {
+
+bool ownName(const std::string& name) {
+    for (const char* own : {"store.sqlite", "window-size", DataFolderLock::kFileName})
+        if (name.rfind(own, 0) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+bool isDataFolderFile(const std::string& folder, const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    // Links resolved, so a link to the store is the store.
+    const fs::path target = fs::weakly_canonical(fs::absolute(path, error), error);
+    const fs::path home = fs::weakly_canonical(fs::absolute(folder, error), error);
+    if (target.parent_path() == home && ownName(target.filename().string())) return true;
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0) return false;
+    for (const fs::directory_entry& entry : fs::directory_iterator(home, error)) {
+        struct stat own {};
+        if (ownName(entry.path().filename().string()) &&
+            ::stat(entry.path().c_str(), &own) == 0 && own.st_dev == file.st_dev &&
+            own.st_ino == file.st_ino)
+            return true;  // another name (a hard link) of one of them
     }
     return false;
 }

@@ -16,8 +16,8 @@ public:
     DataFolderLock& operator=(const DataFolderLock&) = delete;
 
     /// Takes the lock on `folder` (created if missing); false with `error` when another program
-    /// holds it. A folder where no lock file can be made (read-only) is not locked: the store
-    /// keeps no changes there anyway.
+    /// holds it. A folder where no lock file can be opened (read-only) is not locked, with one
+    /// warning saying so: the store keeps no changes there anyway.
     bool acquire(const std::string& folder, std::string& error);
     void release();
 
@@ -26,5 +26,11 @@ public:
 private:
     int fd_ = -1;
 };
+
+/// True when `path` is one of the data folder `folder`'s own files: the store and its journals
+/// and set-aside copies (store.sqlite*), the kept window size (window-size*) or the lock, by
+/// name or as another link to one of them. A trace or screenshot written there would
+/// overwrite the child's board.
+bool isDataFolderFile(const std::string& folder, const std::string& path);
 
 }  // namespace bw

@@ -46,7 +46,7 @@ constexpr OptionInfo kOptions[] = {
     {"--seed", "N", "seed every random choice, so that a run repeats"},
     {"--data-dir", "DIR", "folder of the store and the window size"},
     {"--resources", "DIR", "pictures and sounds (else the installed ones)"},
-    {"--host-scale", "F", "the phone host's vertical scale (1.0: none)"},
+    {"--host-scale", "F", "the phone host's vertical scale, 0.25 to 4 (1.0: none)"},
     {"--fps", "N", "frames per second, 1 to 1000 (default 60)"},
     {"--script", "FILE", "events to play, one \"SECONDS VERB [ARGS]\" a line"},
     {"--trace", "FILE|-", "write what happens as JSON lines (-: standard output)"},
@@ -128,8 +128,9 @@ bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
             if (value.empty()) return bad("expected a folder");
             out.resources = value;
         } else if (option == "--host-scale") {
-            if (!parseFiniteNumber(value, out.hostScale) || out.hostScale <= 0)
-                return bad("expected a positive number");
+            if (!parseFiniteNumber(value, out.hostScale) || out.hostScale < kMinHostScale ||
+                out.hostScale > kMaxHostScale)
+                return bad("expected a scale, 0.25 to 4");
         } else if (option == "--window") {
             size_t x = value.find('x');
             long long w = 0, h = 0;

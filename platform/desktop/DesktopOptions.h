@@ -12,6 +12,10 @@
 
 namespace bw {
 
+/// The host's vertical scale the command line takes: a phone's answer lies well within it, and
+/// beyond it the screens would shrink to nothing or grow past the window.
+constexpr double kMinHostScale = 0.25, kMaxHostScale = 4;
+
 struct DesktopOptions {
     bool headless = false;
     bool hasSeed = false;

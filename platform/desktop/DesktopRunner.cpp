@@ -31,14 +31,15 @@
 namespace bw {
 namespace {
 
-bool isFolder(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 std::string withSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir += '/';
     return dir;
+}
+
+// The data folder of a run: the one given, else the game's own.
+std::string dataFolderFor(const DesktopOptions& options) {
+    FileUtils::setDataFolderName(kDataFolderName);
+    return withSlash(options.dataDir.empty() ? FileUtils::defaultDataFolder() : options.dataDir);
 }
 
 // The desktop matches the window to the menu entry and its icon by this name.
@@ -108,6 +109,20 @@ bool DesktopRunner::prepare(const DesktopOptions& options, const std::string& sc
         return false;
     }
     if (!parseScript(scriptText, script_, error)) return false;
+    // Nothing the run writes may land on the store, its journals, the window size or the lock.
+    const std::string dataFolder = dataFolderFor(options_);
+    if (!options_.traceFile.empty() && options_.traceFile != "-" &&
+        isDataFolderFile(dataFolder, options_.traceFile)) {
+        error = "the trace " + options_.traceFile + " is one of the data folder's own files";
+        return false;
+    }
+    for (const ScriptEvent& event : script_) {
+        if (event.verb == ScriptEvent::Verb::Screenshot && isDataFolderFile(dataFolder, event.file)) {
+            error = "line " + std::to_string(event.line) + ": the screenshot " + event.file +
+                    " is one of the data folder's own files";
+            return false;
+        }
+    }
     if (!options_.start.empty()) {
         std::vector<std::string> names = registeredScreens();
         if (std::find(names.begin(), names.end(), options_.start) == names.end()) {
@@ -156,9 +171,7 @@ bool DesktopRunner::chooseAssets(std::string& error) {
 
 // One program at a time on a data folder: a second would place toys under the first one's.
 bool DesktopRunner::lockDataFolder(std::string& error) {
-    FileUtils::setDataFolderName(kDataFolderName);
-    dataFolder_ =
-        withSlash(options_.dataDir.empty() ? FileUtils::defaultDataFolder() : options_.dataDir);
+    dataFolder_ = dataFolderFor(options_);
     return folderLock_.acquire(dataFolder_, error);
 }
 
@@ -390,16 +403,9 @@ int runDesktopProgram(const std::vector<std::string>& args) {
         return 0;
     }
     std::string scriptText;
-    if (!options.scriptFile.empty()) {
-        std::ifstream in(options.scriptFile, std::ios::binary);
-        if (!in || isFolder(options.scriptFile)) {
-            std::fprintf(stderr, "bramblewick: cannot read the script %s\n",
-                         options.scriptFile.c_str());
-            return 2;
-        }
-        std::ostringstream text;
-        text << in.rdbuf();
-        scriptText = text.str();
+    if (!options.scriptFile.empty() && !readScriptFile(options.scriptFile, scriptText, error)) {
+        std::fprintf(stderr, "bramblewick: %s\n", error.c_str());
+        return 2;
     }
     DesktopRunner runner;
     if (!runner.prepare(options, scriptText, error)) {

@@ -41,6 +41,14 @@ struct ScriptEvent {
     int line = 0;                          ///< where it was written (1-based)
 };
 
+/// The largest script read: 16 MB (a script of a whole game day is a small part of it).
+constexpr size_t kMaxScriptBytes = size_t(16) << 20;
+
+/// Reads the script file at `path`: a regular file (or a link to one) of at most
+/// kMaxScriptBytes. False with `error` saying why otherwise (missing, a folder, a device or a
+/// pipe, too large); never reads more than kMaxScriptBytes + 1 bytes.
+bool readScriptFile(const std::string& path, std::string& text, std::string& error);
+
 /// Parses a whole script; events come out in time order (lines of equal time as written).
 /// A malformed line stops it: false with `error` = "line N: what is wrong".
 bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error);

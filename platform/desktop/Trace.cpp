@@ -1,7 +1,12 @@
 #include "Trace.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
+#include <streambuf>
 
 #include "audio/AudioEngine.h"
 #include "base/Log.h"
@@ -319,6 +324,66 @@ void TraceWriter::writeDump() {
     }
     if (inTransition) o.add("in_transition", true);
     write("dump", o);
+}
+
+// --- A trace on standard output ------------------------------------------------------------
+
+namespace {
+
+// Writes to a file descriptor, in blocks; a write that fails fails the stream.
+class DescriptorBuffer : public std::streambuf {
+public:
+    explicit DescriptorBuffer(int fd) : fd_(fd) { setp(buffer_, buffer_ + sizeof buffer_); }
+    ~DescriptorBuffer() override {
+        sync();
+        ::close(fd_);
+    }
+    DescriptorBuffer(const DescriptorBuffer&) = delete;
+    DescriptorBuffer& operator=(const DescriptorBuffer&) = delete;
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!drain()) return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override { return drain() ? 0 : -1; }
+
+private:
+    bool drain() {
+        for (const char* at = pbase(); at < pptr();) {
+            const ssize_t wrote = ::write(fd_, at, size_t(pptr() - at));
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote <= 0) return false;
+            at += wrote;
+        }
+        setp(buffer_, buffer_ + sizeof buffer_);
+        return true;
+    }
+    int fd_;
+    char buffer_[1 << 16];
+};
+
+class DescriptorStream : public std::ostream {
+public:
+    explicit DescriptorStream(int fd) : std::ostream(nullptr), buffer_(fd) { rdbuf(&buffer_); }
+
+private:
+    DescriptorBuffer buffer_;
+};
+
+}  // namespace
+
+std::unique_ptr<std::ostream> takeStandardOutputForTrace() {
+    std::cout.flush();
+    std::fflush(stdout);
+    const int trace = ::dup(STDOUT_FILENO);
+    if (trace < 0) return nullptr;
+    ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    return std::make_unique<DescriptorStream>(trace);
 }
 
 }  // namespace bw

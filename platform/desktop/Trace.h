@@ -5,6 +5,8 @@
 // clock, so the same script with the same seed gives the same bytes.
 
 #include <functional>
+#include <memory>
+#include <ostream>
 #include <string>
 
 namespace bw {
@@ -64,5 +66,11 @@ private:
     bool installed_ = false;
     int logSink_ = 0;
 };
+
+/// For a trace on standard output: a stream onto standard output as it is now, while whatever
+/// else the process prints to standard output (the game's own lines, a tool's summary) goes to
+/// standard error from here on, so that the trace carries only its JSON lines. The stream
+/// fails (its flush says so) when a line cannot be written in full.
+std::unique_ptr<std::ostream> takeStandardOutputForTrace();
 
 }  // namespace bw

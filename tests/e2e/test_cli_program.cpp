@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -163,6 +166,8 @@ TEST_F(ProgramTest, HelpListsEveryOptionOnALineAndVersionIsThePackages) {
 
 TEST_F(ProgramTest, RefusesBadCommandLinesScriptsAndFilesWithExitCodeTwo) {
     std::string bad = write("bad.txt", "0.5 dump\n\n# fine so far\n1 tap 10\n");
+    const std::string bigScript = write("big.txt", "");
+    std::filesystem::resize_file(bigScript, (16u << 20) + 1);
     struct Case {
         std::string args, message;
     } cases[] = {
@@ -181,6 +186,16 @@ TEST_F(ProgramTest, RefusesBadCommandLinesScriptsAndFilesWithExitCodeTwo) {
         {"--headless --until 1e308", "--until 1e308: expected game seconds, 0 to 86400"},
         {"--headless --script " + write("far.txt", "1 dump\n1e300 tap 5 5\n"),
          "far.txt: line 2: '1e300' s ends beyond the longest run"},
+        // Scripts are regular files of at most 16 MB: a device or a pipe would never end.
+        {"--headless --script /dev/zero", "the script /dev/zero is not a regular file"},
+        {"--headless --script " + bigScript, "the script " + bigScript + " is larger than 16 MB"},
+        {"--headless --host-scale 1e-7", "--host-scale 1e-7: expected a scale, 0.25 to 4"},
+        {"--headless --host-scale 5", "--host-scale 5: expected a scale, 0.25 to 4"},
+        // Nothing the run writes may land on the data folder's own files.
+        {"--headless --trace " + dir_ + "/store.sqlite",
+         "the trace " + dir_ + "/store.sqlite is one of the data folder's own files"},
+        {"--headless --script " + write("shot.txt", "1 screenshot " + dir_ + "/window-size\n"),
+         "shot.txt: line 1: the screenshot " + dir_ + "/window-size is one of the data"},
     };
     for (const Case& c : cases) {
         CommandRun run = runProgram(c.args + " --data-dir " + dir_, true);
@@ -438,4 +453,55 @@ TEST_F(ProgramTest, ASecondProgramOnTheSameDataFolderRefusesToStart) {
     ::waitpid(first, &status, 0);
     ::close(out[0]);
     EXPECT_EQ(runProgram("--headless --until 1 --data-dir " + data).exitCode, 0);
+}
+
+TEST_F(ProgramTest, ATraceOntoTheStoreIsRefusedAndTheBoardKept) {
+    // The store as it is after a run, named by its own path and through a link: refused, and
+    // the store's bytes stay as they were.
+    const std::string data = dir_ + "/data";
+    ASSERT_EQ(runProgram("--headless --until 2 --data-dir " + data).exitCode, 0);
+    const std::string store = data + "/store.sqlite";
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string before = bytes(store);
+    ASSERT_FALSE(before.empty());
+    std::filesystem::create_symlink(store, dir_ + "/link.jsonl");
+    for (const std::string& trace : {store, dir_ + "/link.jsonl"}) {
+        CommandRun run = runProgram("--headless --until 1 --data-dir " + data + " --trace " + trace,
+                                    true);
+        EXPECT_EQ(run.exitCode, 2) << trace;
+        EXPECT_NE(run.out.find("is one of the data folder's own files"), std::string::npos)
+            << run.out;
+    }
+    EXPECT_EQ(bytes(store), before);
+    // A trace of its own in the data folder is fine.
+    EXPECT_EQ(runProgram("--headless --until 1 --data-dir " + data + " --trace " + data +
+                         "/run.jsonl")
+                  .exitCode,
+              0);
+}
+
+TEST_F(ProgramTest, ALockThatCannotBeOpenedIsSaidInOneWarning) {
+    // A socket where the lock file goes: no file can be opened there, even by root.
+    const std::string data = dir_ + "/data";
+    std::filesystem::create_directories(data);
+    const std::string lock = data + "/bramblewick.lock";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(lock.size(), sizeof address.sun_path);
+    std::copy(lock.begin(), lock.end(), address.sun_path);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    CommandRun run = runProgram("--headless --until 1 --data-dir " + data, true);
+    ::close(listener);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    const size_t said = run.out.find("cannot open the lock " + lock);
+    EXPECT_NE(said, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("a second game on this data folder would not be refused"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("cannot open the lock", said + 1), std::string::npos) << run.out;
 }

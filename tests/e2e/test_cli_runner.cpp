@@ -103,6 +103,10 @@ TEST(DesktopOptionsParser, ReadsEveryOptionAndRefusesBadOnes) {
     EXPECT_EQ(o.windowHeight, 600);
     EXPECT_EQ(o.fps, 30);
     EXPECT_DOUBLE_EQ(o.hostScale, 1.5);
+    for (const char* edge : {"0.25", "4"}) {
+        DesktopOptions scaled;
+        EXPECT_TRUE(parseDesktopOptions({"--host-scale", edge}, scaled, error)) << edge << error;
+    }
     EXPECT_DOUBLE_EQ(o.until, 2.5);
     EXPECT_EQ(o.traceFile, "-");
     EXPECT_EQ(o.start, "Count_toys");
@@ -111,10 +115,12 @@ TEST(DesktopOptionsParser, ReadsEveryOptionAndRefusesBadOnes) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frobnicate"},       {"--seed"},     {"--seed", "-3"},  {"--window", "800"},
         {"--window", "0x600"},  {"--fps", "0"}, {"--until", "-1"}, {"--log", "loud"},
-        {"--host-scale", "abc"}};
+        {"--host-scale", "abc"}, {"--host-scale", "1e-7"}, {"--host-scale", "0.2"},
+        {"--host-scale", "4.5"}};
     for (const auto& args : bad) {
         DesktopOptions ignored;
-        EXPECT_FALSE(parseDesktopOptions(args, ignored, error)) << args[0];
+        EXPECT_FALSE(parseDesktopOptions(args, ignored, error))
+            << args[0] << (args.size() > 1 ? " " + args[1] : "");
         EXPECT_FALSE(error.empty());
     }
 }

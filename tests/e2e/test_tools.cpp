@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "RunCommand.h"
 
@@ -123,6 +124,41 @@ TEST(Tools, WithoutAFreshDataFolderTheToolsStopAndLeaveTheGamesOwnAlone) {
     EXPECT_FALSE(std::filesystem::exists(home + "/xdg/bramblewick"));
     EXPECT_FALSE(std::filesystem::exists(home + "/.local/share/bramblewick"));
     std::filesystem::remove_all(home);
+}
+
+TEST(Tools, ATraceOnStandardOutputHoldsOnlyItsJsonLines) {
+    // The game's own printing and the summary line go to standard error.
+    const std::pair<const char*, const char*> tools[] = {
+        {"autoplay --levels 1", "autoplay: levels completed 1"},
+        {"monkey --events 300 --start Count_toys", "monkey: events 300"}};
+    for (const auto& [tool, summary] : tools) {
+        const std::string command = std::string(BW_BINARY_DIR "/tools/") + tool + " --trace -";
+        CommandRun trace = runCommand(command + " 2>/dev/null");
+        EXPECT_EQ(trace.exitCode, 0) << tool;
+        const std::vector<std::string> lines = splitLines(trace.out);
+        EXPECT_GT(lines.size(), 10u) << tool;
+        for (const std::string& line : lines) {
+            ASSERT_TRUE(line.size() > 2 && line.front() == '{' && line.back() == '}' &&
+                        line.find("\"ev\"") != std::string::npos)
+                << tool << ": " << line;
+        }
+        CommandRun rest = runCommand(command + " 2>&1 >/dev/null");
+        EXPECT_NE(rest.out.find(summary), std::string::npos)
+            << tool << ": " << rest.out.substr(0, 2000);
+    }
+}
+
+TEST(Tools, ATraceOntoTheDataFoldersOwnFilesIsRefused) {
+    const std::string dir = bw::makeTempFolder("bw-tools-trace");
+    for (const std::string& args : {"autoplay --levels 1 --trace " + dir + "/store.sqlite",
+                                    "monkey --events 20 --trace " + dir + "/window-size"}) {
+        CommandRun run = runCommand(std::string(BW_BINARY_DIR "/tools/") + args + " --data-dir " +
+                                    dir + " 2>&1");
+        EXPECT_EQ(run.exitCode, 2) << args << ": " << run.out;
+        EXPECT_NE(run.out.find("is one of the data folder's own files"), std::string::npos)
+            << run.out;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Tools, ATraceThatCannotBeWrittenGivesExitCodeThree) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "DataFolderLock.h"
 #include "DesktopRunner.h"
 #include "ParentalGate.h"
 #include "ParseNumber.h"
@@ -133,12 +134,18 @@ AutoplaySummary Autoplay::run() {
     desktop.logLevel = bw::LogLevel::Warn;
     runner_ = std::make_unique<bw::DesktopRunner>();
     if (!options_.traceFile.empty()) {
-        if (options_.traceFile != "-") {
+        if (options_.traceFile == "-") {
+            traceFile_ = bw::takeStandardOutputForTrace();
+        } else if (bw::isDataFolderFile(dataDir, options_.traceFile)) {
+            summary_.refusal =
+                "the trace " + options_.traceFile + " is one of the data folder's own files";
+            return summary_;
+        } else {
             traceFile_ = std::make_unique<std::ofstream>(options_.traceFile);
-            if (!*traceFile_) {
-                summary_.failure = "cannot write the trace file " + options_.traceFile;
-                return summary_;
-            }
+        }
+        if (!traceFile_ || !*traceFile_) {
+            summary_.failure = "cannot write the trace file " + options_.traceFile;
+            return summary_;
         }
         runner_->setTraceOutput([this](const std::string& line) { writeTrace(line); });
     }
@@ -171,10 +178,8 @@ AutoplaySummary Autoplay::run() {
         if (!summary_.failure.empty()) fields.add("failure", summary_.failure);
         if (!options_.traceFile.empty()) writeTrace(fields.str());
     }
-    if (!options_.traceFile.empty()) {
-        std::ostream& out = traceFile_ ? static_cast<std::ostream&>(*traceFile_) : std::cout;
-        if (!out.flush()) summary_.outputFailure = "cannot write the trace " + options_.traceFile;
-    }
+    if (traceFile_ && !traceFile_->flush())
+        summary_.outputFailure = "cannot write the trace " + options_.traceFile;
     return summary_;
 }
 
@@ -274,10 +279,7 @@ bw::Layer* Autoplay::currentScreen() {
 // --- Trace ------------------------------------------------------------------------------------
 
 void Autoplay::writeTrace(const std::string& line) {
-    if (traceFile_)
-        *traceFile_ << line << '\n';
-    else
-        std::cout << line << '\n';
+    if (traceFile_) *traceFile_ << line << '\n';
 }
 
 void Autoplay::traceAction(const char* action, bw::Vec2 a, bw::Vec2 b) {

@@ -98,7 +98,7 @@ private:
 
     AutoplayOptions options_;
     std::unique_ptr<bw::DesktopRunner> runner_;
-    std::unique_ptr<std::ofstream> traceFile_;
+    std::unique_ptr<std::ostream> traceFile_;  ///< the trace's stream, a file or standard output
     std::mt19937_64 choices_;
     std::string tempDataDir_;
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "DataFolderLock.h"
 #include "DesktopRunner.h"
 #include "ParseNumber.h"
 #include "ToolOptions.h"
@@ -175,10 +176,18 @@ MonkeySummary Monkey::run() {
             return summary_;
         }
     }
-    if (!options_.traceFile.empty() && options_.traceFile != "-") {
+    if (options_.traceFile == "-") {
+        traceFile_ = bw::takeStandardOutputForTrace();
+    } else if (!options_.traceFile.empty()) {
+        if (bw::isDataFolderFile(dataDir_, options_.traceFile)) {
+            summary_.refusal =
+                "the trace " + options_.traceFile + " is one of the data folder's own files";
+            return summary_;
+        }
         traceFile_ = std::make_unique<std::ofstream>(options_.traceFile);
-        if (!*traceFile_) fail("cannot write the trace file " + options_.traceFile);
     }
+    if (!options_.traceFile.empty() && (!traceFile_ || !*traceFile_))
+        fail("cannot write the trace file " + options_.traceFile);
     if (!failed() && launch()) {
         // Faults to inject land a third of the way in, in game time, a little after launch.
         if (!options_.inject.empty()) injectAt_ = 5;
@@ -218,10 +227,8 @@ MonkeySummary Monkey::run() {
     summary_.gameSeconds = clockBase_ + (runner_ ? runner_->time() : 0);
     summary_.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    if (!options_.traceFile.empty()) {
-        std::ostream& out = traceFile_ ? static_cast<std::ostream&>(*traceFile_) : std::cout;
-        if (!out.flush()) summary_.outputFailure = "cannot write the trace " + options_.traceFile;
-    }
+    if (traceFile_ && !traceFile_->flush())
+        summary_.outputFailure = "cannot write the trace " + options_.traceFile;
     return summary_;
 }
 
@@ -420,8 +427,5 @@ void Monkey::trace(const char* action, bw::Vec2 a, bw::Vec2 b) {
     if (a != b || std::string(action) == "tap" || std::string(action) == "quick_tap")
         fields.add("x", a.x).add("y", a.y);
     if (a != b) fields.add("x2", b.x).add("y2", b.y);
-    if (traceFile_)
-        *traceFile_ << fields.str() << '\n';
-    else
-        std::cout << fields.str() << '\n';
+    if (traceFile_) *traceFile_ << fields.str() << '\n';
 }

@@ -101,7 +101,7 @@ private:
 
     MonkeyOptions options_;
     std::unique_ptr<bw::DesktopRunner> runner_;
-    std::unique_ptr<std::ofstream> traceFile_;
+    std::unique_ptr<std::ostream> traceFile_;  ///< the trace's stream, a file or standard output
     std::mt19937_64 random_;
     std::string dataDir_, tempDataDir_;
     StoreTypeCheck store_;
