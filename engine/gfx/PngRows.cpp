@@ -68,23 +68,33 @@ uint8_t paeth(int a, int b, int c) {
 // Samples a pixel of each colour type has: grey, -, RGB, palette index, grey and alpha, -, RGBA.
 int samplesOf(uint8_t colour) {
     switch (colour) {
-        case 0: return 1;
-        case 2: return 3;
-        case 3: return 1;
-        case 4: return 2;
-        case 6: return 4;
-        default: return 0;
+        case 0:
+            return 1;
+        case 2:
+            return 3;
+        case 3:
+            return 1;
+        case 4:
+            return 2;
+        case 6:
+            return 4;
+        default:
+            return 0;
     }
 }
 
 bool depthAllowed(uint8_t colour, uint8_t depth) {
     switch (colour) {
-        case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-        case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+        case 0:
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+        case 3:
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8;
         case 2:
         case 4:
-        case 6: return depth == 8 || depth == 16;
-        default: return false;
+        case 6:
+            return depth == 8 || depth == 16;
+        default:
+            return false;
     }
 }
 
@@ -113,8 +123,7 @@ bool PngRows::open(const uint8_t* png, size_t size) {
     if (!png || size < sizeof kSignature || std::memcmp(png, kSignature, sizeof kSignature) != 0)
         return fail("not a PNG");
     Chunk header;
-    if (!chunkAt(png, size, sizeof kSignature, header) || !header.is("IHDR") ||
-        header.length != 13)
+    if (!chunkAt(png, size, sizeof kSignature, header) || !header.is("IHDR") || header.length != 13)
         return fail("no picture header");
     if (!header.checksumHolds()) return fail("the picture header's checksum is wrong");
     const uint8_t* h = header.data();

@@ -75,9 +75,8 @@ bool isDataFolderFile(const std::string& folder, const std::string& path) {
     if (::stat(path.c_str(), &file) != 0) return false;
     for (const fs::directory_entry& entry : fs::directory_iterator(home, error)) {
         struct stat own {};
-        if (ownName(entry.path().filename().string()) &&
-            ::stat(entry.path().c_str(), &own) == 0 && own.st_dev == file.st_dev &&
-            own.st_ino == file.st_ino)
+        if (ownName(entry.path().filename().string()) && ::stat(entry.path().c_str(), &own) == 0 &&
+            own.st_dev == file.st_dev && own.st_ino == file.st_ino)
             return true;  // another name (a hard link) of one of them
     }
     return false;

@@ -75,8 +75,8 @@ void setWindowIcon(SDL_Window* window) {
         return;
     }
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-        picture.rgba.data(), int(picture.width), int(picture.height), 32,
-        int(picture.width) * 4, SDL_PIXELFORMAT_RGBA32);
+        picture.rgba.data(), int(picture.width), int(picture.height), 32, int(picture.width) * 4,
+        SDL_PIXELFORMAT_RGBA32);
     if (!icon) return;
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
@@ -117,7 +117,8 @@ bool DesktopRunner::prepare(const DesktopOptions& options, const std::string& sc
         return false;
     }
     for (const ScriptEvent& event : script_) {
-        if (event.verb == ScriptEvent::Verb::Screenshot && isDataFolderFile(dataFolder, event.file)) {
+        if (event.verb == ScriptEvent::Verb::Screenshot &&
+            isDataFolderFile(dataFolder, event.file)) {
             error = "line " + std::to_string(event.line) + ": the screenshot " + event.file +
                     " is one of the data folder's own files";
             return false;

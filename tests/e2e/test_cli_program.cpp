@@ -469,18 +469,18 @@ TEST_F(ProgramTest, ATraceOntoTheStoreIsRefusedAndTheBoardKept) {
     ASSERT_FALSE(before.empty());
     std::filesystem::create_symlink(store, dir_ + "/link.jsonl");
     for (const std::string& trace : {store, dir_ + "/link.jsonl"}) {
-        CommandRun run = runProgram("--headless --until 1 --data-dir " + data + " --trace " + trace,
-                                    true);
+        CommandRun run =
+            runProgram("--headless --until 1 --data-dir " + data + " --trace " + trace, true);
         EXPECT_EQ(run.exitCode, 2) << trace;
         EXPECT_NE(run.out.find("is one of the data folder's own files"), std::string::npos)
             << run.out;
     }
     EXPECT_EQ(bytes(store), before);
     // A trace of its own in the data folder is fine.
-    EXPECT_EQ(runProgram("--headless --until 1 --data-dir " + data + " --trace " + data +
-                         "/run.jsonl")
-                  .exitCode,
-              0);
+    EXPECT_EQ(
+        runProgram("--headless --until 1 --data-dir " + data + " --trace " + data + "/run.jsonl")
+            .exitCode,
+        0);
 }
 
 TEST_F(ProgramTest, ALockThatCannotBeOpenedIsSaidInOneWarning) {

@@ -113,10 +113,12 @@ TEST(DesktopOptionsParser, ReadsEveryOptionAndRefusesBadOnes) {
     EXPECT_EQ(o.logLevel, LogLevel::Warn);
 
     const std::vector<std::vector<std::string>> bad = {
-        {"--frobnicate"},       {"--seed"},     {"--seed", "-3"},  {"--window", "800"},
-        {"--window", "0x600"},  {"--fps", "0"}, {"--until", "-1"}, {"--log", "loud"},
-        {"--host-scale", "abc"}, {"--host-scale", "1e-7"}, {"--host-scale", "0.2"},
-        {"--host-scale", "4.5"}};
+        {"--frobnicate"},        {"--seed"},
+        {"--seed", "-3"},        {"--window", "800"},
+        {"--window", "0x600"},   {"--fps", "0"},
+        {"--until", "-1"},       {"--log", "loud"},
+        {"--host-scale", "abc"}, {"--host-scale", "1e-7"},
+        {"--host-scale", "0.2"}, {"--host-scale", "4.5"}};
     for (const auto& args : bad) {
         DesktopOptions ignored;
         EXPECT_FALSE(parseDesktopOptions(args, ignored, error))

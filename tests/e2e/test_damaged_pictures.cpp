@@ -39,9 +39,10 @@ protected:
     // The program on the copy of the assets, killed after 60 s, its output cut at 256 KB.
     // Returns its exit code (-1 when it did not end by itself) and its output lines.
     int run(const std::string& args, std::vector<std::string>& lines) {
-        CommandRun shell = runCommand("(timeout -s KILL 60 " BW_BINARY_DIR "/bramblewick --resources " +
-                                      dir_ + "/assets --data-dir " + dir_ + "/data " + args +
-                                      " 2>&1; echo \"exit $?\") | head -c 262144");
+        CommandRun shell =
+            runCommand("(timeout -s KILL 60 " BW_BINARY_DIR "/bramblewick --resources " + dir_ +
+                       "/assets --data-dir " + dir_ + "/data " + args +
+                       " 2>&1; echo \"exit $?\") | head -c 262144");
         lines = splitLines(shell.out);
         if (lines.empty() || lines.back().rfind("exit ", 0) != 0) return -1;
         const int code = std::stoi(lines.back().substr(5));

@@ -97,9 +97,9 @@ TEST(Tools, PreviewSaysACutPictureOnceAndDrawsRoundSpotsInBoundedTime) {
     std::ifstream in(BW_SOURCE_DIR "/Resources/particles/particle_confetti.png", std::ios::binary);
     const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::ofstream(dir + "/sparkle.png", std::ios::binary) << png.substr(0, 104);
-    CommandRun run = runCommand("(timeout -s KILL 60 " BW_BINARY_DIR
-                                "/tools/particle-preview " + dir + "/effect.plist --at 0.5 --out " +
-                                dir + "/out.png 2>&1; echo \"exit $?\") | head -c 65536");
+    CommandRun run = runCommand("(timeout -s KILL 60 " BW_BINARY_DIR "/tools/particle-preview " +
+                                dir + "/effect.plist --at 0.5 --out " + dir +
+                                "/out.png 2>&1; echo \"exit $?\") | head -c 65536");
     std::filesystem::remove_all(dir);
     EXPECT_NE(run.out.find("exit 0"), std::string::npos) << run.out.substr(0, 2000);
     const size_t said = run.out.find("cannot decode");

@@ -144,7 +144,6 @@ std::vector<uint8_t> sdlImagePixels(const std::vector<uint8_t>& png, int channel
     return out;
 }
 
-
 // ---- pictures of every kind, and the pixels the format says they hold ----
 
 struct Kind {
@@ -209,7 +208,8 @@ KindPicture encodeKind(const Kind& kind, uint32_t w, uint32_t h) {
     for (size_t i = 0; i < palette.size(); ++i) palette[i] = uint8_t(i * 53 + 17);
     auto put16 = [&](uint32_t v) { trns.insert(trns.end(), {uint8_t(v >> 8), uint8_t(v)}); };
     if (kind.transparency && kind.colour == 3) {  // fewer alphas than entries: the rest opaque
-        for (uint32_t i = 0; i < std::max(1u, entries - 1); ++i) trns.push_back(uint8_t(i * 91 + 5));
+        for (uint32_t i = 0; i < std::max(1u, entries - 1); ++i)
+            trns.push_back(uint8_t(i * 91 + 5));
     } else if (kind.transparency) {  // the first pixel's colour is the transparent one
         for (int i = 0; i < samples; ++i) put16(values[size_t(i)]);
     }
@@ -222,17 +222,26 @@ KindPicture encodeKind(const Kind& kind, uint32_t w, uint32_t h) {
     for (size_t p = 0; p < size_t(w) * h; ++p) {
         const uint32_t* v = &values[p * size_t(samples)];
         uint8_t rgba[4] = {0, 0, 0, 255};
-        const bool keyed = kind.transparency && kind.colour != 3 &&
-                           std::equal(v, v + samples, values.begin());
+        const bool keyed =
+            kind.transparency && kind.colour != 3 && std::equal(v, v + samples, values.begin());
         switch (kind.colour) {
-            case 0: rgba[0] = rgba[1] = rgba[2] = eight(v[0]); break;
-            case 2: for (int i = 0; i < 3; ++i) rgba[i] = eight(v[i]); break;
+            case 0:
+                rgba[0] = rgba[1] = rgba[2] = eight(v[0]);
+                break;
+            case 2:
+                for (int i = 0; i < 3; ++i) rgba[i] = eight(v[i]);
+                break;
             case 3:
                 for (int i = 0; i < 3; ++i) rgba[i] = palette[v[0] * 3 + uint32_t(i)];
                 if (v[0] < trns.size()) rgba[3] = trns[v[0]];
                 break;
-            case 4: rgba[0] = rgba[1] = rgba[2] = eight(v[0]); rgba[3] = eight(v[1]); break;
-            default: for (int i = 0; i < 4; ++i) rgba[i] = eight(v[i]); break;
+            case 4:
+                rgba[0] = rgba[1] = rgba[2] = eight(v[0]);
+                rgba[3] = eight(v[1]);
+                break;
+            default:
+                for (int i = 0; i < 4; ++i) rgba[i] = eight(v[i]);
+                break;
         }
         if (keyed) rgba[3] = 0;
         out.expected.insert(out.expected.end(), rgba, rgba + out.channels);
@@ -318,8 +327,8 @@ std::vector<ChunkAt> chunksOf(const std::vector<uint8_t>& png) {
     for (size_t at = 8; at + 12 <= png.size();) {
         const uint32_t length = uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 |
                                 uint32_t(png[at + 2]) << 8 | png[at + 3];
-        out.push_back({at, length, std::string(png.begin() + long(at) + 4,
-                                               png.begin() + long(at) + 8)});
+        out.push_back(
+            {at, length, std::string(png.begin() + long(at) + 4, png.begin() + long(at) + 8)});
         at += 12 + length;
     }
     return out;

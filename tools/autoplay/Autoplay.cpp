@@ -116,7 +116,8 @@ AutoplaySummary Autoplay::run() {
         std::string why;
         dataDir = tempDataDir_ = bw::makeTempFolder("bw-autoplay", &why);
         if (dataDir.empty()) {
-            summary_.refusal = "no fresh data folder to play in (" + why + "); give one with --data-dir";
+            summary_.refusal =
+                "no fresh data folder to play in (" + why + "); give one with --data-dir";
             return summary_;
         }
     }

@@ -172,7 +172,8 @@ MonkeySummary Monkey::run() {
         std::string why;
         dataDir_ = tempDataDir_ = bw::makeTempFolder("bw-monkey", &why);
         if (dataDir_.empty()) {
-            summary_.refusal = "no fresh data folder to play in (" + why + "); give one with --data-dir";
+            summary_.refusal =
+                "no fresh data folder to play in (" + why + "); give one with --data-dir";
             return summary_;
         }
     }

@@ -115,8 +115,7 @@ Uint32 textureFormatFor(SDL_Renderer* renderer, Uint32 format) {
 // Uploads a PNG a band of rows at a time, converted as SDL_CreateTextureFromSurface would
 // convert the whole; nullptr (with SDL's error set) when the file is broken. Sets the pixels'
 // opacity.
-SDL_Texture* uploadInBands(SDL_Renderer* renderer, const std::vector<uint8_t>& png,
-                           bool& opaque) {
+SDL_Texture* uploadInBands(SDL_Renderer* renderer, const std::vector<uint8_t>& png, bool& opaque) {
     PngRows rows;
     if (!rows.open(png.data(), png.size())) {
         SDL_SetError("%s", rows.error());
