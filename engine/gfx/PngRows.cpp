@@ -98,6 +98,63 @@ bool depthAllowed(uint8_t colour, uint8_t depth) {
     }
 }
 
+// What comes before the image data that says what the pixels' values mean.
+struct Colours {
+    bool hasKey = false, hasPaletteAlpha = false;
+    uint16_t key[3] = {0, 0, 0};  // the transparent colour, at the file's depth
+    uint8_t palette[256 * 4];     // RGBA; entries past the file's are opaque black
+    Colours() {
+        for (size_t i = 0; i < 256; ++i) {
+            uint8_t* entry = palette + i * 4;
+            entry[0] = entry[1] = entry[2] = 0;
+            entry[3] = 255;
+        }
+    }
+};
+
+// Reads the chunks from `at` up to the first image data (left at `at`): the palette and the
+// transparency, every chunk whole and with its checksum right. nullptr, or why the file is
+// refused.
+const char* readColours(const uint8_t* png, size_t size, uint8_t colour, uint8_t depth, size_t& at,
+                        Colours& out) {
+    bool hasPalette = false;
+    size_t entries = 0;
+    const uint32_t maxSample = (1u << depth) - 1;
+    for (Chunk chunk;; at += kChunkFrame + chunk.length) {
+        if (!chunkAt(png, size, at, chunk)) return "the file is cut short";
+        if (!chunk.checksumHolds()) return "a chunk's checksum is wrong";
+        if (chunk.is("IDAT")) break;
+        if (chunk.is("IEND")) return "no image data";
+        if (chunk.is("IHDR")) return "two picture headers";
+        if (chunk.is("PLTE")) {
+            if (hasPalette) return "two palettes";
+            // A palette in a grey picture has no meaning; in an RGB one it is only advice.
+            if (colour == 0 || colour == 4) return "a palette in a grey picture";
+            if (chunk.length == 0 || chunk.length % 3 != 0 || chunk.length / 3 > 256 ||
+                (colour == 3 && chunk.length / 3 > (1u << depth)))
+                return "a palette of a size no palette has";
+            hasPalette = true;
+            entries = chunk.length / 3;
+            for (size_t i = 0; i < entries; ++i)
+                std::memcpy(out.palette + i * 4, chunk.data() + i * 3, 3);
+        } else if (chunk.is("tRNS")) {
+            // Transparency that does not fit the picture is set aside, as other decoders do.
+            const uint8_t* t = chunk.data();
+            if (colour == 3 && hasPalette && chunk.length <= entries) {
+                for (size_t i = 0; i < chunk.length; ++i) out.palette[i * 4 + 3] = t[i];
+                out.hasPaletteAlpha = chunk.length > 0;
+            } else if ((colour == 0 && chunk.length == 2) || (colour == 2 && chunk.length == 6)) {
+                for (size_t i = 0; i < chunk.length / 2; ++i)
+                    out.key[i] = uint16_t(bigEndian16(t + 2 * i) & maxSample);
+                out.hasKey = true;
+            }
+        } else if (chunk.critical()) {
+            return "a chunk this decoder does not know";
+        }
+    }
+    if (colour == 3 && !hasPalette) return "a palette picture without its palette";
+    return nullptr;
+}
 }  // namespace
 
 PngRows::PngRows() = default;
@@ -135,54 +192,9 @@ bool PngRows::open(const uint8_t* png, size_t size) {
     if (!depthAllowed(colour, depth) || compression != 0 || filter != 0 || interlace > 1)
         return fail("a kind of picture the format does not have");
 
-    // Up to the first image data: the palette and the transparency, every chunk whole and
-    // with its checksum right.
-    bool hasPalette = false, hasKey = false, hasPaletteAlpha = false;
-    uint32_t paletteEntries = 0;
-    uint16_t key[3] = {0, 0, 0};
-    uint8_t palette[256 * 4];
-    for (int i = 0; i < 256; ++i) {
-        palette[i * 4] = palette[i * 4 + 1] = palette[i * 4 + 2] = 0;
-        palette[i * 4 + 3] = 255;
-    }
-    const uint32_t maxSample = (1u << depth) - 1;
     size_t at = sizeof kSignature + kChunkFrame + header.length;
-    for (Chunk chunk;; at += kChunkFrame + chunk.length) {
-        if (!chunkAt(png, size, at, chunk)) return fail("the file is cut short");
-        if (!chunk.checksumHolds()) return fail("a chunk's checksum is wrong");
-        if (chunk.is("IDAT")) break;
-        if (chunk.is("IEND")) return fail("no image data");
-        if (chunk.is("PLTE")) {
-            if (hasPalette) return fail("two palettes");
-            // A palette in a grey picture has no meaning; in an RGB one it is only advice.
-            if (colour == 0 || colour == 4) return fail("a palette in a grey picture");
-            if (chunk.length == 0 || chunk.length % 3 != 0 || chunk.length / 3 > 256 ||
-                (colour == 3 && chunk.length / 3 > (1u << depth)))
-                return fail("a palette of a size no palette has");
-            hasPalette = true;
-            paletteEntries = chunk.length / 3;
-            for (uint32_t i = 0; i < paletteEntries; ++i)
-                std::memcpy(palette + i * 4, chunk.data() + i * 3, 3);
-        } else if (chunk.is("tRNS")) {
-            // Transparency that does not fit the picture is set aside, as other decoders do.
-            const uint8_t* t = chunk.data();
-            if (colour == 3 && hasPalette && chunk.length <= paletteEntries) {
-                for (uint32_t i = 0; i < chunk.length; ++i) palette[i * 4 + 3] = t[i];
-                hasPaletteAlpha = chunk.length > 0;
-            } else if (colour == 0 && chunk.length == 2) {
-                key[0] = uint16_t(bigEndian16(t) & maxSample);
-                hasKey = true;
-            } else if (colour == 2 && chunk.length == 6) {
-                for (int i = 0; i < 3; ++i) key[i] = uint16_t(bigEndian16(t + 2 * i) & maxSample);
-                hasKey = true;
-            }
-        } else if (chunk.critical() && !chunk.is("IHDR")) {
-            return fail("a chunk this decoder does not know");
-        } else if (chunk.is("IHDR")) {
-            return fail("two picture headers");
-        }
-    }
-    if (colour == 3 && !hasPalette) return fail("a palette picture without its palette");
+    Colours colours;
+    if (const char* why = readColours(png, size, colour, depth, at, colours)) return fail(why);
     auto inflater = std::make_unique<Inflater>();
     if (!inflater->ready) return fail("no memory for the image stream");
 
@@ -195,10 +207,11 @@ bool PngRows::open(const uint8_t* png, size_t size) {
     colour_ = colour;
     bitsPerPixel_ = uint32_t(samplesOf(colour)) * depth;
     interlaced_ = interlace == 1;
-    hasKey_ = hasKey;
-    std::copy(key, key + 3, key_);
-    std::memcpy(palette_, palette, sizeof palette_);
-    const bool transparent = colour == 4 || colour == 6 || hasKey || hasPaletteAlpha;
+    hasKey_ = colours.hasKey;
+    std::copy(colours.key, colours.key + 3, key_);
+    std::memcpy(palette_, colours.palette, sizeof palette_);
+    const bool transparent =
+        colour == 4 || colour == 6 || colours.hasKey || colours.hasPaletteAlpha;
     channels_ = transparent ? 4 : 3;
     rowsRead_ = 0;
     inflater_ = std::move(inflater);
@@ -351,7 +364,7 @@ void PngRows::convert(const uint8_t* raw, uint32_t pixels, uint8_t* out, uint32_
             const size_t bit = size_t(i) * depth_;
             const uint32_t v = (raw[bit / 8] >> (8 - depth_ - bit % 8)) & mask;
             if (colour_ == 3) {
-                const uint8_t* e = palette_ + v * 4;
+                const uint8_t* e = palette_ + size_t(v) * 4;
                 put(to, e[0], e[1], e[2], e[3]);
             } else {
                 const auto g = uint8_t(v * scale);
