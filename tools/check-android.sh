@@ -100,7 +100,9 @@ sysroot_packages=(libc6 libc6-dev linux-libc-dev libgcc-s1 libgcc-12-dev libstdc
 if [ ! -f "$sysroot/.made" ]; then
     rm -rf "$sysroot"
     mkdir -p "$sysroot/usr/include"
-    dpkg-query -L "${sysroot_packages[@]}" | sort -u | while read -r path; do
+    listed=$(dpkg-query -L "${sysroot_packages[@]}") ||
+        fail "the sysroot's packages are not all installed: ${sysroot_packages[*]}"
+    sort -u <<<"$listed" | while read -r path; do
         if [ -f "$path" ] && [ ! -d "$path" ]; then
             mkdir -p "$sysroot$(dirname "$path")"
             ln -sf "$(readlink -f "$path")" "$sysroot$path"
@@ -146,12 +148,15 @@ configure_args=(
 )
 echo "android check: configuring platform/android (Debian's SDL $(basename "$sdl2"))"
 if ! cmake "${configure_args[@]}" >"$work/configure.log" 2>&1; then
-    grep -E "Error|error|Could NOT|not found" -A3 "$work/configure.log" | head -n 40 >&2
+    # The first lines that say what went wrong (read whole, so that nothing stops the pipe).
+    report=$(grep -E "Error|error|Could NOT|not found" -A3 "$work/configure.log" || true)
+    head -n 40 <<<"$report" >&2
     fail "configure failed (the whole output: $work/configure.log)"
 fi
 echo "android check: building libbramblewick.so"
 if ! cmake --build "$build" -j "$jobs" --target bramblewick >"$work/build.log" 2>&1; then
-    grep -E "error|undefined reference" "$work/build.log" | head -n 40 >&2
+    report=$(grep -E "error|undefined reference" "$work/build.log" || true)
+    head -n 40 <<<"$report" >&2
     fail "build failed (the whole output: $work/build.log)"
 fi
 
@@ -169,8 +174,9 @@ done
 # A copy of SDL inside would define SDL's functions itself (its API as global symbols, or the
 # _REAL ones behind SDL's dynamic API) instead of taking them from libSDL2. A file's own static
 # helper with an SDL_ name (SDL_image has one) is no copy of SDL.
-own_sdl=$(nm --defined-only "$library" | awk '($2 ~ /^[A-Z]$/ && $3 ~ /^SDL_/ && $3 != "SDL_main") ||
-    $3 ~ /^SDL_.*_REAL$/ {print $3}' | head -n 5)
+defined=$(nm --defined-only "$library")
+own_sdl=$(awk '(($2 ~ /^[A-Z]$/ && $3 ~ /^SDL_/ && $3 != "SDL_main") || $3 ~ /^SDL_.*_REAL$/) &&
+    n++ < 5 {print $3}' <<<"$defined")
 [ -z "$own_sdl" ] || fail "libbramblewick.so holds a copy of SDL: it defines $(echo $own_sdl)"
 imported=$(nm -D --undefined-only "$library" | awk '{print $2}')
 grep -qx SDL_Init <<<"$imported" || fail "libbramblewick.so does not take SDL_Init from the shared SDL2"
