@@ -1,5 +1,6 @@
 #include "app/Globals.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <memory>
@@ -156,13 +157,17 @@ int placeBoardToy(const std::string& picture, float x, float y) {
     // One transaction: the next free entry is looked up and all three keys are written under
     // the store's write lock, so a failed write leaves no half toy and another program on the
     // same store cannot take the same entry. Inside, x and y still go before the picture,
-    // which is what marks a toy as placed. The change may run again (when the store was busy),
-    // so it takes its inputs by value and hands the entry out through a shared slot.
-    auto placedAt = std::make_shared<int>(0);
+    // which is what marks a toy as placed. The change may run again (when the store was busy,
+    // and on the store's writer thread in a window), so it takes its inputs by value and hands
+    // the entry out through a shared slot. An earlier toy shown but not kept (its write failed
+    // later) leaves no gap: the board counts only an unbroken run of toys.
+    auto placedAt = std::make_shared<std::atomic<int>>(0);
     const int from = _no_of_toy_Board + 1;
     const bool stored = bw::KeyValueStore::getInstance()->writeTogether(
         [placedAt, from, picture, x, y](bw::KeyValueStore::Transaction& t) {
             int n = from;
+            while (n > 1 && t.getStringForKey(stored_key::image_toy_onBoard(n - 1).c_str()).empty())
+                --n;
             while (!t.getStringForKey(stored_key::image_toy_onBoard(n).c_str()).empty()) ++n;
             t.setFloatForKey(stored_key::toy_onBoard_X(n).c_str(), x);
             t.setFloatForKey(stored_key::toy_onBoard_Y(n).c_str(), y);
@@ -171,6 +176,6 @@ int placeBoardToy(const std::string& picture, float x, float y) {
         });
     bw::KeyValueStore::getInstance()->flush();
     if (!stored) return 0;
-    _no_of_toy_Board = *placedAt;
-    return *placedAt;
+    _no_of_toy_Board = placedAt->load();
+    return _no_of_toy_Board;
 }

@@ -20,20 +20,36 @@
 // - another program holding the write lock never stalls the caller for more than a few
 //   milliseconds: the write is kept, reads see it at once, and it is retried on every later call
 //   and by retryPendingWrites() (the frame loop's owner calls it once a frame) until it lands.
+//
+// Writes in the background (in a window, where the game draws a frame every 16 ms): a commit's
+// full sync takes 15 to 90 ms on a real disk, so the store's own writer thread makes them. A
+// write returns at once, reads see it at once (as they see a write another program held up),
+// and the writer lands the writes in order, each with its full sync, as they would land on the
+// game's thread; a write that fails there is logged and dropped, as a held-up write that fails
+// is. A toy is kept once its commit has returned: waitForWrites() waits for that. Reads never
+// wait for the writer's sync: they go through a second connection to the same file. Headless
+// (tests, tools) the writes are made on the game's thread, as before.
+//
 // Every call comes from the game's one thread (builds, touches, timers and actions all run
-// there), so the store takes no lock.
+// there); only the writer thread, when there is one, shares the store's state with it.
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "base/Log.h"
 #include "storage/StoredValue.h"
 
 namespace bw {
 
+class SqliteReader;
 class SqliteStore;
 
 class KeyValueStore {
@@ -74,7 +90,8 @@ public:
         std::vector<Write> writes_;
     };
     /// A group of reads and writes for writeTogether. It may run more than once (again when the
-    /// store was busy), so it must take what it needs by value and decide only from its reads.
+    /// store was busy, and on the writer thread when writes are in the background), so it must
+    /// take what it needs by value and decide only from its reads.
     using Change = std::function<void(Transaction&)>;
 
     KeyValueStore();
@@ -140,6 +157,17 @@ public:
     /// Installs the trace observer (empty function: none).
     void setObserver(Observer observer);
 
+    /// Makes the writes in the background (see above) or on the caller's thread (the default).
+    /// Takes effect at once; turning it off first lands what the writer holds.
+    void setWritesInBackground(bool on);
+    bool writesInBackground() const { return background_; }
+    /// Waits until every write so far has landed or failed (or waits on another program's
+    /// lock) and the last flush's check of the file is done; at once when writes are not in the
+    /// background. Then writes that landed are kept, whatever happens to the process.
+    void waitForWrites();
+    /// Writes that failed since the store was opened (after their retries), wherever they ran.
+    size_t failedWriteCount() const;
+
 private:
     struct Pending {
         Change change;
@@ -154,12 +182,36 @@ private:
     void set(const char* key, const StoredValue& value, const std::string& traceText);
     void notify(const char* op, const std::string& key, const std::string& value);
 
+    // The writer thread.
+    void startWriter();
+    void stopWriter();  // the write it is making lands first; the rest stay in pending_
+    void writerLoop();
+    void sayLater(LogLevel level, const std::string& text);  // from the writer thread
+    void sayWhatTheWriterSaid();                             // on the game's thread
+    // Background reads: through the reader, or the store itself when it cannot answer.
+    StoredValue readFile(const std::string& key);
+    bool readerIsCurrent();
+
     std::unique_ptr<SqliteStore> db_;
+    std::unique_ptr<SqliteReader> reader_;
+    int readerGeneration_ = -1;
     std::string folder_;
-    std::deque<Pending> pending_;
-    bool heldUp_ = false;  // the last write met another program's lock: try, do not wait
-    int lockWaitMs_;       // how long a write waits for the lock (a few ms; longer on closing)
+    std::deque<Pending> pending_;  // shared with the writer: guarded by pendingMutex_
+    bool heldUp_ = false;          // the last write met another program's lock: try, do not wait
+    int lockWaitMs_;  // how long a write waits for the lock (a few ms; longer on closing)
     Observer observer_;
+    size_t failedWrites_ = 0;
+
+    bool background_ = false;
+    std::thread writer_;
+    mutable std::mutex dbMutex_;       // db_ while the writer runs
+    mutable std::mutex pendingMutex_;  // pending_ and the writer's flags below
+    std::condition_variable wake_, idle_;
+    bool stopping_ = false, poked_ = false, verifyWanted_ = false;
+    bool busy_ = false;        // the writer is landing a write or checking the file
+    bool writerHeld_ = false;  // the writer's front write met another program's lock
+    std::mutex sayMutex_;
+    std::vector<std::pair<LogLevel, std::string>> said_;
 };
 
 }  // namespace bw

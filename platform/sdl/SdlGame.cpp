@@ -99,6 +99,10 @@ void SdlGame::useFiles() {
 }
 
 void SdlGame::openStore() {
+    // In a window a frame is due every 16 ms, and a commit's full sync can take longer: the
+    // store's writer thread makes the commits. Headless, they stay on the game's thread, where
+    // a run is the same every time.
+    KeyValueStore::getInstance()->setWritesInBackground(setup_.window);
     KeyValueStore::getInstance()->open(setup_.dataFolder);
     if (setup_.hasSeed)
         seedRandom(setup_.seed);

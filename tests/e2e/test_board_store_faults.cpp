@@ -245,7 +245,8 @@ TEST_F(BoardStoreFaults, WithTwoMegabytesFreeEveryToyOfThreeLongRunsIsKept) {
 // In the way of SQLite's own crash tests: the power goes at a random moment while toys are
 // placed; every write the disk had not made durable by a sync is lost (or, every other round,
 // a random part of them survives). Every toy reported placed before the cut is there, whole,
-// and the store opens without being set aside.
+// and the store opens without being set aside. In half the rounds the writes are made in the
+// background, as in a window: a toy is reported placed once its commit has returned.
 TEST_F(BoardStoreFaults, EveryToyReportedPlacedSurvivesAPowerCut) {
     constexpr int kRounds = 60;
     std::mt19937 random(7031u);
@@ -256,15 +257,20 @@ TEST_F(BoardStoreFaults, EveryToyReportedPlacedSurvivesAPowerCut) {
         {
             FaultVfs vfs;
             vfs.trackDurability(true);
+            bw::KeyValueStore& store = *bw::KeyValueStore::getInstance();
+            store.setWritesInBackground(round % 4 >= 2);
             launch();
             ASSERT_EQ(_no_of_toy_Board, static_cast<int>(placed.size()));
             vfs.cutAfter(static_cast<int>(random() % 40));
             for (int i = 0; i < 12 && !vfs.powerCut(); ++i, ++k) {
+                const size_t failedBefore = store.failedWriteCount();
                 const int n = placeBoardToy(toy(k).picture, toy(k).x, toy(k).y);
-                if (n > 0) placed[n] = toy(k);
+                store.waitForWrites();
+                if (n > 0 && store.failedWriteCount() == failedBefore) placed[n] = toy(k);
             }
             cutsMidPlacement += vfs.powerCut();
-            bw::KeyValueStore::getInstance()->close();
+            store.close();
+            store.setWritesInBackground(false);
             vfs.restoreDurable(round % 2 == 1, random);
         }
         lines_.clear();

@@ -48,14 +48,19 @@ float toyY(int n) {
 
 // The writer, in the forked child: opens the store the way the game does, counts the board
 // the way the game does at launch, then places toys one after another through the game's own
-// placement, writing each toy's number to `out` once it is stored. Never returns.
-[[noreturn]] void writer(const std::string& folder, int out) {
-    bw::KeyValueStore::getInstance()->open(folder);
+// placement, writing each toy's number to `out` once it is stored (in the background, as in a
+// window: once the writer thread's commit has returned). Never returns.
+[[noreturn]] void writer(const std::string& folder, int out, bool background) {
+    bw::KeyValueStore* store = bw::KeyValueStore::getInstance();
+    store->setWritesInBackground(background);
+    store->open(folder);
     int next = restoreBoardCount() + 1;
     const char ready[] = "R\n";
     if (::write(out, ready, 2) != 2) _exit(3);
     for (int placed = 0; placed < 100000; ++placed, ++next) {
         if (placeBoardToy(toyImage(next), toyX(next), toyY(next)) != next) _exit(4);
+        store->waitForWrites();
+        if (store->failedWriteCount() != 0) _exit(4);
         char line[24];
         int len = std::snprintf(line, sizeof line, "%d\n", next);
         if (::write(out, line, static_cast<size_t>(len)) != len) _exit(3);
@@ -94,14 +99,14 @@ void readLines(int in, std::string& pending, Kill& kill, bool untilReady, bool* 
 // One writer, killed `delayUs` microseconds after it is ready and has reported `reports` toys
 // (delayUs < 0: at once, while it opens). Waiting for reports first keeps every run making
 // progress however slow the machine's disk is; the delay puts the kill anywhere in a write.
-Kill runAndKill(const std::string& folder, int delayUs, size_t reports) {
+Kill runAndKill(const std::string& folder, int delayUs, size_t reports, bool background) {
     Kill kill;
     int fds[2];
     if (::pipe(fds) != 0) return kill;
     pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        writer(folder, fds[1]);
+        writer(folder, fds[1], background);
     }
     ::close(fds[1]);
     std::string pending;
@@ -142,7 +147,8 @@ TEST(CrashStore, EveryReportedToySurvivesSigkillMidWrite) {
     for (int round = 0; round < kKills; ++round) {
         // One kill in ten lands while the store is opening (and checking itself).
         const int delayUs = random() % 10 == 0 ? -1 : delay(random);
-        Kill kill = runAndKill(folder, delayUs, random() % 4);
+        // Every other round the writes are made in the background, as in a window.
+        Kill kill = runAndKill(folder, delayUs, random() % 4, round % 2 == 1);
         ASSERT_TRUE(kill.killed) << "round " << round << ": the writer died of something else";
         done.insert(done.end(), kill.reported.begin(), kill.reported.end());
 

@@ -10,12 +10,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -367,6 +370,80 @@ TEST_F(StoreFaults, AFileReplacedOrDeletedWhileTheGameRunsLosesNothing) {
     }
     std::error_code ignored;
     fs::remove(other, ignored);
+}
+
+// --- Writes in the background ------------------------------------------------------------------
+
+// In a window the store's commits, each with its full sync, are made by its writer thread: here
+// the disk holds the writer's sync of the log for as long as the test likes. Meanwhile the
+// game's thread writes, reads what it wrote, reads every key and places a toy, none of it
+// waiting for that sync; once the disk answers, every write lands, in order.
+TEST_F(StoreFaults, WritesInTheBackgroundNeverWaitForTheDisksSync) {
+    writeValues();
+    FaultVfs vfs;
+    std::mutex m;
+    std::condition_variable changed;
+    bool hold = false, released = false, timedOut = false;
+    int held = 0;
+    vfs.fault = [&](FaultVfs::Op op, const std::string& file) {
+        if (op != FaultVfs::Op::Sync || file != file_ + "-wal") return false;
+        std::unique_lock<std::mutex> lock(m);
+        if (!hold) return false;
+        ++held;
+        changed.notify_all();
+        // A few seconds at most, so that a store that waits for its sync on the caller's
+        // thread fails this test instead of hanging it.
+        timedOut = !changed.wait_for(lock, std::chrono::seconds(5), [&] { return released; });
+        return false;
+    };
+    KeyValueStore store;
+    store.setWritesInBackground(true);
+    ASSERT_TRUE(store.open(dir_));
+    {
+        std::lock_guard<std::mutex> lock(m);
+        hold = true;
+    }
+    store.setIntegerForKey("set_language", 7);
+    {
+        std::unique_lock<std::mutex> lock(m);
+        changed.wait_for(lock, std::chrono::seconds(5), [&] { return held > 0; });
+        ASSERT_EQ(held, 1) << "the writer must be in the middle of its commit's sync";
+    }
+    // The game's thread meanwhile.
+    store.setStringForKey(key(26).c_str(), value(26));
+    EXPECT_TRUE(store.writeTogether([](KeyValueStore::Transaction& t) {
+        t.setFloatForKey("toy_onBoard_X[40]", 412.5f);
+        t.setStringForKey("image_toy_onBoard[40]", "Board_view_Toy_3.png");
+    }));
+    EXPECT_EQ(store.getIntegerForKey("set_language"), 7);
+    EXPECT_EQ(store.getStringForKey(key(26).c_str()), value(26));
+    EXPECT_EQ(keptValues(store, 26), 26);  // through the file, while the writer syncs it
+    int everyKey = 0;
+    store.forEachValue([&everyKey](std::string_view, const StoredValue&) { ++everyKey; });
+    EXPECT_EQ(everyKey, 29);
+    store.flush();
+    EXPECT_EQ(store.pendingWriteCount(), 3u);
+    {
+        std::lock_guard<std::mutex> lock(m);
+        EXPECT_FALSE(timedOut) << "a call on the game's thread waited for the sync";
+        EXPECT_EQ(held, 1);
+        released = true;
+    }
+    changed.notify_all();
+    store.waitForWrites();
+    EXPECT_EQ(store.pendingWriteCount(), 0u);
+    EXPECT_EQ(store.failedWriteCount(), 0u);
+    EXPECT_EQ(query(file_, "SELECT value FROM kv WHERE key = 'image_toy_onBoard[40]'").at(0),
+              "Board_view_Toy_3.png");
+    store.setIntegerForKey("set_language", 8);  // the later write wins
+    store.close();
+    EXPECT_TRUE(lines_.empty()) << lines_.front();
+
+    KeyValueStore again;
+    ASSERT_TRUE(again.open(dir_));
+    EXPECT_EQ(again.getIntegerForKey("set_language"), 8);
+    EXPECT_EQ(keptValues(again, 26), 26);
+    EXPECT_EQ(again.getFloatForKey("toy_onBoard_X[40]"), 412.5f);
 }
 
 // --- A full disk -------------------------------------------------------------------------------

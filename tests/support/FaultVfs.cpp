@@ -281,7 +281,16 @@ FaultVfs::~FaultVfs() {
 }
 
 bool FaultVfs::fails(Op op, const std::string& file) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        if (countAndCut(op)) return true;
+    }
+    // Asked without the layer's lock: a fault may hold one thread (a sync that takes its time)
+    // while others go on.
+    return fault && fault(op, file);
+}
+
+bool FaultVfs::countAndCut(Op op) {
     switch (op) {
         case Op::Read:
             ++reads;
@@ -303,7 +312,7 @@ bool FaultVfs::fails(Op op, const std::string& file) {
         }
         --cutCountdown_;
     }
-    return fault && fault(op, file);
+    return false;
 }
 
 int64_t FaultVfs::bytesUsed() {

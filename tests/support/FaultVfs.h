@@ -36,8 +36,8 @@ public:
     FaultVfs(const FaultVfs&) = delete;
     FaultVfs& operator=(const FaultVfs&) = delete;
 
-    /// Asked before every read, write, sync and truncate of every file (full path): true fails
-    /// it with an I/O error. Empty: nothing fails.
+    /// Asked before every read, write, sync and truncate of every file (full path), from the
+    /// thread that makes it: true fails it with an I/O error. Empty: nothing fails.
     std::function<bool(Op op, const std::string& file)> fault;
     /// Folders that act read-only: not writable by access, files in them open read-only, new
     /// files cannot be made there.
@@ -80,6 +80,7 @@ private:
     };
     friend struct FaultVfsLayer;
     bool fails(Op op, const std::string& file);
+    bool countAndCut(Op op);  // under mutex_: counts the operation; true when the power is off
     /// Whether writing `amount` bytes at `offset` of a file now `size` bytes long would need
     /// more room than the disk has.
     bool overfills(int64_t size, int64_t offset, int amount);

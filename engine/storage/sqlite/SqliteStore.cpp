@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -183,6 +184,22 @@ SqliteStore::~SqliteStore() {
     close();
 }
 
+void SqliteStore::say(LogLevel level, const char* format, ...) {
+    va_list args, again;
+    va_start(args, format);
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(&text[0], text.size() + 1, format, again);
+    va_end(again);
+    if (logTo_) {
+        logTo_(level, text);
+    } else {
+        platformLog(level, kTag, "%s", text.c_str());
+    }
+}
+
 void SqliteStore::finalizeAll() {
     sqlite3_finalize(select_);
     sqlite3_finalize(selectAll_);
@@ -192,7 +209,7 @@ void SqliteStore::finalizeAll() {
 }
 
 void SqliteStore::close() {
-    if (db_) ++closings_;
+    if (db_) closings_.fetch_add(1);
     finalizeAll();
     closeConnection(db_);
     db_ = nullptr;
@@ -364,10 +381,10 @@ bool SqliteStore::open(const std::string& file) {
     requested_ = file;
     exclusive_ = sharedMemoryUnusable(file);
     if (exclusive_) {
-        platformLog(LogLevel::Warn, kTag,
-                    "%s-shm is not a file: the store keeps its log index in memory and locks "
-                    "the file for this program alone",
-                    file.c_str());
+        say(LogLevel::Warn,
+            "%s-shm is not a file: the store keeps its log index in memory and locks "
+            "the file for this program alone",
+            file.c_str());
     }
     const std::string refused = whyRefused(file);
     if (!refused.empty()) {
@@ -395,8 +412,8 @@ bool SqliteStore::open(const std::string& file) {
     switch (result) {
         case OpenResult::Ok:
             if (attempt > 0)
-                platformLog(LogLevel::Info, kTag, "reading %s failed (%s); read again: fine",
-                            file.c_str(), why.c_str());
+                say(LogLevel::Info, "reading %s failed (%s); read again: fine", file.c_str(),
+                    why.c_str());
             return true;
         case OpenResult::Damaged:
             recoverFromDamage(why);
@@ -417,8 +434,8 @@ bool SqliteStore::open(const std::string& file) {
         case OpenResult::Failed:
             break;
     }
-    platformLog(LogLevel::Error, kTag, "cannot open %s (%s): keeping values in memory this run",
-                file.c_str(), why.c_str());
+    say(LogLevel::Error, "cannot open %s (%s): keeping values in memory this run", file.c_str(),
+        why.c_str());
     openMemory();
     return false;
 }
@@ -426,9 +443,8 @@ bool SqliteStore::open(const std::string& file) {
 void SqliteStore::refuse(const std::string& file, const std::string& why) {
     // Nothing of it is read either: a link leads elsewhere, a pipe would never answer.
     openMemory();
-    platformLog(LogLevel::Warn, kTag,
-                "store file %s %s: it is left alone, and changes will not be kept", file.c_str(),
-                why.c_str());
+    say(LogLevel::Warn, "store file %s %s: it is left alone, and changes will not be kept",
+        file.c_str(), why.c_str());
 }
 
 void SqliteStore::runOnCopyInMemory(const std::string& file, const std::string& reason) {
@@ -436,22 +452,23 @@ void SqliteStore::runOnCopyInMemory(const std::string& file, const std::string& 
     sqlite3* from = exists(file) ? openForReading(file) : nullptr;
     int kept = from ? copyReadableRows(from, db_) : 0;
     closeConnection(from);
-    platformLog(LogLevel::Warn, kTag,
-                "store file %s %s: its %d saved values are used, but changes will not be kept",
-                file.c_str(), reason.c_str(), kept);
+    say(LogLevel::Warn,
+        "store file %s %s: its %d saved values are used, but changes will not be kept",
+        file.c_str(), reason.c_str(), kept);
 }
 
 void SqliteStore::moveIntoMemory(const std::string& why) {
     sqlite3* file = db_;
     db_ = nullptr;
+    closings_.fetch_add(1);  // a reader of the file must not be used any more
     finalizeAll();
     openMemory();
     int kept = copyReadableRows(file, db_);
     closeConnection(file);
-    platformLog(LogLevel::Warn, kTag,
-                "store file %s cannot be written any more (%s): its %d values are used, but "
-                "changes will not be kept",
-                requested_.c_str(), why.c_str(), kept);
+    say(LogLevel::Warn,
+        "store file %s cannot be written any more (%s): its %d values are used, but "
+        "changes will not be kept",
+        requested_.c_str(), why.c_str(), kept);
 }
 
 void SqliteStore::recoverFromDamage(const std::string& why) {
@@ -499,10 +516,10 @@ void SqliteStore::recoverFromDamage(const std::string& why) {
         from = nullptr;
         if (std::rename(salvage.c_str(), file.c_str()) == 0 &&
             tryOpen(file, &ignored) == OpenResult::Ok) {
-            platformLog(LogLevel::Warn, kTag,
-                        "store file %s is damaged (%s): moved to %s; its index was rebuilt and "
-                        "all %d values were kept",
-                        file.c_str(), why.c_str(), aside.c_str(), countRows(db_));
+            say(LogLevel::Warn,
+                "store file %s is damaged (%s): moved to %s; its index was rebuilt and "
+                "all %d values were kept",
+                file.c_str(), why.c_str(), aside.c_str(), countRows(db_));
             removeWithCompanions(salvage);
             return;
         }
@@ -511,17 +528,17 @@ void SqliteStore::recoverFromDamage(const std::string& why) {
     }
     if (tryOpen(file, &ignored) == OpenResult::Ok) {
         int kept = from ? copyReadableRows(from, db_) : 0;
-        platformLog(LogLevel::Warn, kTag,
-                    "store file %s is damaged (%s): moved to %s; %d values could still be read "
-                    "and were kept in a fresh store",
-                    file.c_str(), why.c_str(), aside.c_str(), kept);
+        say(LogLevel::Warn,
+            "store file %s is damaged (%s): moved to %s; %d values could still be read "
+            "and were kept in a fresh store",
+            file.c_str(), why.c_str(), aside.c_str(), kept);
     } else {
         openMemory();
         int kept = from ? copyReadableRows(from, db_) : 0;
-        platformLog(LogLevel::Error, kTag,
-                    "store file %s is damaged (%s): moved to %s; a fresh store cannot be "
-                    "started, so %d values that could still be read are kept in memory",
-                    file.c_str(), why.c_str(), aside.c_str(), kept);
+        say(LogLevel::Error,
+            "store file %s is damaged (%s): moved to %s; a fresh store cannot be "
+            "started, so %d values that could still be read are kept in memory",
+            file.c_str(), why.c_str(), aside.c_str(), kept);
     }
     closeConnection(from);
     removeWithCompanions(salvage);
@@ -565,7 +582,7 @@ bool SqliteStore::readFailed(int rc, int attempt, const std::string& what) {
         return true;
     }
     if (isTransient(rc) && attempt < kAttempts - 1) return true;
-    platformLog(LogLevel::Error, kTag, "reading %s failed: %s", what.c_str(), why.c_str());
+    say(LogLevel::Error, "reading %s failed: %s", what.c_str(), why.c_str());
     ++failedReads_;
     return false;
 }
@@ -677,7 +694,7 @@ SqliteStore::Commit SqliteStore::transact(const std::function<std::vector<Stored
         } else if (((rc & 0xff) == SQLITE_READONLY || isRefusal(rc)) && !inMemory_) {
             moveIntoMemory(why);
         } else if (!isTransient(rc) || attempt == kAttempts - 1) {
-            platformLog(LogLevel::Error, kTag, "writing %s failed: %s", keys.c_str(), why.c_str());
+            say(LogLevel::Error, "writing %s failed: %s", keys.c_str(), why.c_str());
             return Commit::Failed;
         }
     }
@@ -749,19 +766,83 @@ void SqliteStore::rehome(bool replaced) {
                         : "was replaced while the game ran (what replaced it is now " + aside + ")";
     if ((!replaced || !aside.empty()) && tryOpen(file, &why) == OpenResult::Ok) {
         copyReadableRows(held, db_);
-        platformLog(LogLevel::Warn, kTag,
-                    "store file %s %s: the %d values of this run were written to a fresh store "
-                    "file",
-                    file.c_str(), what.c_str(), kept);
+        say(LogLevel::Warn,
+            "store file %s %s: the %d values of this run were written to a fresh store "
+            "file",
+            file.c_str(), what.c_str(), kept);
     } else {
         openMemory();
         copyReadableRows(held, db_);
-        platformLog(LogLevel::Error, kTag,
-                    "store file %s %s, and a fresh one cannot be made%s%s: its %d values are used, "
-                    "but changes will not be kept",
-                    file.c_str(), what.c_str(), why.empty() ? "" : ": ", why.c_str(), kept);
+        say(LogLevel::Error,
+            "store file %s %s, and a fresh one cannot be made%s%s: its %d values are used, "
+            "but changes will not be kept",
+            file.c_str(), what.c_str(), why.empty() ? "" : ": ", why.c_str(), kept);
     }
     closeConnection(held);
+}
+
+// --- A second connection that only reads ----------------------------------------------------
+
+SqliteReader::~SqliteReader() {
+    close();
+}
+
+bool SqliteReader::open(const std::string& file) {
+    close();
+    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | kNoFollow,
+                        nullptr) != SQLITE_OK) {
+        close();
+        return false;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    // A reader never waits long: when it would, the store's own connection answers instead.
+    sqlite3_busy_timeout(db_, SqliteStore::kBusyWaitMs);
+    if (sqlite3_exec(db_, "PRAGMA query_only=1", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db_, "SELECT value FROM kv WHERE key = ?1", -1, &select_, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_prepare_v2(db_, "SELECT key, value FROM kv", -1, &selectAll_, nullptr) !=
+            SQLITE_OK) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+void SqliteReader::close() {
+    sqlite3_finalize(select_);
+    sqlite3_finalize(selectAll_);
+    select_ = selectAll_ = nullptr;
+    closeConnection(db_);
+    db_ = nullptr;
+}
+
+bool SqliteReader::get(const std::string& key, StoredValue& out) {
+    out = StoredValue();
+    if (!select_) return false;
+    sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(select_);
+    if (rc == SQLITE_ROW) readColumn(select_, 0, out);
+    sqlite3_reset(select_);
+    sqlite3_clear_bindings(select_);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE;
+}
+
+bool SqliteReader::forEach(
+    const std::function<void(std::string_view key, const StoredValue&)>& visit, bool* visited) {
+    *visited = false;
+    if (!selectAll_) return false;
+    StoredValue value;
+    int rc;
+    while ((rc = sqlite3_step(selectAll_)) == SQLITE_ROW) {
+        const void* key = sqlite3_column_blob(selectAll_, 0);
+        const int n = sqlite3_column_bytes(selectAll_, 0);
+        readColumn(selectAll_, 1, value);
+        *visited = true;
+        visit(std::string_view(key ? static_cast<const char*>(key) : "", static_cast<size_t>(n)),
+              value);
+    }
+    sqlite3_reset(selectAll_);
+    return rc == SQLITE_DONE;
 }
 
 }  // namespace bw

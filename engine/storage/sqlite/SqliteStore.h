@@ -9,11 +9,13 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/Log.h"
 #include "storage/StoredValue.h"
 
 struct sqlite3;
@@ -64,6 +66,17 @@ public:
     /// aside untouched as `<file>.replaced-<n>`.
     void verifyFile();
 
+    /// Where the store's log lines go ("" tag "store"); empty: the platform log at once. The
+    /// store's own writer thread sends them to the game's thread this way.
+    using LogTo = std::function<void(LogLevel level, const std::string& text)>;
+    void setLogTo(LogTo logTo) { logTo_ = std::move(logTo); }
+    /// Counts the connections closed (the file set aside, moved into memory, replaced): a
+    /// reader on the file opened before must open it again. Safe from any thread.
+    int generation() const { return closings_.load(); }
+    /// Whether another connection may read the file in use (it is on disk and not locked for
+    /// this connection alone).
+    bool othersMayRead() const { return db_ != nullptr && !inMemory_ && !exclusive_; }
+
 private:
     /// Busy: another program holds the file's lock (it is opening or writing the store).
     /// Unwritable: it can be read, but its table refuses the game's writes. Refused: a link or
@@ -82,6 +95,7 @@ private:
     void foldLogBack();
     /// The file in use went (or, `replaced`, something else stands there): see verifyFile.
     void rehome(bool replaced);
+    void say(LogLevel level, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void finalizeAll();
     /// A fresh, empty database in memory.
     bool openMemory();
@@ -114,8 +128,37 @@ private:
         ino_t inode = 0;
     };
     FileId fileId_, logId_;  // the store file opened, and its log when last seen
-    int closings_ = 0;       // connections closed: a transaction's connection went under it
-    int failedReads_ = 0;    // reads that gave up on an error: a transaction must not trust them
+    LogTo logTo_;
+    std::atomic<int> closings_{0};  // connections closed: a transaction's went under it
+    int failedReads_ = 0;  // reads that gave up on an error: a transaction must not trust them
+};
+
+/// A second connection that only reads the file a SqliteStore has open: reads through it never
+/// wait for that store's commits (the write-ahead log lets readers and a writer work at once).
+/// It reports a failed read instead of mending anything; the caller then reads through the
+/// store itself, which knows what to do.
+class SqliteReader {
+public:
+    SqliteReader() = default;
+    ~SqliteReader();
+    SqliteReader(const SqliteReader&) = delete;
+    SqliteReader& operator=(const SqliteReader&) = delete;
+
+    /// Opens `file`, which must be there (nothing is made); false when it cannot.
+    bool open(const std::string& file);
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+    /// False when the read failed (`out` is then absent).
+    bool get(const std::string& key, StoredValue& out);
+    /// Calls `visit` for every row; false when the read failed, and `visited` says whether
+    /// some rows were seen before it did.
+    bool forEach(const std::function<void(std::string_view key, const StoredValue&)>& visit,
+                 bool* visited);
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* selectAll_ = nullptr;
 };
 
 }  // namespace bw
