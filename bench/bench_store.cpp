@@ -97,7 +97,6 @@ void BM_FrameWithWrites(benchmark::State& state) {
     state.counters["mean_ms"] = totalMs / static_cast<double>(state.iterations());
     state.counters["failed"] = static_cast<double>(store->failedWriteCount());
     store->close();
-    store->setWritesInBackground(false);
     _no_of_toy_Board = 0;
     std::filesystem::remove_all(folder);
 }

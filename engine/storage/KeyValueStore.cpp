@@ -64,7 +64,9 @@ KeyValueStore* KeyValueStore::getInstance() {
 }
 
 bool KeyValueStore::open(const std::string& dataFolder) {
+    const bool background = background_;
     if (db_) close();
+    background_ = background;
     folder_ = dataFolder.empty() ? "." : dataFolder;
     db_ = std::make_unique<SqliteStore>();
     if (!makeFolders(folder_)) {
@@ -107,6 +109,7 @@ void KeyValueStore::close() {
     db_.reset();
     lockWaitMs_ = SqliteStore::kBusyWaitMs;
     heldUp_ = false;
+    background_ = false;  // the next opening chooses again
 }
 
 std::string KeyValueStore::path() const {

@@ -157,8 +157,9 @@ public:
     /// Installs the trace observer (empty function: none).
     void setObserver(Observer observer);
 
-    /// Makes the writes in the background (see above) or on the caller's thread (the default).
-    /// Takes effect at once; turning it off first lands what the writer holds.
+    /// Makes the writes in the background (see above) or on the caller's thread (the default),
+    /// until the store is closed. Takes effect at once; turning it off first lands what the
+    /// writer holds.
     void setWritesInBackground(bool on);
     bool writesInBackground() const { return background_; }
     /// Waits until every write so far has landed or failed (or waits on another program's

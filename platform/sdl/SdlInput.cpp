@@ -5,6 +5,7 @@
 #include "core/Application.h"
 #include "core/CanvasView.h"
 #include "core/Director.h"
+#include "storage/KeyValueStore.h"
 
 namespace bw {
 namespace {
@@ -47,6 +48,8 @@ void enterBackground(WindowState& state) {
     if (state.inBackground) return;
     state.inBackground = true;
     if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
+    // A phone may end the app while it is in the background: every write lands first.
+    KeyValueStore::getInstance()->waitForWrites();
 }
 
 void enterForeground(WindowState& state) {

@@ -270,7 +270,6 @@ TEST_F(BoardStoreFaults, EveryToyReportedPlacedSurvivesAPowerCut) {
             }
             cutsMidPlacement += vfs.powerCut();
             store.close();
-            store.setWritesInBackground(false);
             vfs.restoreDurable(round % 2 == 1, random);
         }
         lines_.clear();
