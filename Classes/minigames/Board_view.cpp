@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,7 +23,9 @@
 #include "core/Director.h"
 #include "gfx/CoverGrid.h"
 #include "gfx/PictureShape.h"
+#include "gfx/RenderQueue.h"
 #include "gfx/TextureCache.h"
+#include "platform/DataFiles.h"
 #include "scene/PictureCache.h"
 #include "scene/Scene.h"
 #include "storage/KeyValueStore.h"
@@ -143,9 +147,151 @@ std::vector<bool> toysInSight(const std::vector<StoredToy>& toys, bw::Vec2 scale
     }
     return shown;
 }
+// --- The board's picture, kept between visits --------------------------------------------
+//
+// A board of a year of play would draw hundreds of toys into its picture at every visit (those
+// no later toy covers). The picture as drawn is kept in the data folder with what it holds: the
+// toys 1..n it was drawn from, as a fingerprint of their pictures and drop points. A later visit
+// whose first n toys are the same starts from it and draws only the toys placed since.
+
+const char kKeptBoardFile[] = "board-picture";
+constexpr char kKeptBoardMagic[8] = {'B', 'W', 'B', 'O', 'A', 'R', 'D', '1'};
+constexpr int kLargestKeptSide = 8192;
+
+struct KeptBoardHeader {
+    char magic[8];
+    uint32_t width, height, toys, reserved;
+    uint64_t fingerprint, layout, pixelsHash;
+};
+
+uint64_t mix(uint64_t hash, uint64_t value) {
+    return (hash ^ value) * 1099511628211ULL;
+}
+
+uint64_t mixText(uint64_t hash, const std::string& text) {
+    for (unsigned char c : text) hash = mix(hash, c);
+    return mix(hash, 0xff);
+}
+
+uint64_t mixFloat(uint64_t hash, float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return mix(hash, bits);
+}
+
+uint64_t mixPicture(uint64_t hash, const bw::Texture2D* picture) {
+    if (!picture) return mix(hash, 0);
+    const bw::Rect& r = picture->getSourceRect();
+    hash = mixText(hash, picture->getPath());
+    for (float v : {r.origin.x, r.origin.y, r.size.width, r.size.height}) hash = mixFloat(hash, v);
+    return hash;
+}
+
+// The pixels, hashed a word at a time (a torn or damaged file is not shown).
+uint64_t pixelsHash(const std::vector<uint32_t>& argb) {
+    uint64_t hash = 1469598103934665603ULL;
+    for (uint32_t p : argb) hash = mix(hash, p);
+    return hash;
+}
+
+// prints[n]: what the board's picture holds with toys 1..n drawn: the scenery, the scale, the
+// toys' pictures and drop points.
+std::vector<uint64_t> boardFingerprints(const std::vector<StoredToy>& toys,
+                                        const bw::Texture2D* background, const bw::Texture2D* board,
+                                        bw::Vec2 scale) {
+    std::vector<uint64_t> prints(toys.size());
+    uint64_t hash = mixText(1469598103934665603ULL, kKeptBoardFile);
+    hash = mixPicture(mixPicture(hash, background), board);
+    hash = mixFloat(mixFloat(hash, scale.x), scale.y);
+    for (size_t n = 0; n < toys.size(); ++n) {
+        if (n > 0)
+            hash =
+                mixFloat(mixFloat(mixPicture(hash, toys[n].picture), toys[n].at.x), toys[n].at.y);
+        prints[n] = hash;
+    }
+    return prints;
+}
+
+// The kept picture, when the file is whole: its pixels and how many toys it holds.
+std::shared_ptr<bw::PicturePixels> readKeptBoard(uint32_t& toys, uint64_t& fingerprint) {
+    const int fd = bw::openDataFile(kKeptBoardFile);
+    if (fd < 0) return nullptr;
+    KeptBoardHeader header{};
+    std::shared_ptr<bw::PicturePixels> kept;
+    if (bw::readDataFile(fd, &header, sizeof header) &&
+        std::memcmp(header.magic, kKeptBoardMagic, sizeof header.magic) == 0 && header.width > 0 &&
+        header.height > 0 && header.width <= kLargestKeptSide &&
+        header.height <= kLargestKeptSide &&
+        bw::dataFileSize(fd) == sizeof header + size_t(header.width) * header.height * 4) {
+        kept = std::make_shared<bw::PicturePixels>();
+        kept->width = int(header.width);
+        kept->height = int(header.height);
+        kept->layout = header.layout;
+        kept->argb.resize(size_t(header.width) * header.height);
+        if (!bw::readDataFile(fd, kept->argb.data(), kept->argb.size() * 4) ||
+            pixelsHash(kept->argb) != header.pixelsHash)
+            kept = nullptr;
+    }
+    bw::closeDataFile(fd);
+    toys = header.toys;
+    fingerprint = header.fingerprint;
+    return kept;
+}
+
+void writeKeptBoard(const bw::PicturePixels& pixels, uint32_t toys, uint64_t fingerprint) {
+    KeptBoardHeader header{};
+    std::memcpy(header.magic, kKeptBoardMagic, sizeof header.magic);
+    header.width = uint32_t(pixels.width);
+    header.height = uint32_t(pixels.height);
+    header.toys = toys;
+    header.fingerprint = fingerprint;
+    header.layout = pixels.layout;
+    header.pixelsHash = pixelsHash(pixels.argb);
+    std::vector<uint8_t> bytes(sizeof header + pixels.argb.size() * 4);
+    std::memcpy(bytes.data(), &header, sizeof header);
+    std::memcpy(bytes.data() + sizeof header, pixels.argb.data(), pixels.argb.size() * 4);
+    if (!bw::writeDataFile(kKeptBoardFile, bytes.data(), bytes.size()))
+        platformLog(bw::LogLevel::Info, "board", "the board's picture could not be kept");
+}
+
+// Starts the board's picture from the kept one when it holds the first of these toys, and has
+// it kept when it will hold more.
+void keepBoardPicture(bw::PictureCache* picture, bw::Sprite* background, bw::Sprite* board,
+                      const std::vector<StoredToy>& stored, const std::vector<bool>& shown) {
+    const size_t count = stored.size() - 1;
+    if (!Board_view::keepsPicture || count <= kHiddenToysFrom || !background->getTexture() ||
+        !board->getTexture())
+        return;
+    const CanvasScale canvas = CanvasScale::current();
+    const std::vector<uint64_t> prints = boardFingerprints(
+        stored, background->getTexture(), board->getTexture(), bw::Vec2(canvas.x, canvas.y));
+    bw::PictureKeeping keeping;
+    uint32_t keptToys = 0;
+    uint64_t keptPrint = 0;
+    std::shared_ptr<bw::PicturePixels> kept = readKeptBoard(keptToys, keptPrint);
+    if (kept && keptToys <= count && prints[keptToys] == keptPrint) {
+        // The picture's first quads: the background, the board, and the toys it holds that
+        // are drawn now (a toy under later ones is in it all the same).
+        uint32_t quads = 2;
+        for (size_t n = 1; n <= keptToys; ++n) quads += shown[n] && stored[n].picture ? 1 : 0;
+        keeping.base = std::move(kept);
+        keeping.baseQuads = quads;
+    } else {
+        keptToys = 0;
+    }
+    if (!keeping.base || keptToys < count) {
+        const uint64_t print = prints[count];
+        keeping.keep = [count, print](const bw::PicturePixels& pixels) {
+            writeKeptBoard(pixels, uint32_t(count), print);
+        };
+    }
+    picture->setKeeping(std::move(keeping));
+}
+
 }  // namespace
 
 bool Board_view::leavesOutHiddenToys = true;
+bool Board_view::keepsPicture = true;
 
 bool Board_view::init() {
     if (!initFrame()) return false;
@@ -194,6 +340,7 @@ bool Board_view::init() {
     // The background is an opaque picture of the whole canvas; without it the train game
     // behind would show through.
     board_picture->setOpaque(bg_sprite->getTexture() != nullptr);
+    keepBoardPicture(board_picture, bg_sprite, board, stored, shown);
     rate_sprite = minigame::addHiddenSprite(this, "Setting_Rate-Us.png", kBackZ, kProbeScale);
     drag_image = minigame::addHiddenSprite(this, "TrainView_Color_Wagon_5.png", kDragZ);
     addLevelButton();

@@ -54,6 +54,8 @@ public:
     std::vector<bw::Sprite*> board_toy;
     /// Off: every stored toy is drawn, hidden or not (tests compare the two boards).
     static bool leavesOutHiddenToys;
+    /// Off: the board's picture is neither kept in the data folder nor started from there.
+    static bool keepsPicture;
     bw::Sprite* grass = nullptr;
     bw::Sprite* board_stand = nullptr;
     bw::Sprite* girl = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "gfx/PictureShape.h"
 
@@ -27,18 +28,29 @@ CoverGrid::CoverGrid(int width, int height)
 const CoverGrid::Stamp& CoverGrid::stampFor(const PictureShape& shape, float sx, float sy) const {
     for (const Stamp& s : stamps_)
         if (s.shape == &shape && s.scaleX == sx && s.scaleY == sy) return s;
-    Stamp s{&shape, sx, sy, {}, {}, {}};
+    Stamp s{&shape, sx, sy, {}, {}, {}, {}};
     const int w = shape.width, h = shape.height, ring = PictureShape::kRing;
-    // May show: within one pixel (the sampler's reach) of a pixel that is not transparent,
-    // counting the ring around the picture that a linear sampler reads at its edges.
+    const int stride = w + 2 * ring;
+    // May show: within `ring` pixels (the sampler's reach and one more) of a pixel that is not
+    // transparent, counting the ring around the picture that a linear sampler reads at its
+    // edges. Worked out across, then down.
+    std::vector<uint8_t> near(size_t(stride) * size_t(h + 2 * ring), 0);
+    for (int y = -ring; y < h + ring; ++y) {
+        int last = -1000000;  // the last pixel with alpha above 0 so far
+        uint8_t* to = near.data() + size_t(y + ring) * size_t(stride);
+        for (int x = -ring; x < w + ring + ring; ++x) {
+            if (x < w + ring && shape.at(x, y) != 0) last = x;
+            const int at = x - ring;  // the pixel `ring` to the left of x
+            if (at >= -ring && x - last <= 2 * ring) to[at + ring] = 1;
+        }
+    }
     s.showFrom.assign(size_t(h), w);
     s.showTo.assign(size_t(h), -1);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             bool shows = false;
             for (int dy = -ring; dy <= ring && !shows; ++dy)
-                for (int dx = -ring; dx <= ring && !shows; ++dx)
-                    shows = shape.at(x + dx, y + dy) != 0;
+                shows = near[size_t(y + dy + ring) * size_t(stride) + size_t(x + ring)] != 0;
             if (!shows) continue;
             s.showFrom[size_t(y)] = std::min(s.showFrom[size_t(y)], x);
             s.showTo[size_t(y)] = x;
@@ -60,14 +72,30 @@ const CoverGrid::Stamp& CoverGrid::stampFor(const PictureShape& shape, float sx,
             across[size_t(y) * size_t(w) + size_t(x)] = opaqueTo[size_t(right)] >= 2 * mx + 1;
         }
     }
-    s.solid.assign(size_t(w) * size_t(h), 0);
+    std::vector<uint8_t> solid(size_t(w) * size_t(h), 0);
     for (int x = 0; x < w; ++x) {
         int run = 0;
         for (int y = 0; y < h; ++y) {
             run = across[size_t(y) * size_t(w) + size_t(x)] ? run + 1 : 0;
             // Rows y - 2 my .. y all solid across: row y - my is solid.
-            if (run >= 2 * my + 1) s.solid[size_t(y - my) * size_t(w) + size_t(x)] = 1;
+            if (run >= 2 * my + 1) solid[size_t(y - my) * size_t(w) + size_t(x)] = 1;
         }
+    }
+    // Each row's solid pixels as runs.
+    s.solidRuns.assign(size_t(h) + 1, 0);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = solid.data() + size_t(y) * size_t(w);
+        for (int x = 0; x < w;) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end + 1 < w && row[end + 1]) ++end;
+            s.runs.push_back({x, end});
+            x = end + 1;
+        }
+        s.solidRuns[size_t(y) + 1] = int(s.runs.size());
     }
     stamps_.push_back(std::move(s));
     return stamps_.back();
@@ -87,44 +115,68 @@ bool CoverGrid::rowCovered(int y, int x0, int x1) const {
     return true;
 }
 
+void CoverGrid::coverRow(int y, int x0, int x1) {
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, width_ - 1);
+    if (y < 0 || y >= height_ || x0 > x1) return;
+    uint64_t* row = bits_.data() + size_t(y) * size_t(words_);
+    for (int x = x0; x <= x1;) {
+        const int word = x / 64, bit = x % 64;
+        const int last = std::min(x1, word * 64 + 63);
+        const int n = last - x + 1;
+        row[word] |= (n == 64 ? ~uint64_t(0) : ((uint64_t(1) << n) - 1)) << bit;
+        x = last + 1;
+    }
+}
+
 bool CoverGrid::hides(const PictureShape& shape, Vec2 origin, float sx, float sy) const {
     if (sx <= 0 || sy <= 0) return false;
     const Stamp& s = stampFor(shape, sx, sy);
     const int h = shape.height;
     const float top = origin.y + float(h) * sy;
+    // The cells each pixel row's showing pixels touch (edges included), gathered by cell row
+    // so that each row of the grid is read once.
+    const int base = int(std::floor(origin.y));
+    const size_t rows = size_t(std::max(0, int(std::floor(top)) - base + 1));
+    spanFrom_.assign(rows, INT32_MAX);
+    spanTo_.assign(rows, INT32_MIN);
     for (int r = 0; r < h; ++r) {
         if (s.showFrom[size_t(r)] > s.showTo[size_t(r)]) continue;
-        // Pixel row r spans [top - (r + 1) sy, top - r sy]; its showing pixels span
-        // [x0, x1]: every cell they touch, edges included.
+        // Pixel row r spans [top - (r + 1) sy, top - r sy], its showing pixels [x0, x1].
         const float y0 = top - float(r + 1) * sy, y1 = top - float(r) * sy;
-        const float x0 = origin.x + float(s.showFrom[size_t(r)]) * sx;
-        const float x1 = origin.x + float(s.showTo[size_t(r)] + 1) * sx;
-        const int cx0 = int(std::floor(x0)), cx1 = int(std::floor(x1));
-        for (int cy = int(std::floor(y0)); cy <= int(std::floor(y1)); ++cy)
-            if (!rowCovered(cy, cx0, cx1)) return false;
+        const int cx0 = int(std::floor(origin.x + float(s.showFrom[size_t(r)]) * sx));
+        const int cx1 = int(std::floor(origin.x + float(s.showTo[size_t(r)] + 1) * sx));
+        for (int cy = int(std::floor(y0)); cy <= int(std::floor(y1)); ++cy) {
+            const int i = cy - base;
+            if (i < 0 || size_t(i) >= rows) return false;  // rounding at the edge: say no
+            spanFrom_[size_t(i)] = std::min(spanFrom_[size_t(i)], cx0);
+            spanTo_[size_t(i)] = std::max(spanTo_[size_t(i)], cx1);
+        }
     }
+    for (size_t i = 0; i < rows; ++i)
+        if (spanFrom_[i] <= spanTo_[i] && !rowCovered(base + int(i), spanFrom_[i], spanTo_[i]))
+            return false;
     return true;
 }
 
 void CoverGrid::add(const PictureShape& shape, Vec2 origin, float sx, float sy) {
     if (sx <= 0 || sy <= 0) return;
     const Stamp& s = stampFor(shape, sx, sy);
-    const int w = shape.width, h = shape.height;
+    const int h = shape.height;
     const float top = origin.y + float(h) * sy;
-    const int cx0 = std::max(0, int(std::floor(origin.x)));
-    const int cx1 = std::min(width_ - 1, int(std::ceil(origin.x + float(w) * sx)));
     const int cy0 = std::max(0, int(std::floor(origin.y)));
     const int cy1 = std::min(height_ - 1, int(std::ceil(top)));
     for (int cy = cy0; cy <= cy1; ++cy) {
-        // The picture's pixel under the cell's middle.
+        // The picture's pixel row under the cell row's middle.
         const int py = int(std::floor((top - (float(cy) + 0.5f)) / sy));
         if (py < 0 || py >= h) continue;
-        uint64_t* row = bits_.data() + size_t(cy) * size_t(words_);
-        const uint8_t* solid = s.solid.data() + size_t(py) * size_t(w);
-        for (int cx = cx0; cx <= cx1; ++cx) {
-            const int px = int(std::floor((float(cx) + 0.5f - origin.x) / sx));
-            if (px < 0 || px >= w || !solid[px]) continue;
-            row[cx / 64] |= uint64_t(1) << (cx % 64);
+        // A cell is covered when the pixel under its middle is solid: pixel px holds the
+        // middles in [origin.x + px sx, origin.x + (px + 1) sx).
+        for (int k = s.solidRuns[size_t(py)]; k < s.solidRuns[size_t(py) + 1]; ++k) {
+            const Run& run = s.runs[size_t(k)];
+            const int cx0 = int(std::ceil(origin.x + float(run.from) * sx - 0.5f));
+            const int cx1 = int(std::ceil(origin.x + float(run.to + 1) * sx - 0.5f)) - 1;
+            coverRow(cy, cx0, cx1);
         }
     }
 }

@@ -35,21 +35,28 @@ public:
     long long coveredCells() const;
 
 private:
+    struct Run {
+        int from, to;  // pixels, both included
+    };
     // What a picture's shape means at one scale, worked out once: for each of its pixel rows
     // (top first) the span of pixels that may show (alpha above 0 within the sampler's reach),
-    // and for each pixel whether it and every pixel within the margin are fully opaque.
+    // and the runs of pixels that are fully opaque with every pixel within the margin.
     struct Stamp {
         const PictureShape* shape;
         float scaleX, scaleY;
         std::vector<int> showFrom, showTo;  // per row; showFrom > showTo: nothing shows
-        std::vector<uint8_t> solid;         // width x height, top row first
+        std::vector<int> solidRuns;         // row y's runs: runs[solidRuns[y] .. solidRuns[y + 1])
+        std::vector<Run> runs;
     };
     const Stamp& stampFor(const PictureShape& shape, float scaleX, float scaleY) const;
     bool rowCovered(int y, int x0, int x1) const;
+    void coverRow(int y, int x0, int x1);
 
     int width_, height_, words_;
-    std::vector<uint64_t> bits_;        // words_ per row, row 0 at the bottom
-    mutable std::deque<Stamp> stamps_;  // a deque: a stamp stays where it is
+    std::vector<uint64_t> bits_;  // words_ per row, row 0 at the bottom
+    mutable std::deque<Stamp> stamps_;
+    mutable std::vector<int> spanFrom_,
+        spanTo_;  // hides(): per cell row  // a deque: a stamp stays where it is
 };
 
 }  // namespace bw

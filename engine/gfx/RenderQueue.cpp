@@ -58,7 +58,8 @@ void RenderQueue::popTarget() {
 }
 
 void RenderQueue::addPicture(Texture2D* picture, std::shared_ptr<const RenderQueue> recorded,
-                             uint64_t version, bool opaque, Color4B tint) {
+                             uint64_t version, bool opaque, Color4B tint,
+                             std::shared_ptr<PictureKeeping> keeping) {
     DrawCommand command;
     command.kind = DrawCommand::Kind::Picture;
     command.texture = picture;
@@ -66,6 +67,7 @@ void RenderQueue::addPicture(Texture2D* picture, std::shared_ptr<const RenderQue
     command.version = version;
     command.opaque = opaque;
     command.tint = tint;
+    command.keeping = std::move(keeping);
     commands_.push_back(std::move(command));
 }
 

@@ -17,6 +17,24 @@ namespace bw {
 class RenderQueue;
 class Texture2D;
 
+/// The pixels of a cached picture as drawn: width x height, rows top first, each pixel
+/// 0xAARRGGBB.
+struct PicturePixels {
+    int width = 0, height = 0;
+    std::vector<uint32_t> argb;
+    uint64_t layout = 0;  ///< where on the window the picture's children were (PictureCache)
+};
+
+/// What a cached picture may start from and hand on (DrawCommand::Picture).
+struct PictureKeeping {
+    /// Pixels holding what the first `baseQuads` quads of the recorded queue draw: when they
+    /// are of the picture's size, the picture starts from them and draws only the quads after.
+    std::shared_ptr<const PicturePixels> base;
+    uint32_t baseQuads = 0;
+    /// Called with the pixels (their `layout` set) each time the picture has been drawn anew.
+    std::function<void(const PicturePixels&)> keep;
+    uint64_t layout = 0;  ///< of the recorded queue
+};
 /// One corner of a triangle. Laid out as SDL_RenderGeometry takes its vertices, so that the SDL
 /// backend hands the queue's arrays to it as they stand instead of copying them every frame.
 struct Vertex {
@@ -57,6 +75,8 @@ struct DrawCommand {
     uint64_t version = 0;
     bool opaque = false;
     Color4B tint{255, 255, 255, 255};
+    /// Picture: nullptr, or see PictureKeeping (the backend lets go of `base` once used).
+    std::shared_ptr<PictureKeeping> keeping;
 };
 
 /// A growable array of plain values that keeps its storage when cleared: appending to it is a
@@ -108,7 +128,8 @@ public:
     /// Shows the run-time picture `picture` of `recorded` over the whole target (see
     /// DrawCommand::Picture).
     void addPicture(Texture2D* picture, std::shared_ptr<const RenderQueue> recorded,
-                    uint64_t version, bool opaque, Color4B tint);
+                    uint64_t version, bool opaque, Color4B tint,
+                    std::shared_ptr<PictureKeeping> keeping = nullptr);
     /// A backend-specific step kept in drawing order.
     void addCustom(std::function<void()> step);
 

@@ -1,5 +1,7 @@
 #include "scene/PictureCache.h"
 
+#include <cstring>
+
 #include "gfx/RenderQueue.h"
 #include "gfx/Texture2D.h"
 #include "scene/NodeRuntime.h"
@@ -9,6 +11,17 @@ namespace {
 
 bool sameTransform(const AffineTransform& p, const AffineTransform& q) {
     return p.a == q.a && p.b == q.b && p.c == q.c && p.d == q.d && p.tx == q.tx && p.ty == q.ty;
+}
+
+// Where the children are on the window, as a number: the transform's values, hashed.
+uint64_t layoutOf(const AffineTransform& t) {
+    uint64_t hash = 1469598103934665603ULL;
+    for (float value : {t.a, t.b, t.c, t.d, t.tx, t.ty}) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        hash = (hash ^ bits) * 1099511628211ULL;
+    }
+    return hash;
 }
 
 }  // namespace
@@ -30,6 +43,13 @@ PictureCache* PictureCache::create() {
 void PictureCache::setOpaque(bool opaque) {
     if (opaque == opaque_) return;
     opaque_ = opaque;
+    descendantsChanged_ = true;
+    noteVisualChange();
+}
+
+void PictureCache::setKeeping(PictureKeeping keeping) {
+    keeping_ = std::move(keeping);
+    keeps_ = true;
     descendantsChanged_ = true;
     noteVisualChange();
 }
@@ -56,12 +76,22 @@ void PictureCache::visit(RenderQueue& queue, const AffineTransform& parentToCanv
         recordedToCanvas_ = toCanvas;
         descendantsChanged_ = false;
         ++version_;
+        if (keeps_) {
+            recordKeeping_ = std::make_shared<PictureKeeping>();
+            recordKeeping_->layout = layoutOf(toCanvas);
+            recordKeeping_->keep = keeping_.keep;
+            if (keeping_.base && keeping_.base->layout == recordKeeping_->layout) {
+                recordKeeping_->base = keeping_.base;
+                recordKeeping_->baseQuads = keeping_.baseQuads;
+            }
+            keeping_.base.reset();  // used once
+        }
     }
     if (!picture_)
         picture_ = Texture2D::createRuntime("picture.cache", NodeRuntime::get().canvasSize());
     const Color3B tint = getColor();
     queue.addPicture(picture_.get(), recorded_, version_, opaque_,
-                     Color4B(tint.r, tint.g, tint.b, getOpacity()));
+                     Color4B(tint.r, tint.g, tint.b, getOpacity()), recordKeeping_);
 }
 
 }  // namespace bw

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "base/Ref.h"
+#include "gfx/RenderQueue.h"
 #include "scene/Node.h"
 
 namespace bw {
@@ -38,6 +39,11 @@ public:
     /// Off: the children are visited and drawn every frame, as under a plain node (tests
     /// compare the two).
     void setCaching(bool caching);
+    /// Pixels to start from and a hand to pass the drawn pixels on to (see PictureKeeping):
+    /// for a picture that grows, such as a board that keeps every toy, kept between runs. The
+    /// pixels are used once, by the next drawing of the picture, and only when they were drawn
+    /// with the children where they are now on the window (PicturePixels::layout).
+    void setKeeping(PictureKeeping keeping);
     /// How many times the children were visited into the picture so far.
     uint64_t getRecordCount() const { return version_; }
 
@@ -54,6 +60,9 @@ private:
     std::shared_ptr<RenderQueue> recorded_;  // the children, as last visited
     AffineTransform recordedToCanvas_;
     RefPtr<Texture2D> picture_;
+    PictureKeeping keeping_;
+    bool keeps_ = false;
+    std::shared_ptr<PictureKeeping> recordKeeping_;  // what goes with the recorded queue
 };
 
 }  // namespace bw

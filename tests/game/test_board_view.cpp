@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -401,8 +404,10 @@ TEST_F(BoardView, TheToysLeftOutUnderLaterOnesChangeNoPixel) {
         SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
         auto board = [&](bool leaveOut, size_t* shown) {
             Board_view::leavesOutHiddenToys = leaveOut;
+            Board_view::keepsPicture = false;  // every toy shown is drawn
             Board_view* screen = visit();
             Board_view::leavesOutHiddenToys = true;
+            Board_view::keepsPicture = true;
             game.advance(0.5);
             // The row of offered toys is drawn at random: out of the comparison.
             for (int i = 1; i <= screen->no_of_toys; ++i) screen->new_toy[i]->setVisible(false);
@@ -426,4 +431,79 @@ TEST_F(BoardView, TheToysLeftOutUnderLaterOnesChangeNoPixel) {
     }
     // The sliver shows, so that toy is drawn.
     EXPECT_NE(game.screen<Board_view>()->board_toy[stored - 1], nullptr);
+}
+
+// The board's picture is kept in the data folder: a later visit with the same first toys starts
+// from it and draws only the toys placed since, and looks as the board drawn toy by toy. A kept
+// picture that is damaged, or that holds other toys, is not used.
+TEST_F(BoardView, ALaterVisitStartsFromTheKeptPictureAndLooksTheSame) {
+    auto putToy = [](int n, float x, float y) {
+        store()->setStringForKey(stored_key::image_toy_onBoard(n).c_str(),
+                                 "Board_view_Toy_" + std::to_string(1 + n % 21) + ".png");
+        store()->setFloatForKey(stored_key::toy_onBoard_X(n).c_str(), x);
+        store()->setFloatForKey(stored_key::toy_onBoard_Y(n).c_str(), y);
+    };
+    for (int n = 1; n <= 200; ++n)
+        putToy(n, 420.0f + float((n * 37) % 460), 330.0f + float((n * 53) % 290));
+    store()->flush();
+    restartKeepingData();
+    const std::string kept = game.dataFolder() + "/board-picture";
+
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    size_t fromKept = 0;
+    auto board = [&](bool keeps) {
+        Board_view::keepsPicture = keeps;
+        Board_view* screen = visit();
+        Board_view::keepsPicture = true;
+        game.advance(0.5);
+        for (int i = 1; i <= screen->no_of_toys; ++i) screen->new_toy[i]->setVisible(false);
+        bw::SdlRenderer window(renderer, false);
+        bw::RenderQueue queue;
+        bw::Director::getInstance()->drawScene(queue);
+        window.render(queue);
+        fromKept = window.lastFrameStats().picturesFromKept;
+        const auto* p = static_cast<const uint32_t*>(surface->pixels);
+        return std::vector<uint32_t>(p, p + 1024 * 768);
+    };
+    board(true);
+    EXPECT_EQ(fromKept, 0u);
+    ASSERT_TRUE(std::filesystem::exists(kept));
+
+    // Five more toys, one half over the others.
+    for (int n = 201; n <= 205; ++n) putToy(n, 500.0f + float(n % 5) * 61, 420.5f);
+    store()->flush();
+    const std::vector<uint32_t> started = board(true);
+    EXPECT_EQ(fromKept, 1u);
+    EXPECT_TRUE(started == board(false)) << "the board differs when started from its picture";
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"a damaged pixel",
+         [&] {
+             std::fstream file(kept, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(100000);
+             file.put('\x5a');
+         }},
+        {"an earlier toy moved",
+         [&] {
+             putToy(3, 600, 500);
+             store()->flush();
+         }},
+        {"cut short", [&] { std::filesystem::resize_file(kept, 4000); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        board(true);  // kept again with every toy
+        change.make();
+        const std::vector<uint32_t> after = board(true);
+        EXPECT_EQ(fromKept, 0u);
+        EXPECT_TRUE(after == board(false));
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
 }

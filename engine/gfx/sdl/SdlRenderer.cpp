@@ -394,14 +394,39 @@ void SdlRenderer::draw(const RenderQueue& queue) {
     measureTarget(outer);
 }
 
-void SdlRenderer::drawQueue(const RenderQueue& queue) {
+bool SdlRenderer::coverOfFirstQuads(const RenderQueue& queue, uint32_t quads, Cover& cover) {
+    const std::vector<DrawCommand>& commands = queue.commands();
+    for (size_t c = 0; c < commands.size(); ++c) {
+        if (quads == 0) {
+            cover = {c, 0};
+            return true;
+        }
+        const DrawCommand& command = commands[c];
+        if (command.kind != DrawCommand::Kind::Triangles || !command.quadsOnly) return false;
+        const uint32_t here = command.indexCount / 6;
+        if (quads < here) {
+            cover = {c, 6 * quads};
+            return true;
+        }
+        quads -= here;
+    }
+    if (quads != 0) return false;
+    cover = {commands.size(), 0};
+    return true;
+}
+
+void SdlRenderer::drawQueue(const RenderQueue& queue, Cover start) {
     const std::vector<DrawCommand>& commands = queue.commands();
     // One entry a level: the target to go back to, and what is hidden at that level.
     struct Level {
         SDL_Texture* previous;
         Cover cover;
     };
-    std::vector<Level> levels{{SDL_GetRenderTarget(renderer_), findCover(queue, 0)}};
+    Cover cover = findCover(queue, 0);
+    if (start.command > cover.command ||
+        (start.command == cover.command && start.firstIndex > cover.firstIndex))
+        cover = start;
+    std::vector<Level> levels{{SDL_GetRenderTarget(renderer_), cover}};
     for (size_t c = 0; c < commands.size(); ++c) {
         const DrawCommand& command = commands[c];
         switch (command.kind) {
@@ -467,9 +492,34 @@ void SdlRenderer::showPicture(const DrawCommand& command) {
     if (sdlTargetVersion(renderer_, picture) != command.version) {
         SDL_Texture* outer = SDL_GetRenderTarget(renderer_);
         SDL_SetRenderTarget(renderer_, texture);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, command.opaque ? 255 : 0);
-        SDL_RenderClear(renderer_);
-        drawQueue(*command.recorded);  // the same size as the outer target: the same mapping
+        // Kept pixels of this size hold what the first quads draw: the picture starts from
+        // them and draws the rest, as drawing every quad onto the cleared picture would.
+        PictureKeeping* keeping = command.keeping.get();
+        const PicturePixels* base = keeping ? keeping->base.get() : nullptr;
+        Cover start;
+        const bool fromKept = base && base->width == w && base->height == h &&
+                              base->argb.size() == size_t(w) * size_t(h) &&
+                              coverOfFirstQuads(*command.recorded, keeping->baseQuads, start) &&
+                              SDL_UpdateTexture(texture, nullptr, base->argb.data(), w * 4) == 0;
+        if (!fromKept) {
+            start = Cover{0, 0};
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, command.opaque ? 255 : 0);
+            SDL_RenderClear(renderer_);
+        } else {
+            ++stats_.picturesFromKept;
+        }
+        if (keeping) keeping->base.reset();   // its pixels are in the picture now
+        drawQueue(*command.recorded, start);  // the same size as the outer target
+        if (keeping && keeping->keep) {
+            PicturePixels drawn;
+            drawn.width = w;
+            drawn.height = h;
+            drawn.layout = keeping->layout;
+            drawn.argb.resize(size_t(w) * size_t(h));
+            if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                     drawn.argb.data(), w * 4) == 0)
+                keeping->keep(drawn);
+        }
         SDL_SetRenderTarget(renderer_, outer);
         measureTarget(outer);
         setSdlTargetVersion(renderer_, picture, command.version);

@@ -25,9 +25,10 @@ struct FrameStats {
     size_t quads = 0;      ///< quads appended by nodes
     size_t triangles = 0;  ///< triangles submitted, quads and effects together
     size_t targetSwitches = 0;
-    size_t hiddenTriangles = 0;  ///< not drawn: a later opaque full-window picture hides them
-    size_t picturesDrawn = 0;    ///< cached pictures drawn again (DrawCommand::Picture)
-    size_t copiedOpaque = 0;     ///< draw calls of opaque pictures copied without blending
+    size_t hiddenTriangles = 0;   ///< not drawn: a later opaque full-window picture hides them
+    size_t picturesDrawn = 0;     ///< cached pictures drawn again (DrawCommand::Picture)
+    size_t copiedOpaque = 0;      ///< draw calls of opaque pictures copied without blending
+    size_t picturesFromKept = 0;  ///< cached pictures drawn from kept pixels (PictureKeeping)
 };
 
 class SdlPrefetch;
@@ -75,7 +76,11 @@ public:
     Cover findCover(const RenderQueue& queue, size_t begin);
 
 private:
-    void drawQueue(const RenderQueue& queue);
+    void drawQueue(const RenderQueue& queue) { drawQueue(queue, Cover{0, 0}); }
+    void drawQueue(const RenderQueue& queue, Cover start);
+    /// Where drawing resumes after the first `quads` quads of `queue`; false when anything but
+    /// quads comes first.
+    static bool coverOfFirstQuads(const RenderQueue& queue, uint32_t quads, Cover& cover);
     void drawTriangles(const RenderQueue& queue, const struct DrawCommand& command, uint32_t skip);
     void drawScaledCopy(SDL_Texture* texture, const SDL_Vertex* vertices, const int* indices,
                         uint32_t count, float scaleX, float scaleY);

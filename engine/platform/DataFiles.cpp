@@ -1,0 +1,88 @@
+#include "platform/DataFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/FileUtils.h"
+
+namespace bw {
+namespace {
+
+std::string pathOf(const std::string& name) {
+    if (!FileUtils::isSafeRelativeName(name) || name.find('/') != std::string::npos) return "";
+    const std::string folder = FileUtils::getInstance()->getWritablePath();
+    return folder.empty() ? "" : folder + name;
+}
+
+}  // namespace
+
+int openDataFile(const std::string& name) {
+    const std::string path = pathOf(name);
+    if (path.empty()) return -1;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool readDataFile(int fd, void* out, size_t size) {
+    auto* at = static_cast<char*>(out);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, at, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+size_t dataFileSize(int fd) {
+    struct stat st {};
+    return fstat(fd, &st) == 0 && st.st_size > 0 ? size_t(st.st_size) : 0;
+}
+
+void closeDataFile(int fd) {
+    if (fd >= 0) ::close(fd);
+}
+
+bool writeDataFile(const std::string& name, const void* bytes, size_t size) {
+    const std::string path = pathOf(name);
+    if (path.empty()) return false;
+    const std::string temporary = path + ".new";
+    ::unlink(temporary.c_str());  // a link left there is not followed: it goes
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const auto* at = static_cast<const char*>(bytes);
+    size_t left = size;
+    bool ok = true;
+    while (ok && left > 0) {
+        const ssize_t n = ::write(fd, at, left);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) {
+            at += n;
+            left -= size_t(n);
+        }
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) ::unlink(temporary.c_str());
+    return ok;
+}
+
+void removeDataFile(const std::string& name) {
+    const std::string path = pathOf(name);
+    if (!path.empty()) ::unlink(path.c_str());
+}
+
+}  // namespace bw
