@@ -68,7 +68,8 @@ void SdlPrefetch::startNext() {
         job->opaque = !header.hasAlpha();
         job->fileFormat = header.hasAlpha() ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24;
         job->format = sdlPictureFormat(renderer_, job->fileFormat);
-        if (job->format == SDL_PIXELFORMAT_UNKNOWN) continue;
+        // As sdlTextureFor holds such pixels on a renderer that takes neither format.
+        if (job->format == SDL_PIXELFORMAT_UNKNOWN) job->format = SDL_PIXELFORMAT_ARGB8888;
         job->pitch = job->width * int(SDL_BYTESPERPIXEL(job->format));
         job->texture = SDL_CreateTexture(renderer_, job->format, SDL_TEXTUREACCESS_STATIC,
                                          job->width, job->height);
