@@ -16,5 +16,9 @@ public final class R {
         public static final int exit_yes = 0x7f0a0003;
         public static final int exit_no = 0x7f0a0004;
         public static final int share_title = 0x7f0a0005;
+        public static final int gate_title = 0x7f0a0006;
+        public static final int gate_instruction = 0x7f0a0007;
+        public static final int gate_ok = 0x7f0a0008;
+        public static final int gate_cancel = 0x7f0a0009;
     }
 }

@@ -232,17 +232,17 @@ public class AppActivity extends SDLActivity {
         EditText answer = new EditText(this);
         answer.setInputType(InputType.TYPE_CLASS_NUMBER);
         new AlertDialog.Builder(this)
-            .setTitle("For grown-ups")
-            .setMessage(gate.question() + " Type the answer in numbers.")
+            .setTitle(getString(R.string.gate_title))
+            .setMessage(gate.question() + " " + getString(R.string.gate_instruction))
             .setView(answer)
-            .setPositiveButton("OK",
+            .setPositiveButton(getString(R.string.gate_ok),
                 (dialog, which) -> {
                     if (gate.accepts(answer.getText().toString()))
                         task.run(this);
                     else
                         Log.i(TAG, "parental gate: wrong answer, nothing opened");
                 })
-            .setNegativeButton("Cancel", null)
+            .setNegativeButton(getString(R.string.gate_cancel), null)
             .setOnDismissListener(dialog -> gateOpen = false)
             .show();
     }
