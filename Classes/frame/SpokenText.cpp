@@ -23,7 +23,7 @@ const std::vector<Line>& english() {
         {"nice1.mp3", "Well done!"},
         {"ohwow.mp3", "Oh, wow!"},
         {"Perfect.mp3", "Perfect!"},
-        {"say_level.mp3", "Pick a train!"},
+        {"say_wagon.mp3", "Touch a wagon: one, two or three!"},
         {"say_train.mp3", "Drag a colour onto each wagon!"},
         {"say_count.mp3", "Count the toys! Touch each one."},
         {"say_smaller.mp3", "Touch the smaller toy!"},

@@ -125,8 +125,9 @@ bool Level_Screen::init() {
     addTouchListener();
     enableKeyInput();
     startVerticalFit();
-    // The hint points at the first spot (every train starts the game).
-    Instructions::attach(this, {[] { return std::string("say_level.mp3"); },
+    // Only the numbered wagons start a train, so the line names them (the engines only hop);
+    // the hint points at the first one (every train starts the game).
+    Instructions::attach(this, {[] { return std::string("say_wagon.mp3"); },
                                 [this](HintWay& way) {
                                     way.to = hit_area[1]->getPosition();
                                     return true;

@@ -72,7 +72,7 @@ bw::Vec2 touchItemTarget(GameHarness& game) {
 }
 
 const ScreenCase kScreens[] = {
-    {"Level_Screen", [](GameHarness&) { return std::string("say_level.mp3"); }, false, false,
+    {"Level_Screen", [](GameHarness&) { return std::string("say_wagon.mp3"); }, false, false,
      [](GameHarness& game) { return screenOf<Level_Screen>(game)->hit_area[1]->getPosition(); },
      true},
     {"Train_view", [](GameHarness&) { return std::string("say_train.mp3"); }, false, true,
@@ -480,7 +480,7 @@ TEST(Instructions, AScreenReachedThroughAWipeSpeaksOnceTheWipeIsOver) {
     const double inPlace = game.gameTime();
     EXPECT_GE(inPlace - wipeStart, 1.0 - GameHarness::kFrame);
     game.advance(kFirstSaySeconds - 0.2);
-    EXPECT_EQ(timesSaid(game, "say_level.mp3"), 0);
+    EXPECT_EQ(timesSaid(game, "say_wagon.mp3"), 0);
     game.advance(0.4);
-    EXPECT_EQ(timesSaid(game, "say_level.mp3"), 1);
+    EXPECT_EQ(timesSaid(game, "say_wagon.mp3"), 1);
 }
