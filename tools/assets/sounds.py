@@ -14,6 +14,15 @@ import speech as table  # noqa: E402
 PITCH_CENTS = 40
 MIN_SECONDS = 0.6  # a loudness measurement needs at least one 0.4 s block
 SPARKLE_LUFS = table.TARGET_LUFS - 12
+# Lines the recogniser heard as another phrase of the game ("five" as "nine", S as F), made
+# clearer: the consonants' hiss brighter, the boom lower, and for one the voice not lifted. Each:
+# sox effects before the level evening, and the pitch lift in cents.
+BRIGHTER = ["bass", "-6", "300", "treble", "6", "4000"]
+CLEARER = {
+    "Count_5.mp3": (BRIGHTER, PITCH_CENTS),
+    "found_count_5.mp3": (BRIGHTER, -20),
+    "say_letter_6.mp3": (["treble", "6", "4000"], PITCH_CENTS),
+}
 
 
 def run(cmd, **kw):
@@ -40,11 +49,12 @@ def speech(args):
                  % (sounds, text.replace('"', ''), raw))
     run(["festival", "--batch", scm])
     clean = base + ".wav"
+    clearer, pitch = CLEARER.get(name, ([], PITCH_CENTS))
     # trim the silence around the words, take out rumble and hiss, lift the pitch a little,
     # even the level gently, soft edges, a little air before and after
     run(["sox", raw, "-r", "32000", "-c", "1", "-b", "16", clean,
          "silence", "1", "0.02", "0.5%", "reverse", "silence", "1", "0.02", "0.5%", "reverse",
-         "pitch", str(PITCH_CENTS), "highpass", "80", "lowpass", "11000",
+         "pitch", str(pitch), "highpass", "80", "lowpass", "11000", *clearer,
          "compand", "0.005,0.12", "-60,-60,-30,-24,-12,-10,0,-6", "0", "-90", "0.005",
          "reverse", "fade", "q", "0.02", "reverse", "fade", "q", "0.005", "gain", "-n", "-3",
          "pad", "0.03", "0.1"])
