@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The Android build check: configures and builds the Android app's native CMake project
 # (platform/android/app/src/main/cpp/CMakeLists.txt, the file Gradle runs, with its targets and
-# options) with this machine's clang, from the sources of SDL2, SDL2_image, SDL2_mixer,
+# options) with this machine's clang, from the sources of SDL2, SDL2_mixer,
 # SDL2_ttf, FreeType, pugixml, rapidjson and SQLite that Debian's archive serves as source packages (Debian 12's versions, not the pins of third-party.txt), and with
 # CMake's library and include searches confined to those sources and a small sysroot, as the
 # NDK's toolchain confines them: the C library, the C++ library, zlib and jni.h, nothing else of
 # this machine. It shows that
-#   - the configure passes (SDL2_image, SDL2_mixer and SDL2_ttf find the one SDL2),
+#   - the configure passes (SDL2_mixer and SDL2_ttf find the one SDL2),
 #   - libbramblewick.so compiles and links with -Wl,--no-undefined,
 #   - it needs the shared SDL2 and no other SDL library,
 #   - it exports SDL_main and JNI_OnLoad,
@@ -28,7 +28,7 @@ fail() {
 # --- The sources, from Debian's archive ------------------------------------------------------
 # A private apt folder with deb-src for this step only: the machine's own apt setup is left as
 # it is. The archive is the one the machine installs from.
-packages=(libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf freetype pugixml rapidjson sqlite3)
+packages=(libsdl2 libsdl2-mixer libsdl2-ttf freetype pugixml rapidjson sqlite3)
 apt_dir="$work/apt"
 sources="$work/sources"
 fetch_sources() {
@@ -61,7 +61,6 @@ if [ ! -f "$sources/.fetched" ]; then
     touch "$sources/.fetched"
 fi
 sdl2=$(unpacked libsdl2)
-sdl2_image=$(unpacked libsdl2-image)
 sdl2_mixer=$(unpacked libsdl2-mixer)
 sdl2_ttf=$(unpacked libsdl2-ttf)
 freetype=$(unpacked freetype)
@@ -132,7 +131,6 @@ configure_args=(
     -DCMAKE_BUILD_TYPE=
     -DFETCHCONTENT_FULLY_DISCONNECTED=ON
     -DFETCHCONTENT_SOURCE_DIR_SDL2="$sdl2"
-    -DFETCHCONTENT_SOURCE_DIR_SDL2_IMAGE="$sdl2_image"
     -DFETCHCONTENT_SOURCE_DIR_SDL2_MIXER="$sdl2_mixer"
     -DFETCHCONTENT_SOURCE_DIR_SDL2_TTF="$sdl2_ttf"
     -DFETCHCONTENT_SOURCE_DIR_PUGIXML="$pugixml"
@@ -173,7 +171,7 @@ for entry in SDL_main JNI_OnLoad; do
 done
 # A copy of SDL inside would define SDL's functions itself (its API as global symbols, or the
 # _REAL ones behind SDL's dynamic API) instead of taking them from libSDL2. A file's own static
-# helper with an SDL_ name (SDL_image has one) is no copy of SDL.
+# helper with an SDL_ name is no copy of SDL.
 defined=$(nm --defined-only "$library")
 own_sdl=$(awk '(($2 ~ /^[A-Z]$/ && $3 ~ /^SDL_/ && $3 != "SDL_main") || $3 ~ /^SDL_.*_REAL$/) &&
     n++ < 5 {print $3}' <<<"$defined")
