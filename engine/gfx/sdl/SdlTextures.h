@@ -3,8 +3,8 @@
 // (the window's, and the software renderer of a screenshot), so each picture keeps one SDL
 // texture per renderer, made on first use: file pictures are decoded by the engine's PNG reader
 // (gfx/PngRows) a band of rows at a time (pictures of one file, such as the frames of an atlas
-// page, share one decoded texture), in-memory PNGs likewise, text and other run-time pictures upload the surface they hold. The SDL headers stay
-// in the .cpp.
+// page, share one decoded texture), in-memory PNGs likewise, text and other run-time pictures
+// upload the surface they hold. The SDL headers stay in the .cpp.
 
 #include <cstdint>
 
