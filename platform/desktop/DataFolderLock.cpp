@@ -57,7 +57,10 @@ bool DataFolderLock::acquire(const std::string& folder, std::string& error) {
 namespace {
 
 bool ownName(const std::string& name) {
-    for (const char* own : {"store.sqlite", "window-size", DataFolderLock::kFileName})
+    // The store (and its journals and set-aside copies), the kept window size, the board's kept
+    // picture and the lock, each with the files written beside it on the way.
+    for (const char* own :
+         {"store.sqlite", "window-size", "board-picture", DataFolderLock::kFileName})
         if (name.rfind(own, 0) == 0) return true;
     return false;
 }

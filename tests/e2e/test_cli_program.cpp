@@ -194,6 +194,8 @@ TEST_F(ProgramTest, RefusesBadCommandLinesScriptsAndFilesWithExitCodeTwo) {
         // Nothing the run writes may land on the data folder's own files.
         {"--headless --trace " + dir_ + "/store.sqlite",
          "the trace " + dir_ + "/store.sqlite is one of the data folder's own files"},
+        {"--headless --trace " + dir_ + "/board-picture",
+         "the trace " + dir_ + "/board-picture is one of the data folder's own files"},
         {"--headless --script " + write("shot.txt", "1 screenshot " + dir_ + "/window-size\n"),
          "shot.txt: line 1: the screenshot " + dir_ + "/window-size is one of the data"},
     };
