@@ -29,9 +29,8 @@ private:
 
 /// True when `path` is one of the data folder `folder`'s own files: the store and its journals
 /// and set-aside copies (store.sqlite*), the kept window size (window-size*), the board's kept
-/// picture (board-picture*) or the lock, by
-/// name or as another link to one of them. A trace or screenshot written there would
-/// overwrite the child's board.
+/// picture (board-picture*) or the lock, by name or as another link to one of them. A trace or
+/// screenshot written there would overwrite the child's board.
 bool isDataFolderFile(const std::string& folder, const std::string& path);
 
 }  // namespace bw
