@@ -31,12 +31,27 @@ fail() {
 packages=(libsdl2 libsdl2-mixer libsdl2-ttf freetype pugixml rapidjson sqlite3)
 apt_dir="$work/apt"
 sources="$work/sources"
+# The Debian archive the machine installs from (its first one that is not the security
+# archive), else deb.debian.org.
+archive() {
+    local uri=""
+    if compgen -G "/etc/apt/sources.list.d/*.sources" >/dev/null; then
+        uri=$(awk '$1 == "URIs:" && $2 !~ /security/ {print $2; exit}' \
+            /etc/apt/sources.list.d/*.sources)
+    fi
+    if [ -z "$uri" ] && [ -f /etc/apt/sources.list ]; then
+        uri=$(awk '$1 == "deb" && $0 !~ /security/ {
+            for (i = 2; i <= NF; i++) if ($i ~ /^https?:/) {print $i; exit} }' /etc/apt/sources.list)
+    fi
+    echo "${uri:-http://deb.debian.org/debian}"
+}
+
 fetch_sources() {
     mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$sources"
     local suite
     suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
     echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg]" \
-        "http://deb.debian.org/debian $suite main" >"$apt_dir/sources.list"
+        "$(archive) $suite main" >"$apt_dir/sources.list"
     local apt=(apt-get -q -o Dir::Etc::SourceList="$apt_dir/sources.list"
         -o Dir::Etc::SourceParts=/dev/null -o Dir::State::Lists="$apt_dir/lists"
         -o Dir::Cache="$apt_dir/cache" -o Debug::NoLocking=1 -o APT::Sandbox::User="$(id -un)")
