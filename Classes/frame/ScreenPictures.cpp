@@ -21,6 +21,7 @@ const std::map<std::string, std::vector<std::string>>& screenPictures() {
     static const std::map<std::string, std::vector<std::string>> table = {
         {"Level_Screen",
          {"Level_Screen_Bg.png", "Level-train.png", "Level-charactor-1.png", kTrainPage}},
+        {"Main_Screen", {kTrainBackground, kTrainPage, "Multi_Button.png"}},
         {"Train_view", {kTrainBackground, kTrainPage}},
         {"Level", {kTrainBackground, kTrainPage}},
         {"Count_toys", {kTrainBackground, kTrainPage, kPromptPage, "Toy_Count_1.png"}},

@@ -1,8 +1,8 @@
 #pragma once
-// The pictures each screen of the level progression (and the level screen) draws, known before
-// the screen is built, so that a finished game can have the next screen's pictures decoded during
-// the second it waits before it hands over: the next game's first frame then finds them ready
-// instead of freezing while they decode.
+// The pictures each screen of the level progression (and the home and level screens) draws, known
+// before the screen is built, so that a finished game can have the next screen's pictures decoded
+// during the second it waits before it hands over: the next game's first frame then finds them
+// ready instead of freezing while they decode.
 
 #include <string>
 #include <vector>

@@ -6,6 +6,7 @@
 
 #include "frame/CanvasScale.h"
 #include "frame/Navigation.h"
+#include "frame/ScreenPictures.h"
 #include "frame/ScreenRegistry.h"
 
 #include "action/Actions.h"
@@ -86,6 +87,8 @@ bw::Sprite* Loading_Screen::addSprite(const char* file, float x, float y) {
 bool Loading_Screen::init() {
     if (!initFrame()) return false;
     enableKeyInput();
+    // The home screen after the loading screen finds its pictures ready.
+    prefetchScreens({"Main_Screen"});
 
     bw::Size size = bw::Director::getInstance()->getWinSize();
     win_width = size.width;

@@ -40,9 +40,9 @@ std::set<std::string> filesDrawn(bw::Node* node) {
 }
 
 TEST(ScreenPictures, EveryScreenOfTheProgressionDrawsOnlyTheFilesListedForIt) {
-    const char* screens[] = {"Level_Screen",  "Train_view",    "Count_toys",    "Bigger_smaller",
-                             "Make_Pair",     "Correct_Color", "Correct_shape", "StartWith_Latter",
-                             "Jigsaw_puzzle", "Board_view"};
+    const char* screens[] = {"Main_Screen",      "Level_Screen",  "Train_view",    "Count_toys",
+                             "Bigger_smaller",   "Make_Pair",     "Correct_Color", "Correct_shape",
+                             "StartWith_Latter", "Jigsaw_puzzle", "Board_view"};
     for (uint64_t seed : {1, 2, 3}) {
         for (const char* screen : screens) {
             SCOPED_TRACE(std::string(screen) + " seed " + std::to_string(seed));
