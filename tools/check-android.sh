@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The Android build check: configures and builds the Android app's native CMake project
 # (platform/android/app/src/main/cpp/CMakeLists.txt, the file Gradle runs, with its targets and
-# options) with this machine's clang, from the sources of SDL2, SDL2_mixer,
-# SDL2_ttf, FreeType, pugixml, rapidjson and SQLite that Debian's archive serves as source packages (Debian 12's versions, not the pins of third-party.txt), and with
-# CMake's library and include searches confined to those sources and a small sysroot, as the
-# NDK's toolchain confines them: the C library, the C++ library, zlib and jni.h, nothing else of
-# this machine. It shows that
+# options) with this machine's clang, from the sources of SDL2, SDL2_mixer, SDL2_ttf, FreeType,
+# pugixml, rapidjson and SQLite that Debian's archive serves as source packages (Debian 12's
+# versions, not the pins of third-party.txt), and with CMake's library and include searches
+# confined to those sources and a small sysroot, as the NDK's toolchain confines them: the C
+# library, the C++ library, zlib and jni.h, nothing else of this machine. It shows that
 #   - the configure passes (SDL2_mixer and SDL2_ttf find the one SDL2),
 #   - libbramblewick.so compiles and links with -Wl,--no-undefined,
 #   - it needs the shared SDL2 and no other SDL library,

@@ -1,5 +1,5 @@
-# The Android entry (platform/android/app/src/main/cpp/main.cpp) built here as the device builds it: a shared
-# library of the very source list the phone's library compiles (platform/android/app/src/main/cpp/sources.cmake:
+# The Android entry (platform/android/app/src/main/cpp/main.cpp) built here as the device builds
+# it: a shared library of the very source list the phone's library compiles (sources.cmake there:
 # the engine, the game, platform/sdl and the entry, with the desktop's SDL and the JDK's jni.h
 # in place of the NDK's), in which nothing may stay unresolved. Only the calls that need the NDK
 # are left out (the storage folder, the device log). A test loads it the way SDL's activity does

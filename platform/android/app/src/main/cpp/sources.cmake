@@ -5,5 +5,6 @@
 file(GLOB_RECURSE BW_ANDROID_SOURCES CONFIGURE_DEPENDS ${BW_ROOT}/engine/*.cpp
      ${BW_ROOT}/Classes/*.cpp)
 file(GLOB _bw_android_sdl_game CONFIGURE_DEPENDS ${BW_ROOT}/platform/sdl/*.cpp)
-list(APPEND BW_ANDROID_SOURCES ${_bw_android_sdl_game} ${BW_ROOT}/platform/android/app/src/main/cpp/main.cpp)
+list(APPEND BW_ANDROID_SOURCES ${_bw_android_sdl_game}
+     ${BW_ROOT}/platform/android/app/src/main/cpp/main.cpp)
 set(BW_ANDROID_INCLUDE_DIRS ${BW_ROOT}/engine ${BW_ROOT}/Classes ${BW_ROOT}/platform/sdl)
