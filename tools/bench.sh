@@ -153,6 +153,9 @@ PY
         done
     done
 
+    note "what a child hears over a level: speech over the music, the whole mix (tools/listen.sh)"
+    tools/listen.sh "$dir" "$out/listen" >"$out/listen.log" 2>&1 || true
+
     note "peak memory in a window: a launch and a level, then $window_levels levels"
     export SDL_AUDIODRIVER=dummy
     for n in $(printf "%s\n" 1 "$window_levels" | sort -un); do
@@ -357,6 +360,7 @@ w("120 MB of the process (a window showing only a background).")
 print("\n".join(lines))
 EOF
 
+cat "$out/listen/figures.md" >>"$out/figures.md" 2>/dev/null || true
 cat "$out/figures.md"
 if [[ "${BENCH_README:-1}" != 0 ]]; then
     python3 - "$out/figures.md" README.md <<'EOF'

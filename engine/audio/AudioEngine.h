@@ -5,6 +5,7 @@
 // device, the recording backend otherwise (and in tests, which read what was asked for).
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,6 +52,19 @@ public:
     virtual size_t decodedBytes() const { return 0; }
     /// Effects still heard, a stopped one until its fade has ended (0 for one that mixes nothing).
     virtual int effectsSounding() const { return 0; }
+    /// For measuring what a child hears (the listening tool), never in play: from now on the
+    /// music as mixed (lowered under speech) and the whole mix go to two raw files, 16-bit
+    /// samples at `rate` and `channels`, side by side. False when the backend mixes nothing.
+    virtual bool tapMix(const std::string& musicPath, const std::string& mixPath, int& rate,
+                        int& channels) {
+        (void)musicPath;
+        (void)mixPath;
+        (void)rate;
+        (void)channels;
+        return false;
+    }
+    /// Frames the listening tool's copies hold so far (the mix's clock; 0 when not tapping).
+    virtual uint64_t tappedFrames() const { return 0; }
     /// Takes over the engine's volumes when the backend is installed (not a request of the game).
     virtual void adoptVolumes(float music, float effects) {
         setMusicVolume(music);

@@ -44,6 +44,7 @@ TEST(Tools, NumbersOutOfRangeAndBadResourcesAreRefused) {
         {"autoplay", "--levels -3", 2, "--levels -3: expected levels"},
         {"autoplay", "--seed 1e300", 2, "--seed 1e300: expected a whole number"},
         {"autoplay", "--hand-over-limit 1e308", 2, "expected game seconds, 0 to 86400"},
+        {"autoplay", "--listen /tmp --patience 61", 2, "--patience 61: expected seconds, 0 to 60"},
         {"autoplay", "--resources /etc", 2,
          "the resources folder /etc does not hold the game's assets"},
         {"monkey", "--events 1e19", 2, "--events 1e19: expected events, 0 to 1000000000"},
@@ -63,6 +64,24 @@ TEST(Tools, NumbersOutOfRangeAndBadResourcesAreRefused) {
         EXPECT_NE(run.out.find(c.message), std::string::npos)
             << c.tool << " " << c.args << ": " << run.out;
     }
+}
+
+// The listening run plays in a window at real time and copies the mix and the music as they
+// are mixed: a run of no levels still opens the sound device (SDL's disk driver here) and
+// writes the copies' format, the copies and the mix's clock beside the trace.
+TEST(Tools, AutoplayListensThroughTheSoundDevice) {
+    const std::string dir = bw::makeTempFolder("bw-listen");
+    ASSERT_FALSE(dir.empty());
+    CommandRun run =
+        runCommand("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + dir + "/disk.raw " +
+                   BW_BINARY_DIR "/tools/autoplay --levels 0 --listen " + dir + " 2>&1");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    std::ifstream tap(dir + "/tap.json");
+    std::string format((std::istreambuf_iterator<char>(tap)), {});
+    EXPECT_NE(format.find("\"rate\":44100,\"channels\":2"), std::string::npos) << format;
+    for (const char* file : {"music.raw", "mix.raw", "clock.tsv", "trace.jsonl", "disk.raw"})
+        EXPECT_TRUE(std::filesystem::exists(dir + "/" + file)) << file;
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Tools, ToolsUseTheResourcesFolderTheyAreGiven) {

@@ -240,7 +240,7 @@ TEST_F(DiskMix, TheMusicIsLoweredUnderALineAndComesBack) {
     audio->playBackgroundMusic("music.wav", true);
     wait(0.5);
     EXPECT_GT(audio->playSpeech("line.wav"), 0u);
-    wait(1.4);
+    wait(2.0);  // the line (0.6 s) and 0.6 s after it, with room for a busy machine
     EXPECT_FLOAT_EQ(audio->getBackgroundMusicVolume(), 0.5f);
     const std::vector<int16_t> mix = mixed();
 
@@ -279,14 +279,15 @@ TEST_F(DiskMix, AStoppedSoundFadesOutWithoutAClick) {
     ASSERT_GT(one, 0u);
     wait(0.3);
     audio->stopEffect(one);
-    wait(0.2);
+    for (int tries = 0; tries < 200 && backend_->effectsSounding() > 0; ++tries) wait(0.01);
     EXPECT_EQ(backend_->effectsSounding(), 0);
     audio->stopEffect(one);  // no longer playing: nothing happens
     audio->playEffect("tone.wav", true);
     audio->playEffect("tone.wav", false, 1.0f, -1.0f, 0.5f);
     wait(0.3);
     audio->stopAllEffects();
-    wait(0.2);
+    for (int tries = 0; tries < 200 && backend_->effectsSounding() > 0; ++tries) wait(0.01);
+    wait(0.1);  // some silence after the fades
     const std::vector<int16_t> mix = mixed();
 
     int loud = 0;

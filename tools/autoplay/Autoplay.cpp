@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <thread>
 
 #include "DataFolderLock.h"
 #include "DesktopRunner.h"
@@ -18,6 +19,7 @@
 #include "Trace.h"
 #include "frame/ScreenRegistry.h"
 
+#include "audio/AudioEngine.h"
 #include "core/Director.h"
 #include "core/Transition.h"
 #include "platform/TempFolder.h"
@@ -37,7 +39,8 @@ constexpr const char* kSeenMark = "autoplay:seen";
 
 const char* autoplayUsage() {
     return "usage: autoplay [--levels N] [--seed S] [--trace FILE|-] [--data-dir DIR]\n"
-           "                [--resources DIR] [--hand-over-limit SECONDS] [--window] [--help]\n"
+           "                [--resources DIR] [--hand-over-limit SECONDS] [--window]\n"
+           "                [--listen DIR [--patience SECONDS]] [--help]\n"
            "  --levels N          levels to play, 0 to 1000000 (default 1)\n"
            "  --seed S            random seed, a whole number (default 1)\n"
            "  --trace FILE|-      the game's trace, JSON lines\n"
@@ -46,6 +49,10 @@ const char* autoplayUsage() {
            "  --resources DIR     the game's assets (default: found beside the program)\n"
            "  --hand-over-limit S game seconds a screen may stay, 0 to 86400 (default 60)\n"
            "  --window            draw every frame in a window too (still in fixed steps)\n"
+           "  --listen DIR        what a child hears: in a window at real time, a patient\n"
+           "                      child; the mix, the music alone and the trace go to DIR\n"
+           "  --patience S        with --listen, seconds waited before each move, 0 to 60\n"
+           "                      (default 4.5)\n"
            "Exit codes: 0 done, 1 a screen did not hand over or the game did not start,\n"
            "2 a bad command line or no fresh data folder, 3 the trace not written in full.\n";
 }
@@ -68,6 +75,8 @@ bool parseAutoplayOptions(int argc, char** argv, AutoplayOptions& out, std::stri
         } else if (arg == "--hand-over-limit") {
             if (!bw::parseNumberInRange(v, 0, bw::kMaxGameSeconds, out.handOverLimit))
                 return bad("game seconds, 0 to " + std::to_string(int(bw::kMaxGameSeconds)));
+        } else if (arg == "--patience") {
+            if (!bw::parseNumberInRange(v, 0, 60, out.patience)) return bad("seconds, 0 to 60");
         } else if (v.empty()) {
             return bad("a file or folder");
         } else if (arg == "--trace") {
@@ -76,13 +85,18 @@ bool parseAutoplayOptions(int argc, char** argv, AutoplayOptions& out, std::stri
             out.dataDir = v;
         } else if (arg == "--resources") {
             out.resources = v;
+        } else if (arg == "--listen") {
+            out.listenDir = v;
+            out.window = true;
+            // A patient child counting ten toys takes more than a minute.
+            out.handOverLimit = std::max(out.handOverLimit, 600.0);
         }
         return true;
     };
-    return bw::walkToolOptions(
-        argc, argv, {"--window"},
-        {"--levels", "--seed", "--trace", "--data-dir", "--resources", "--hand-over-limit"}, take,
-        error);
+    return bw::walkToolOptions(argc, argv, {"--window"},
+                               {"--levels", "--seed", "--trace", "--data-dir", "--resources",
+                                "--hand-over-limit", "--listen", "--patience"},
+                               take, error);
 }
 
 std::string AutoplaySummary::line() const {
@@ -110,6 +124,8 @@ Autoplay::~Autoplay() {
 
 AutoplaySummary Autoplay::run() {
     const auto wallStart = std::chrono::steady_clock::now();
+    if (!options_.listenDir.empty() && options_.traceFile.empty())
+        options_.traceFile = options_.listenDir + "/trace.jsonl";
     std::string dataDir = options_.dataDir;
     if (dataDir.empty()) {
         // Never the child's own board: without a fresh folder there is no run.
@@ -155,6 +171,8 @@ AutoplaySummary Autoplay::run() {
         summary_.failure = error;
         return summary_;
     }
+    wallStart_ = std::chrono::steady_clock::now();
+    if (!options_.listenDir.empty() && !startListening()) return summary_;
 
     while (summary_.failure.empty() && summary_.levelsCompleted < options_.levels) {
         noteScene();
@@ -165,7 +183,12 @@ AutoplaySummary Autoplay::run() {
             !dynamic_cast<bw::TransitionScene*>(bw::Director::getInstance()->getRunningScene()) &&
             bw::Director::getInstance()->getEventDispatcher()->isEnabled();
         Player player = screen ? playerFor(screen->getDescription()) : nullptr;
+        if (waitingPatiently(ready && player)) {
+            frame();
+            continue;
+        }
         if (!(ready && player && player(*this, screen))) frame();
+        readySince_ = -1;
     }
 
     summary_.gameSeconds = gameTime();
@@ -208,10 +231,56 @@ void Autoplay::noteScene() {
     }
 }
 
+// --- Listening --------------------------------------------------------------------------------
+
+bool Autoplay::startListening() {
+    int rate = 0, channels = 0;
+    const std::string& dir = options_.listenDir;
+    bw::AudioBackend* backend = bw::AudioEngine::getInstance()->getBackend();
+    if (!backend || !backend->tapMix(dir + "/music.raw", dir + "/mix.raw", rate, channels)) {
+        summary_.failure = "no sound device to listen to, or " + dir + " cannot be written";
+        return false;
+    }
+    std::ofstream tap(dir + "/tap.json");
+    tap << "{\"rate\":" << rate << ",\"channels\":" << channels
+        << ",\"t0\":" << bw::formatNumber(gameTime()) << "}\n";
+    if (!tap.flush()) {
+        summary_.failure = "cannot write " + dir + "/tap.json";
+        return false;
+    }
+    clock_ = std::make_unique<std::ofstream>(dir + "/clock.tsv");
+    return true;
+}
+
+void Autoplay::noteClock() {
+    // The mix's own clock against game time: a busy machine may keep the game behind the sound.
+    if (!clock_ || gameTime() < nextClock_) return;
+    nextClock_ = gameTime() + 0.05;
+    const bw::AudioBackend* backend = bw::AudioEngine::getInstance()->getBackend();
+    *clock_ << bw::formatNumber(gameTime()) << '\t' << (backend ? backend->tappedFrames() : 0)
+            << '\n';
+}
+
+bool Autoplay::waitingPatiently(bool ready) {
+    if (options_.listenDir.empty()) return false;
+    if (!ready) {
+        readySince_ = -1;
+        return false;
+    }
+    if (readySince_ < 0) readySince_ = gameTime();
+    return gameTime() - readySince_ < options_.patience;
+}
+
 // --- Gestures ---------------------------------------------------------------------------------
 
 void Autoplay::frame() {
     if (!runner_->step()) summary_.failure = "the game ended";
+    if (options_.listenDir.empty()) return;
+    noteClock();
+    // At real time: the sound device plays the mix as the clock goes.
+    const auto due = wallStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(gameTime()));
+    std::this_thread::sleep_until(due);
 }
 
 double Autoplay::gameTime() const {
@@ -229,7 +298,8 @@ void Autoplay::tap(bw::Vec2 at) {
     bw::Scene* scene = scene_;
     post(static_cast<int>(bw::Director::TouchPhase::Began), at);
     noteScene();
-    if (scene_ != scene) return;
+    // A listening child lifts its finger even when the tap changed the screen.
+    if (scene_ != scene && options_.listenDir.empty()) return;
     post(static_cast<int>(bw::Director::TouchPhase::Ended), at);
 }
 

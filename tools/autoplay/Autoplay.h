@@ -9,6 +9,7 @@
 // gesture per call and returns whether it made one; it is called again whenever the screen is
 // still running, not in a transition, and takes input.
 
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -32,7 +33,13 @@ struct AutoplayOptions {
     double gameSecondsLimit = 0;  ///< 0 = no limit on the whole run
     std::string resources;        ///< "" = the game's assets found beside the program
     bool window = false;          ///< --window: frames are drawn in a window as well
-    bool help = false;            ///< --help: print the usage and stop
+    /// --listen DIR: a child's ears. In a window, at real time, a patient child (waits
+    /// `patience` seconds on each screen before each move, and always lifts its finger); the
+    /// mix and the music alone go to DIR (tap.json, music.raw, mix.raw), the trace to
+    /// DIR/trace.jsonl (unless --trace says otherwise).
+    std::string listenDir;
+    double patience = 4.5;
+    bool help = false;  ///< --help: print the usage and stop
 };
 
 /// The most levels one run may play.
@@ -92,6 +99,10 @@ public:
 private:
     void frame();
     void post(int phase, bw::Vec2 at);
+    bool startListening();
+    void noteClock();
+    /// A patient child waits this long on a screen in place before it moves.
+    bool waitingPatiently(bool ready);
     void noteScene();
     void writeTrace(const std::string& line);
     void traceAction(const char* action, bw::Vec2 a, bw::Vec2 b);
@@ -106,5 +117,9 @@ private:
     std::string sceneClass_;
     std::string previousClass_;
     double sceneSince_ = 0;
+    double readySince_ = -1;  ///< game time the screen took input, for a patient child
+    std::chrono::steady_clock::time_point wallStart_;
+    std::unique_ptr<std::ofstream> clock_;  ///< listening: game time and the mix's frames
+    double nextClock_ = 0;
     AutoplaySummary summary_;
 };

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -70,7 +71,7 @@ std::atomic<SdlMixerBackend*> g_active{nullptr};
 class SdlMixerBackend : public AudioBackend {
 public:
     SdlMixerBackend(int rate, int channels)
-        : channels_(channels), music_(rate, channels), channelGain_(kChannels, 1.0f) {
+        : rate_(rate), channels_(channels), music_(rate, channels), channelGain_(kChannels, 1.0f) {
         const int fadeFrames = std::max(1, static_cast<int>(mixing::kStopFadeSeconds * rate));
         for (Voice& v : voices_) v.fade = mixing::StopFade(fadeFrames);
         g_active = this;
@@ -80,6 +81,9 @@ public:
 
     ~SdlMixerBackend() override {
         Mix_HookMusic(nullptr, nullptr);  // returns once the audio thread is out of the hook
+        Mix_SetPostMix(nullptr, nullptr);
+        for (std::FILE* file : {musicTap_, mixTap_})
+            if (file) std::fclose(file);
         Mix_HaltChannel(-1);
         Mix_ChannelFinished(nullptr);
         g_active = nullptr;
@@ -192,6 +196,30 @@ public:
             Mix_Volume(ch, mixerVolume(channelGain_[size_t(ch)] * volume));
     }
 
+    bool tapMix(const std::string& musicPath, const std::string& mixPath, int& rate,
+                int& channels) override {
+        if (musicTap_ || mixTap_) return false;
+        std::FILE* music = std::fopen(musicPath.c_str(), "wb");
+        std::FILE* mix = std::fopen(mixPath.c_str(), "wb");
+        if (!music || !mix) {
+            if (music) std::fclose(music);
+            if (mix) std::fclose(mix);
+            return false;
+        }
+        rate = rate_;
+        channels = channels_;
+        {
+            // Both start with the same buffer: the hook takes the lock the music does.
+            std::lock_guard<std::mutex> hold(musicLock_);
+            musicTap_ = music;
+            mixTap_ = mix;
+        }
+        Mix_SetPostMix(&SdlMixerBackend::mixTap, this);
+        return true;
+    }
+
+    uint64_t tappedFrames() const override { return tappedFrames_; }
+
     int effectsSounding() const override {
         int n = 0;
         for (int ch = 0; ch < kChannels; ++ch)
@@ -255,6 +283,23 @@ private:
         const int frames = len / int(sizeof(int16_t)) / backend->channels_;
         std::lock_guard<std::mutex> hold(backend->musicLock_);
         backend->music_.mixInto(reinterpret_cast<int16_t*>(stream), frames, speaking);
+        // The stream holds only the music so far (the channels are mixed after the hook).
+        if (backend->musicTap_) {
+            std::fwrite(stream, 1, size_t(len), backend->musicTap_);
+            backend->tapping_ = true;
+        }
+    }
+
+    // The audio thread, after everything is mixed: the whole mix, from the buffer whose music
+    // was taken first.
+    static void SDLCALL mixTap(void* self, Uint8* stream, int len) {
+        auto* backend = static_cast<SdlMixerBackend*>(self);
+        std::lock_guard<std::mutex> hold(backend->musicLock_);
+        if (backend->mixTap_ && backend->tapping_) {
+            std::fwrite(stream, 1, size_t(len), backend->mixTap_);
+            backend->tappedFrames_ +=
+                uint64_t(len) / sizeof(int16_t) / uint64_t(backend->channels_);
+        }
     }
 
     // The music decoded whole to the device's rate (2.8 MB for the game's 32 s mono tune): one
@@ -341,7 +386,14 @@ private:
         return false;
     }
 
+    const int rate_;
     const int channels_;  // of the device, whose samples are 16-bit
+    // The listening tool's copies of the music and of the whole mix (audio thread, under
+    // musicLock_); tapping_ once the music's copy has begun, so both start with one buffer.
+    std::FILE* musicTap_ = nullptr;
+    std::FILE* mixTap_ = nullptr;
+    bool tapping_ = false;
+    std::atomic<uint64_t> tappedFrames_{0};
 
     std::array<Voice, kChannels> voices_;
     mutable std::mutex musicLock_;  // the music player, between the game and the audio thread
