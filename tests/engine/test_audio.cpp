@@ -169,7 +169,7 @@ TEST_F(AudioTest, SdlMixerBackendOpensOnTheDummyDriverOrDeclines) {
     EXPECT_FALSE(audio_->isBackgroundMusicPlaying());
     audio_->resumeBackgroundMusic();
     EXPECT_TRUE(audio_->isBackgroundMusicPlaying());
-    for (int i = 0; i < 40; ++i)  // more than there are channels: the oldest is cut
+    for (int i = 0; i < 40; ++i)  // more than there are voices: the oldest fade out
         EXPECT_GT(audio_->playEffect("Tap.wav", i % 2 == 0, 1.0f, i % 3 - 1.0f, 0.5f), 0u);
     audio_->playEffect("Tap.wav", false, 1.5f);  // another pitch plays at the recorded one
     EXPECT_EQ(audio_->playEffect("broken.wav"), 0u);

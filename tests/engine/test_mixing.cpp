@@ -301,5 +301,32 @@ TEST_F(DiskMix, AStoppedSoundFadesOutWithoutAClick) {
     EXPECT_LE(largestStep(mix, 2), own + 4);
 }
 
+// With every voice taken, one more sound fades the oldest out instead of cutting it.
+TEST_F(DiskMix, TheOldestSoundMakesRoomWithAFade) {
+    const std::vector<int16_t> tone = sine(1000, 7300, 2.0);
+    writeWav(dir_ + "/tone.wav", tone);
+    AudioEngine* audio = open();
+    ASSERT_NE(audio, nullptr);
+    wait(0.1);
+    ASSERT_GT(audio->playEffect("tone.wav", true), 0u);  // the oldest, loud
+    for (int i = 0; i < 31; ++i) audio->playEffect("tone.wav", true, 1.0f, 0.0f, 0.01f);
+    wait(0.2);
+    EXPECT_EQ(backend_->effectsSounding(), 32);
+    EXPECT_GT(audio->playEffect("tone.wav", true, 1.0f, 0.0f, 0.01f), 0u);  // one more
+    for (int tries = 0; tries < 200 && backend_->effectsSounding() > 32; ++tries) wait(0.01);
+    EXPECT_EQ(backend_->effectsSounding(), 32);
+    wait(0.2);
+    audio->stopAllEffects();
+    for (int tries = 0; tries < 200 && backend_->effectsSounding() > 0; ++tries) wait(0.01);
+    const std::vector<int16_t> mix = mixed();
+
+    int loud = 0;
+    for (int16_t s : mix) loud = std::max(loud, std::abs(int(s)));
+    ASSERT_GT(loud, 7000) << "the loud tone was not heard";
+    // The loud tone's own steepest step and the quiet ones' (in step: they started together).
+    const int own = largestStep(tone, 1) * 3 / 2;
+    EXPECT_LE(largestStep(mix, 2), own);
+}
+
 }  // namespace
 }  // namespace bw

@@ -23,8 +23,10 @@ namespace bw {
 namespace {
 
 const char* const kTag = "audio";
-// Enough for a burst of taps over looping effects; when all are busy the oldest is cut.
-constexpr int kChannels = 32;
+// Sounds heard at once: enough for a burst of taps over looping effects; one more fades the
+// oldest out. The channels beyond them hold the sounds that are fading out.
+constexpr int kVoices = 32;
+constexpr int kChannels = kVoices + 8;
 const int kSampleRate = 44100;
 const int kChunkBytes = 2048;
 // Decoded effects kept for the next time they are asked for: about 25 s of sound. A game that
@@ -149,8 +151,10 @@ public:
         if (!chunk) return 0;
         // Sounds kept past the budget while they played (or faded out) are given back now.
         giveBackBeyondBudget(chunk);
+        makeRoom();
         int channel = Mix_GroupAvailable(-1);
         if (channel < 0) {
+            // Every channel plays or fades (a burst faster than the fades): the oldest stops now.
             channel = Mix_GroupOldest(-1);
             if (channel < 0) return 0;
             Mix_HaltChannel(channel);
@@ -236,6 +240,18 @@ private:
         Mix_Chunk* chunk = nullptr;  ///< nullptr: the file cannot be decoded (stays silent)
         uint64_t lastAsked = 0;
     };
+
+    // With kVoices sounds heard, the oldest of them fades out to make room for one more.
+    void makeRoom() {
+        int heard = 0, oldest = -1;
+        for (int ch = 0; ch < kChannels; ++ch) {
+            const Voice& voice = voices_[size_t(ch)];
+            if (!Mix_Playing(ch) || voice.stopping) continue;
+            ++heard;
+            if (oldest < 0 || voice.id < voices_[size_t(oldest)].id) oldest = ch;
+        }
+        if (heard >= kVoices) stopChannel(oldest);
+    }
 
     // A channel that plays fades out; the audio thread does the fade.
     void stopChannel(int ch) {
