@@ -160,14 +160,23 @@ def main():
 
     whole, peak = loudness(os.path.join(cap, "mix.wav"))
     rows = []
+
+    def row(what, chosen):
+        gaps = sorted(g for g, _, _ in chosen)
+        worst = min(chosen)
+        median = gaps[len(gaps) // 2]
+        rows.append("| %s, %d line%s: the lowest (%s); the median | %.1f LU; %.1f LU | at least %.0f LU |" % (
+            what, len(chosen), "" if len(chosen) == 1 else "s", worst[1], worst[0], median, TARGET_LU))
     if over:
-        gaps = sorted(g for g, _, _ in over)
-        worst = min(over)
-        finite = [g for g in gaps if g != float("inf")]
-        median = finite[len(finite) // 2] if finite else float("inf")
-        rows.append("| Speech over the music under it, every spoken line of a level heard in a window (`tools/listen.sh`, "
-                    "%d lines): the lowest (%s); the median | %.1f LU; %.1f LU | at least %.0f LU |" % (
-                        len(over), worst[1], worst[0], median, TARGET_LU))
+        row("Speech over the music under it, every spoken line of a level heard in a window (`tools/listen.sh`)",
+            over)
+        kinds = (("instructions", lambda n: n.startswith("say_")), ("count words", lambda n: n.startswith("Count_")),
+                 ("names of what was found", lambda n: n.startswith("found_")),
+                 ("praise words", lambda n: not n.startswith(("say_", "Count_", "found_"))))
+        for what, test in kinds:
+            chosen = [o for o in over if test(o[1])]
+            if chosen:
+                row("— of them the " + what, chosen)
     if whole is not None:
         rows.append("| The whole mix over that level (SDL's disk driver): integrated loudness; true peak | "
                     "%.1f LUFS; %.1f dBTP | — |" % (whole, peak if peak is not None else float("nan")))
