@@ -59,7 +59,10 @@ a jigsaw, first letters) that each win a toy for the next wagon. A full
 train drives off, and a won toy goes on the child's own board.
 
 Sparkles and spoken praise reward every right answer. No reading is
-needed; there are no advertisements, purchases or network use.")
+needed. The game sells nothing and uses no network. It shows no
+advertisements: the buttons that would show one on a phone (the video
+button on the home screen) do nothing here, and those that would open a
+store or share page first ask a grown-up a sum, then open nothing.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Debian keeps section "games" for programs in /usr/games; the program is in bin/ here, and
 # the menu entry files it under Game and Education alike.

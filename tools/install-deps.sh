@@ -16,6 +16,8 @@ build_packages=(
     clang-format clang-tidy git
     # the Debian package and its checks (tools/check-package.sh)
     dpkg-dev lintian desktop-file-utils appstream man-db
+    # the window tests: a private X server with a window manager (tests/e2e/test_window_xvfb.cpp)
+    xvfb openbox libx11-dev
 )
 # The test command's checks beyond the build: the speech check (tools/assets/speech_check.py,
 # the test assets_speech) hears every spoken file with the offline recogniser.

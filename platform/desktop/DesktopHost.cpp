@@ -127,26 +127,61 @@ LeaveAnswer askInMessageBox(SDL_Window* window) {
 }  // namespace
 
 namespace {
-Uint32 answeredAt = 0;
+
+struct LeaveQuestionAnswered {
+    bool ever = false;
+    unsigned at = 0;  ///< the clock's milliseconds
+    std::function<unsigned()> clock;
+};
+
+LeaveQuestionAnswered& answered() {
+    static LeaveQuestionAnswered a;
+    return a;
 }
+
+unsigned leaveQuestionTicks() {
+    return answered().clock ? answered().clock() : unsigned(SDL_GetTicks());
+}
+
+int SDLCALL dropCloseRequests(void*, SDL_Event* event) {
+    return !(event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_CLOSE);
+}
+
+}  // namespace
 
 LeaveAnswer askToLeave(SDL_Window* window) {
     LeaveAnswer answer = leaveQuestion() ? leaveQuestion()(window) : askInMessageBox(window);
-    answeredAt = SDL_GetTicks();
+    // Clicks on the close button made while the question was open are that same request. SDL
+    // receives them only now, after the dialog: those it can read at once are dropped here,
+    // and those that follow within kCloseEchoMs by closeRequestEchoesLeaveQuestion.
+    if (SDL_WasInit(SDL_INIT_EVENTS)) {
+        SDL_PumpEvents();
+        SDL_FilterEvents(dropCloseRequests, nullptr);
+    }
+    answered().ever = true;
+    answered().at = leaveQuestionTicks();
+    bw::platformLog(bw::LogLevel::Info, "host", "\"%s\" answered %s", kExitQuestion,
+                    answer == LeaveAnswer::Leave  ? "yes"
+                    : answer == LeaveAnswer::Stay ? "no"
+                                                  : "by nobody: no dialog could be shown");
     return answer;
 }
 
-void askBeforeClosing(unsigned timestamp, bw::WindowState& state) {
-    if (timestamp <= exitDialogAnsweredAt()) return;
+void askBeforeClosing(bw::WindowState& state) {
+    if (closeRequestEchoesLeaveQuestion()) return;
     if (askToLeave(state.window) != LeaveAnswer::Stay) state.quit = true;
 }
 
-unsigned exitDialogAnsweredAt() {
-    return answeredAt;
+bool closeRequestEchoesLeaveQuestion() {
+    return answered().ever && leaveQuestionTicks() - answered().at < kCloseEchoMs;
 }
 
 void setLeaveQuestion(std::function<LeaveAnswer(SDL_Window*)> question) {
     leaveQuestion() = std::move(question);
+}
+
+void setLeaveQuestionClock(std::function<unsigned()> ticks) {
+    answered().clock = std::move(ticks);
 }
 
 // Stands in where the desktop program's options are not linked (a strong definition wins).
@@ -168,10 +203,12 @@ void addDesktopHostMethods(bw::DesktopHostBridge& bridge, SDL_Window* window,
         if (askToLeave(window) == LeaveAnswer::Leave) bw::Director::getInstance()->end();
     });
 
-    auto fullScreenAds =
-        std::make_shared<FullScreenAdPacer>(millis ? std::move(millis) : steadyMillis);
+    if (!millis) millis = steadyMillis;
+    auto fullScreenAds = std::make_shared<FullScreenAdPacer>(millis);
+    // One gate for every button behind it: a wrong answer shuts them all for 30 s.
+    auto gateLock = std::make_shared<bw::GateLock>(millis);
     for (const PhoneStandIn& standIn : kPhoneStandIns) {
-        bridge.addVoid(standIn.method, "()V", [standIn, window, fullScreenAds] {
+        bridge.addVoid(standIn.method, "()V", [standIn, fullScreenAds, gateLock] {
             if (standIn.fullScreen && !fullScreenAds->tryRequest()) {
                 bw::platformLog(bw::LogLevel::Info, "host",
                                 "%s: none, a phone shows one full-screen advertisement in "
@@ -179,9 +216,14 @@ void addDesktopHostMethods(bw::DesktopHostBridge& bridge, SDL_Window* window,
                                 standIn.method);
                 return;
             }
-            if (standIn.gated && !bw::passParentalGate(window, standIn.method)) return;
-            bw::platformLog(bw::LogLevel::Info, "host", "%s: a phone %s", standIn.method,
-                            standIn.onPhone);
+            auto act = [standIn] {
+                bw::platformLog(bw::LogLevel::Info, "host", "%s: a phone %s", standIn.method,
+                                standIn.onPhone);
+            };
+            if (standIn.gated)
+                bw::askParentalGate(gateLock, standIn.method, act);
+            else
+                act();
         });
     }
     for (const char* method : kSilentStandIns) bridge.addVoid(method, "()V", [] {});

@@ -3,8 +3,9 @@
 // through the host bridge. The scale answers the `--host-scale` option; the exit dialog asks
 // in a message box when there is a window; ads, rating, sharing and the more-games page only
 // log what a phone would do, those that leave the game after the parental gate (ParentalGate.h:
-// refused at once without a window), full-screen advertisements at most once in 30 s as on the
-// phone; the advertisements and everything else return at once.
+// the panel in the window, refused at once without one; a wrong answer shuts the gate for 30 s
+// of `millis`), full-screen advertisements at most once in 30 s as on the phone; the
+// advertisements and everything else return at once.
 
 #include <cstdint>
 #include <functional>
@@ -28,13 +29,21 @@ enum class LeaveAnswer {
 LeaveAnswer askToLeave(SDL_Window* window);
 /// The window's close button (a WindowState's closeButton): a child's stray Alt+F4 or click asks
 /// first, with the home screen's exit dialog, and quits on yes or when no dialog can be shown.
-/// Clicks made while that question (or the back key's) was open, `timestamp` in SDL ticks, are
-/// the same request, not new ones: the question is asked once.
-void askBeforeClosing(unsigned timestamp, bw::WindowState& state);
-/// SDL ticks (ms) when the exit dialog was last answered; 0 before it was first asked.
-unsigned exitDialogAnsweredAt();
+/// Clicks made while that question (or the back key's) was open are the same request, not new
+/// ones: the question is asked once (closeRequestEchoesLeaveQuestion).
+void askBeforeClosing(bw::WindowState& state);
+/// True when a close request (the close button, Alt+F4) is one made while the exit dialog was
+/// open, or a moment after it was answered: the same request, not a new one. X11 hands such
+/// clicks over only once the dialog has gone, as new events with new times, so the dialog drops
+/// those already queued when it is answered and this answers true for kCloseEchoMs after that.
+bool closeRequestEchoesLeaveQuestion();
+/// How long after the exit dialog is answered a close request is still taken for the same one.
+constexpr unsigned kCloseEchoMs = 400;
 /// Puts `question` in place of the message box (tests); an empty function puts the box back.
 void setLeaveQuestion(std::function<LeaveAnswer(SDL_Window*)> question);
+/// Puts `ticks` (milliseconds) in place of SDL's clock for closeRequestEchoesLeaveQuestion
+/// (tests); an empty function puts SDL's back.
+void setLeaveQuestionClock(std::function<unsigned()> ticks);
 
 /// The `--host-scale` option, the factor "getScaleLevel" answers (1.0 unless given). Defined
 /// by the desktop program's options; a default of 1.0 stands in where they are not linked.
@@ -44,7 +53,7 @@ double desktopHostScale();
 /// there, and quits the program on yes); nullptr in a headless run, where it only logs.
 /// `scale` answers "getScaleLevel" on every call. Full-screen advertisements are asked for at
 /// most once in 30 s of `millis` (a clock in milliseconds that never goes back; by default the
-/// system's steady clock), as on the phone.
+/// system's steady clock), as on the phone; the parental gate's lockout runs on it too.
 void addDesktopHostMethods(bw::DesktopHostBridge& bridge, SDL_Window* window,
                            std::function<float()> scale, std::function<uint64_t()> millis = {});
 

@@ -11,6 +11,8 @@
 #include <sstream>
 
 #include "DesktopHost.h"
+#include "GatePanel.h"
+#include "ParentalGate.h"
 #include "ResourceFolder.h"
 #include "SdlInput.h"
 #include "Trace.h"
@@ -45,16 +47,35 @@ std::string dataFolderFor(const DesktopOptions& options) {
 // The desktop matches the window to the menu entry and its icon by this name.
 const char* const kAppId = BW_APP_ID;
 
+// How many frames the first window waits for the window manager to say how thick its frame
+// is (two seconds at 60 frames a second; none comes without a window manager).
+const int kFramesToWaitForTheFrame = 120;
+
 // The size the window opens at: --window as given; else the size it had when last closed,
-// made to fit the screen; else the options' default.
-OpeningWindowSize openingWindowSize(const DesktopOptions& options, const std::string& sizeFile) {
+// made to fit the screen; else the options' default, made smaller in its shape where the
+// screen's usable area is smaller (`first` is then set: once the window manager has framed it,
+// fitFirstWindowToScreen makes room for the frame too).
+OpeningWindowSize openingWindowSize(const DesktopOptions& options, const std::string& sizeFile,
+                                    bool& first) {
     OpeningWindowSize size;
     size.width = options.windowWidth;
     size.height = options.windowHeight;
-    SavedWindowSize saved;
-    if (options.hasWindowSize || !loadWindowSize(sizeFile, saved)) return size;
+    first = false;
+    if (options.hasWindowSize) return size;
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    const bool screenKnown =
+        SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    SavedWindowSize saved;
+    if (!loadWindowSize(sizeFile, saved)) {
+        first = true;
+        if (screenKnown) {
+            saved = fitFirstWindow(size.width, size.height, usable.w, usable.h, {});
+            size.width = saved.width;
+            size.height = saved.height;
+        }
+        return size;
+    }
+    if (screenKnown) {
         saved.width = std::min(saved.width, usable.w);
         saved.height = std::min(saved.height, usable.h);
     }
@@ -62,6 +83,50 @@ OpeningWindowSize openingWindowSize(const DesktopOptions& options, const std::st
     size.height = saved.height;
     size.maximized = saved.maximized;
     return size;
+}
+
+// The window manager frames a window only once it is shown, and says how thick the frame is a
+// few frames later. The first window is then made smaller in its shape where it and its frame
+// do not fit the screen's usable area (a 1024 x 768 window with a title bar on a 1366 x 768
+// laptop), and put in the middle of that area. True once done (or nothing is left to do).
+bool fitFirstWindowToScreen(WindowState& w, int wantedWidth, int wantedHeight,
+                            const OpeningWindowSize& given) {
+    SDL_Window* window = w.window;
+    WindowFrame frame;
+    if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) !=
+            0 ||
+        frame.top + frame.left + frame.bottom + frame.right == 0)
+        return false;  // not framed yet (or never: no window manager, whose screen it fits)
+    const Uint32 notNormal = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP |
+                             SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    // Maximised, full screen or already resized by hand: as the player wants it.
+    if ((SDL_GetWindowFlags(window) & notNormal) || width != given.width || height != given.height)
+        return true;
+    SDL_Rect usable{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        return true;
+    SavedWindowSize fit = fitFirstWindow(wantedWidth, wantedHeight, usable.w, usable.h, frame);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    const bool inside = x - frame.left >= usable.x && y - frame.top >= usable.y &&
+                        x + width + frame.right <= usable.x + usable.w &&
+                        y + height + frame.bottom <= usable.y + usable.h;
+    if (inside && fit.width == width && fit.height == height) return true;
+    SDL_SetWindowSize(window, fit.width, fit.height);
+    SDL_SetWindowPosition(
+        window, usable.x + frame.left + (usable.w - frame.left - frame.right - fit.width) / 2,
+        usable.y + frame.top + (usable.h - frame.top - frame.bottom - fit.height) / 2);
+    w.normalWidth = fit.width;
+    w.normalHeight = fit.height;
+    platformLog(LogLevel::Info, "desktop",
+                "the first window is %dx%d, to fit the screen's %dx%d with its frame "
+                "(%d, %d, %d, %d)",
+                fit.width, fit.height, usable.w, usable.h, frame.top, frame.left, frame.bottom,
+                frame.right);
+    return true;
 }
 
 // The game's icon on the window (title bar, task switcher); none when the picture is missing.
@@ -153,7 +218,14 @@ bool DesktopRunner::launch(std::string& error) {
     setDesktopHostScale(options_.hostScale);
     setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
-    return game_.launch(gameSetup(), error) && openStartScreen(error);
+    if (!game_.launch(gameSetup(), error)) return false;
+    // The parental gate is drawn in the window, over the game.
+    if (WindowState* window = game_.window()) {
+        gate_ = std::make_unique<GatePanel>();
+        window->overlay = gate_.get();
+        setGatePanel(gate_.get());
+    }
+    return openStartScreen(error);
 }
 
 // The trace first: every line from here on is in it (a damaged store says so on opening).
@@ -176,7 +248,7 @@ bool DesktopRunner::lockDataFolder(std::string& error) {
     return folderLock_.acquire(dataFolder_, error);
 }
 
-GameSetup DesktopRunner::gameSetup() const {
+GameSetup DesktopRunner::gameSetup() {
     GameSetup setup;
     setup.resourceRoot = resourceFolder_;
     setup.dataFolder = dataFolder_;
@@ -189,7 +261,13 @@ GameSetup DesktopRunner::gameSetup() const {
     setup.seed = options_.seed;
     const DesktopOptions options = options_;
     const std::string sizeFile = options_.hasWindowSize ? "" : dataFolder_ + kWindowSizeFile;
-    setup.openingSize = [options, sizeFile] { return openingWindowSize(options, sizeFile); };
+    setup.openingSize = [this, options, sizeFile] {
+        bool first = false;
+        OpeningWindowSize size = openingWindowSize(options, sizeFile, first);
+        firstWindowFramesLeft_ = first && !options.fullscreen ? kFramesToWaitForTheFrame : 0;
+        firstWindowSize_ = size;
+        return size;
+    };
     setup.windowOpened = setWindowIcon;
     setup.closeButton = askBeforeClosing;
     // The host activity's stand-ins (the exit dialog in the window).
@@ -218,7 +296,10 @@ bool DesktopRunner::openStartScreen(std::string& error) {
 
 void DesktopRunner::postTouchAt(TouchPhase phase, float x, float y) {
     Director* director = Director::getInstance();
-    director->postTouch(phase, director->convertToUI(Vec2(x, y)));
+    if (gate_ && gate_->isOpen())
+        gate_->overlayTouch(phase, Vec2(x, y));
+    else
+        director->postTouch(phase, director->convertToUI(Vec2(x, y)));
 }
 
 void DesktopRunner::tap(float x, float y) {
@@ -264,6 +345,10 @@ void DesktopRunner::deliver(const ScriptEvent& e) {
             drags_.push_back({e.x1, e.y1, e.x2, e.y2, time_, e.seconds});
             break;
         case Verb::KeyBack:
+            if (gate_ && gate_->isOpen()) {
+                gate_->overlayKey(27);
+                break;
+            }
             Director::getInstance()->postKey(kKeyBack, true);
             Director::getInstance()->postKey(kKeyBack, false);
             break;
@@ -347,15 +432,30 @@ bool DesktopRunner::runWindow(std::string& error) {
     // The game's clock in the window is the loop's; the script's events and the trace follow it.
     const double start = time_;
     return game_.runWindow(
-        [this, start](double seconds) {
-            time_ = start + seconds;
-            if (time_ >= until_) return false;
-            if (trace_) trace_->setTime(time_);
-            deliverDueEvents();
-            ++frame_;
-            return true;
-        },
-        error);
+        [this, start](double seconds) { return beforeWindowFrame(start + seconds); }, error);
+}
+
+bool DesktopRunner::windowStep(double dt) {
+    const bool going =
+        game_.windowFrame(dt, 0, [this](double) { return beforeWindowFrame(time_); });
+    if (going) time_ += dt;
+    return going;
+}
+
+bool DesktopRunner::beforeWindowFrame(double time) {
+    time_ = time;
+    if (time_ >= until_) return false;
+    if (firstWindowFramesLeft_ > 0) {
+        WindowState* window = game_.window();
+        --firstWindowFramesLeft_;
+        if (window && fitFirstWindowToScreen(*window, options_.windowWidth, options_.windowHeight,
+                                             firstWindowSize_))
+            firstWindowFramesLeft_ = 0;
+    }
+    if (trace_) trace_->setTime(time_);
+    deliverDueEvents();
+    ++frame_;
+    return true;
 }
 
 // The window's size for the next run, unless --window set this one's.
@@ -374,6 +474,11 @@ void DesktopRunner::keepWindowSize(WindowState& state) const {
 
 void DesktopRunner::shutdown() {
     if (trace_) trace_->stopSceneEvents();
+    if (gate_) {  // before the window and its renderer go
+        setGatePanel(nullptr);
+        if (WindowState* window = game_.window()) window->overlay = nullptr;
+        gate_.reset();
+    }
     game_.shutdown([this](WindowState& state) { keepWindowSize(state); });
     folderLock_.release();
     if (trace_) {

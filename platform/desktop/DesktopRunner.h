@@ -29,6 +29,7 @@
 
 namespace bw {
 
+class GatePanel;
 class TraceWriter;
 
 class DesktopRunner {
@@ -56,6 +57,11 @@ public:
     /// Opens the window and plays until it is closed (or `--until`); false when no window
     /// could be opened.
     bool runWindow(std::string& error);
+    /// In a window: one frame of `dt` seconds (the window's events, the script's due events,
+    /// then the game's frame, or the paused game under the parental gate), without waiting;
+    /// false once the run is over (the window closed, the game ended, `--until`) or without a
+    /// window. Tests step a window with it.
+    bool windowStep(double dt);
     /// Ends the run: scenes, fonts, sound and SDL shut down, observers removed.
     void shutdown();
 
@@ -76,7 +82,7 @@ private:
     void startTrace();
     bool chooseAssets(std::string& error);
     bool lockDataFolder(std::string& error);
-    GameSetup gameSetup() const;
+    GameSetup gameSetup();
     bool openStartScreen(std::string& error);
     void keepWindowSize(WindowState& state) const;
 
@@ -84,6 +90,9 @@ private:
     void deliver(const ScriptEvent& event);
     void postTouchAt(bw::TouchPhase phase, float x, float y);
     void dragFrames();
+    /// What the desktop does at the start of every frame in the window, at runner time `time`;
+    /// false ends the loop.
+    bool beforeWindowFrame(double time);
 
     DesktopOptions options_;
     SdlGame game_;
@@ -107,6 +116,9 @@ private:
     std::vector<Drag> drags_;
     std::vector<std::string> outputFailures_;
     DataFolderLock folderLock_;
+    std::unique_ptr<GatePanel> gate_;  ///< the parental gate in the window; none headless
+    int firstWindowFramesLeft_ = 0;    ///< frames the first window waits for its frame
+    OpeningWindowSize firstWindowSize_;
 };
 
 /// The whole program: parses `args` (after the program name), runs, and returns the exit code

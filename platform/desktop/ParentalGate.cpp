@@ -1,52 +1,51 @@
 #include "ParentalGate.h"
 
-#include <SDL.h>
-
-#include <random>
+#include "GatePanel.h"
 
 #include "base/Log.h"
 
 namespace bw {
+
+const char* const kGateTitle = "For grown-ups";
+const char* const kGateInstruction = "Type the answer in numbers.";
+
 namespace {
 
-const int kSmallest = 2, kLargest = 9;
-const char* const kWords[] = {"zero", "one", "two",   "three", "four",
-                              "five", "six", "seven", "eight", "nine"};
+const char* const kOnes[] = {"zero",    "one",     "two",       "three",    "four",
+                             "five",    "six",     "seven",     "eight",    "nine",
+                             "ten",     "eleven",  "twelve",    "thirteen", "fourteen",
+                             "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+const char* const kTens[] = {"",      "",      "twenty",  "thirty", "forty",
+                             "fifty", "sixty", "seventy", "eighty", "ninety"};
 
-GateAnswerer& answerer() {
-    static GateAnswerer a;
+struct GateAsking {
+    GateAnswerer answerer;
+    GatePanel* panel = nullptr;
+};
+
+GateAsking& asking() {
+    static GateAsking a;
     return a;
 }
 
-/// The message box: the question and three sums to choose from, or Cancel. The chosen sum as
-/// text; "" when cancelled or when no box could be shown.
-std::string askInMessageBox(SDL_Window* window, const GateQuestion& question) {
-    std::vector<int> choices = question.choices();
-    std::vector<std::string> labels;
-    for (int c : choices) labels.push_back(std::to_string(c));
-    std::vector<SDL_MessageBoxButtonData> buttons;
-    buttons.push_back({SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, -1, "Cancel"});
-    for (size_t i = 0; i < labels.size(); ++i) buttons.push_back({0, int(i), labels[i].c_str()});
-    std::string message = question.text() + " Choose the answer.";
-    SDL_MessageBoxData box{};
-    box.flags = SDL_MESSAGEBOX_INFORMATION;
-    box.window = window;
-    box.title = "For grown-ups";
-    box.message = message.c_str();
-    box.numbuttons = int(buttons.size());
-    box.buttons = buttons.data();
-    int chosen = -1;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-        platformLog(LogLevel::Warn, "host", "parental gate could not be shown: %s", SDL_GetError());
-        return "";
-    }
-    return chosen >= 0 && chosen < int(labels.size()) ? labels[size_t(chosen)] : "";
+// Shows `message` on the panel, and says so in the log (which the trace keeps).
+void tellOn(GatePanel& panel, const std::string& message) {
+    platformLog(LogLevel::Info, "host", "the parental gate says \"%s\"", message.c_str());
+    panel.tell(message);
 }
 
 }  // namespace
 
+std::string numberInWords(int n) {
+    if (n < 0 || n > 99) return std::to_string(n);
+    if (n < 20) return kOnes[n];
+    std::string words = kTens[n / 10];
+    if (n % 10 != 0) words += std::string("-") + kOnes[n % 10];
+    return words;
+}
+
 std::string GateQuestion::text() const {
-    return std::string("What is ") + kWords[first] + " plus " + kWords[second] + "?";
+    return "What is " + numberInWords(first) + " plus " + numberInWords(second) + "?";
 }
 
 bool GateQuestion::accepts(const std::string& typed) const {
@@ -54,54 +53,107 @@ bool GateQuestion::accepts(const std::string& typed) const {
     size_t begin = 0, end = typed.size();
     while (begin < end && static_cast<unsigned char>(typed[begin]) <= ' ') ++begin;
     while (end > begin && static_cast<unsigned char>(typed[end - 1]) <= ' ') --end;
-    if (begin == end) return false;
-    std::string digits = typed.substr(begin, end - begin);
-    if (digits.size() > 2) return false;
+    if (begin == end || end - begin > kGateAnswerDigits) return false;
     int value = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
+    for (size_t i = begin; i < end; ++i) {
+        if (typed[i] < '0' || typed[i] > '9') return false;
+        value = value * 10 + (typed[i] - '0');
     }
-    return value == first + second;
+    return value == answer();
 }
 
-std::vector<int> GateQuestion::choices() const {
-    // The sum with its neighbours, one of them shifted by the first number so that the right
-    // answer is not always in the middle.
-    int sum = first + second;
-    if (first % 3 == 0) return {sum, sum + 1, sum + 2};
-    if (first % 3 == 1) return {sum - 1, sum, sum + 1};
-    return {sum - 2, sum - 1, sum};
+GateQuestion drawGateQuestion(std::mt19937& numbers) {
+    std::uniform_int_distribution<int> first(kGateFirstSmallest, kGateFirstLargest);
+    std::uniform_int_distribution<int> second(kGateSecondSmallest, kGateSecondLargest);
+    GateQuestion q;
+    q.first = first(numbers);
+    q.second = second(numbers);
+    return q;
 }
 
 GateQuestion drawGateQuestion() {
     static std::mt19937 numbers{std::random_device{}()};
-    std::uniform_int_distribution<int> pick(kSmallest, kLargest);
-    GateQuestion q;
-    q.first = pick(numbers);
-    q.second = pick(numbers);
-    return q;
+    return drawGateQuestion(numbers);
+}
+
+void GateLock::wrongAnswer() {
+    locked_ = true;
+    lockedAt_ = millis_();
+}
+
+uint64_t GateLock::waitMs() const {
+    if (!locked_) return 0;
+    const uint64_t since = millis_() - lockedAt_;
+    return since >= kGateLockoutMs ? 0 : kGateLockoutMs - since;
+}
+
+std::string gateWrongMessage() {
+    return "That is not the answer. The grown-ups' buttons open again in 30 seconds.";
+}
+
+std::string gateLockedMessage(uint64_t waitMs) {
+    const uint64_t seconds = (waitMs + 999) / 1000;
+    return "The grown-ups' buttons are shut after a wrong answer. Try again in " +
+           std::to_string(seconds) + (seconds == 1 ? " second." : " seconds.");
 }
 
 void setGateAnswerer(GateAnswerer a) {
-    answerer() = std::move(a);
+    asking().answerer = std::move(a);
 }
 
-bool passParentalGate(SDL_Window* window, const char* what) {
+void setGatePanel(GatePanel* panel) {
+    asking().panel = panel;
+}
+
+void askParentalGate(const std::shared_ptr<GateLock>& lock, const char* what,
+                     std::function<void()> pass) {
+    GateAsking& how = asking();
+    if (how.panel && how.panel->isOpen()) {
+        platformLog(LogLevel::Info, "host", "%s: dropped, the parental gate is already open", what);
+        return;
+    }
+    if (const uint64_t wait = lock->waitMs()) {
+        platformLog(LogLevel::Info, "host", "%s: refused, the parental gate is shut for %llu ms",
+                    what, static_cast<unsigned long long>(wait));
+        if (how.panel && !how.answerer) tellOn(*how.panel, gateLockedMessage(wait));
+        return;
+    }
     GateQuestion question = drawGateQuestion();
-    std::string typed;
-    if (answerer()) {
-        typed = answerer()(question);
-    } else if (window) {
-        typed = askInMessageBox(window, question);
-    } else {
+    if (how.answerer) {
+        if (question.accepts(how.answerer(question))) {
+            pass();
+            return;
+        }
+        lock->wrongAnswer();
+        platformLog(LogLevel::Info, "host", "%s: refused by the parental gate", what);
+        return;
+    }
+    if (!how.panel) {
         platformLog(LogLevel::Info, "host", "%s: refused, no grown-up to ask without a window",
                     what);
-        return false;
+        return;
     }
-    if (question.accepts(typed)) return true;
-    platformLog(LogLevel::Info, "host", "%s: refused by the parental gate", what);
-    return false;
+    GatePanel* panel = how.panel;
+    std::string name = what;
+    platformLog(LogLevel::Info, "host", "%s: the parental gate asks \"%s\"", what,
+                question.text().c_str());
+    panel->ask(question, [lock, panel, name, pass = std::move(pass)](GateOutcome outcome) {
+        switch (outcome) {
+            case GateOutcome::Right:
+                pass();
+                break;
+            case GateOutcome::Wrong:
+                lock->wrongAnswer();
+                platformLog(LogLevel::Info, "host", "%s: refused by the parental gate",
+                            name.c_str());
+                tellOn(*panel, gateWrongMessage());
+                break;
+            case GateOutcome::Cancelled:
+                platformLog(LogLevel::Info, "host", "%s: the parental gate was closed",
+                            name.c_str());
+                break;
+        }
+    });
 }
 
 }  // namespace bw

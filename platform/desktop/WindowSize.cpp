@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 #include <sstream>
 
 #include "base/Log.h"
@@ -37,6 +38,27 @@ bool parseSide(const std::string& text, int& out) {
 }
 
 }  // namespace
+
+SavedWindowSize fitFirstWindow(int wantedWidth, int wantedHeight, int areaWidth, int areaHeight,
+                               const WindowFrame& frame) {
+    SavedWindowSize size;
+    size.width = wantedWidth;
+    size.height = wantedHeight;
+    if (wantedWidth <= 0 || wantedHeight <= 0) return size;
+    const long long roomWidth = areaWidth - frame.left - frame.right;
+    const long long roomHeight = areaHeight - frame.top - frame.bottom;
+    // The height that fits both ways, kept to whole steps of the shape (3 points for 4:3) so
+    // that the width comes out whole and the shape exact.
+    long long height =
+        std::min<long long>({wantedHeight, roomHeight, roomWidth * wantedHeight / wantedWidth});
+    const long long step = wantedHeight / std::gcd(wantedWidth, wantedHeight);
+    height -= height % step;
+    const long long smallest = ((kMinSavedWindowSide + step - 1) / step) * step;
+    height = std::max(height, std::max<long long>(smallest, 1));
+    size.height = int(height);
+    size.width = int(height * wantedWidth / wantedHeight);
+    return size;
+}
 
 bool loadWindowSize(const std::string& path, SavedWindowSize& out) {
     // Only a plain file is read, and a link is not followed: a pipe put in its place would

@@ -19,6 +19,18 @@ extern const char* const kWindowSizeFile;
 constexpr int kMinSavedWindowSide = 320;
 constexpr int kMaxSavedWindowSide = 8192;
 
+/// The decorations a window manager puts around a window (title bar, borders), points.
+struct WindowFrame {
+    int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+/// The size of the first window, when no size is kept and none is given: `wantedWidth` x
+/// `wantedHeight` (the options' 1024 x 768), or smaller in the same shape, so that the window
+/// and its decorations `frame` fit in `areaWidth` x `areaHeight` (the screen less its panels).
+/// Never below kMinSavedWindowSide.
+SavedWindowSize fitFirstWindow(int wantedWidth, int wantedHeight, int areaWidth, int areaHeight,
+                               const WindowFrame& frame);
+
 /// Reads `path`; false when there is no file or it does not hold a size. Sides are clamped to
 /// kMinSavedWindowSide..kMaxSavedWindowSide.
 bool loadWindowSize(const std::string& path, SavedWindowSize& out);

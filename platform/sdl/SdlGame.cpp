@@ -16,9 +16,11 @@
 #include "audio/sdl/SdlMixerAudio.h"
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/Ref.h"
 #include "core/Application.h"
 #include "core/CanvasView.h"
 #include "core/Director.h"
+#include "gfx/RenderQueue.h"
 #include "gfx/sdl/SdlOffscreen.h"
 #include "gfx/sdl/SdlRenderer.h"
 #include "gfx/sdl/SdlTextRenderer.h"
@@ -65,6 +67,8 @@ struct SdlGame::Window {
     WindowState state;
     std::unique_ptr<SdlRenderer> backend;
     bool vsync = false;
+    RenderQueue overlayFrame;   ///< the paused game with the window's overlay on top
+    bool overlayShown = false;  ///< the last frame drawn showed the overlay
 };
 
 SdlGame::SdlGame() = default;
@@ -223,6 +227,47 @@ bool SdlGame::finishLaunching(std::string& error) {
 
 // --- The frame loop -------------------------------------------------------------------------
 
+bool SdlGame::windowFrame(double dt, double clock, const FrameHook& beforeFrame) {
+    if (!window_) return false;
+    Window& w = *window_;
+    Director* director = Director::getInstance();
+    if (w.state.quit || director->hasEnded()) return false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_RENDER_DEVICE_RESET) {
+            // The graphics context was lost (a phone may do so in the background): every
+            // texture is gone, and a new backend makes them again from the pictures.
+            w.backend = std::make_unique<SdlRenderer>(w.state.renderer, true);
+            director->setRenderBackend(w.backend.get());
+        }
+        // Uncovered, resized, restored or reset: what the window showed may be gone.
+        if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_DEVICE_RESET ||
+            event.type == SDL_RENDER_TARGETS_RESET)
+            director->requestRedraw();
+        handleSdlEvent(event, w.state);
+    }
+    if (w.state.quit || (beforeFrame && !beforeFrame(clock))) return false;
+    if (w.state.overlay && w.state.overlay->isOpen()) {
+        // The game is paused under the panel: nothing of it runs and it takes no input, but
+        // the window keeps drawing it with the panel on top.
+        w.overlayShown = true;
+        w.overlayFrame.clear();
+        director->drawScene(w.overlayFrame);
+        w.state.overlay->overlayDraw(w.overlayFrame);
+        w.backend->render(w.overlayFrame);
+        w.overlayFrame.clear();
+        AutoreleasePool::instance().drain();
+    } else {
+        if (w.overlayShown) {
+            w.overlayShown = false;
+            director->requestRedraw();  // the game again, without the panel
+        }
+        director->mainLoop(float(dt));
+    }
+    KeyValueStore::getInstance()->retryPendingWrites();  // writes another program held up
+    return true;
+}
+
 bool SdlGame::runWindow(const FrameHook& beforeFrame, std::string& error) {
     if (!window_) {
         error = "no window";
@@ -235,26 +280,10 @@ bool SdlGame::runWindow(const FrameHook& beforeFrame, std::string& error) {
     double dt = setup_.frameSeconds, clock = 0;
     unsigned long long frames = 0;
     bool firstFrameReported = false;
-    while (!w.state.quit && !director->hasEnded()) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_RENDER_DEVICE_RESET) {
-                // The graphics context was lost (a phone may do so in the background): every
-                // texture is gone, and a new backend makes them again from the pictures.
-                w.backend = std::make_unique<SdlRenderer>(w.state.renderer, true);
-                director->setRenderBackend(w.backend.get());
-            }
-            // Uncovered, resized, restored or reset: what the window showed may be gone.
-            if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_DEVICE_RESET ||
-                event.type == SDL_RENDER_TARGETS_RESET)
-                director->requestRedraw();
-            handleSdlEvent(event, w.state);
-        }
-        if (w.state.quit || (beforeFrame && !beforeFrame(clock))) break;
+    for (;;) {
         const unsigned long long presentedBefore = w.backend->presentedFrames();
-        director->mainLoop(float(dt));
+        if (!windowFrame(dt, clock, beforeFrame)) break;
         const bool presented = w.backend->presentedFrames() != presentedBefore;
-        KeyValueStore::getInstance()->retryPendingWrites();  // writes another program held up
         ++frames;
         if (!firstFrameReported && w.backend->presentedFrames() > 0) {
             firstFrameReported = true;

@@ -60,7 +60,7 @@ struct GameSetup {
     /// Called with the new window before the renderer is made (the desktop sets its icon).
     std::function<void(SDL_Window*)> windowOpened;
     /// What the window's close button does; none: the window closes (SdlInput.h).
-    std::function<void(unsigned timestamp, WindowState&)> closeButton;
+    std::function<void(WindowState&)> closeButton;
     /// Installs the host bridge (nullptr without a window); none: no host answers.
     std::function<void(SDL_Window*)> installHost;
     void* nativeEnv = nullptr;  ///< what the game's init entry receives (the phone's JNIEnv)
@@ -86,6 +86,12 @@ public:
     /// Plays in the window until it is closed or the game ends (or `beforeFrame` says so);
     /// false when there is no window.
     bool runWindow(const FrameHook& beforeFrame, std::string& error);
+    /// One frame in the window, without waiting: the window's events, `beforeFrame` with
+    /// `clock`, then the game's frame of `dt` seconds, or, while the window's overlay is open,
+    /// the paused game drawn as it stands with the overlay on top. False once the loop ends
+    /// (the window closed, the game ended, `beforeFrame` said so) or without a window.
+    /// runWindow calls it at the display's pace; tests step a window with it.
+    bool windowFrame(double dt, double clock, const FrameHook& beforeFrame);
     /// The window, while there is one; nullptr headless.
     WindowState* window();
 

@@ -28,10 +28,42 @@ Vec2 fingerToPixels(float nx, float ny) {
     return {nx * frame.width, ny * frame.height};
 }
 
+bool overlayTakesInput(const WindowState& state) {
+    return state.overlay && state.overlay->isOpen();
+}
+
+// The touch goes to the game, or to the panel over it.
 void postTouch(WindowState& state, TouchPhase phase, Vec2 at) {
     state.touchX = at.x;
     state.touchY = at.y;
-    Director::getInstance()->postTouch(phase, at);
+    Director* director = Director::getInstance();
+    if (overlayTakesInput(state))
+        state.overlay->overlayTouch(phase, director->convertToGL(at));
+    else
+        director->postTouch(phase, at);
+}
+
+// The keys a panel over the game reads, as WindowOverlay::overlayKey names them; 0 for others.
+char overlayKeyOf(SDL_Keycode sym) {
+    if (sym >= SDLK_0 && sym <= SDLK_9) return char('0' + (sym - SDLK_0));
+    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return char('1' + (sym - SDLK_KP_1));
+    switch (sym) {
+        case SDLK_KP_0:
+            return '0';
+        case SDLK_BACKSPACE:
+        case SDLK_DELETE:
+        case SDLK_KP_BACKSPACE:
+            return '\b';
+        case SDLK_RETURN:
+        case SDLK_RETURN2:
+        case SDLK_KP_ENTER:
+            return '\r';
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return 27;
+        default:
+            return 0;
+    }
 }
 
 // A window that loses the focus mid-drag (another window comes up, Alt+Tab) may never see the
@@ -58,9 +90,9 @@ void enterForeground(WindowState& state) {
     if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
 }
 
-void closeRequested(Uint32 at, WindowState& state) {
+void closeRequested(WindowState& state) {
     if (state.closeButton)
-        state.closeButton(at, state);
+        state.closeButton(state);
     else
         state.quit = true;
 }
@@ -74,6 +106,10 @@ void key(const SDL_KeyboardEvent& e, WindowState& state) {
             bool full = SDL_GetWindowFlags(state.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
             SDL_SetWindowFullscreen(state.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         }
+        return;
+    }
+    if (overlayTakesInput(state)) {
+        if (char c = overlayKeyOf(sym); c && pressed) state.overlay->overlayKey(c);
         return;
     }
     KeyCode code = (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) ? kKeyBack : KeyCode(sym);
@@ -132,7 +168,7 @@ void handleSdlEvent(const SDL_Event& event, WindowState& state) {
                     endTouch(state);
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
-                    closeRequested(event.window.timestamp, state);
+                    closeRequested(state);
                     break;
                 default:
                     break;

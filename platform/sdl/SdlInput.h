@@ -6,15 +6,37 @@
 // pauses as on a phone sent to the background), F11 as fullscreen, and a click on the close
 // button or Alt+F4 as the window's closeButton says (the desktop asks with the exit dialog of
 // the home screen's back key; without one the window closes). A window that loses the focus
-// (or goes to the background) ends the touch where it was.
+// (or goes to the background) ends the touch where it was. While a panel is drawn over the game
+// (the window's overlay: the desktop's parental gate), the touch and the keys go to it instead.
 
 #include <functional>
+
+#include "base/Types.h"
+#include "scene/EventDispatcher.h"
 
 union SDL_Event;
 struct SDL_Window;
 struct SDL_Renderer;
 
 namespace bw {
+
+class RenderQueue;
+
+/// A panel the window draws over the game, which pauses under it: while it is open it takes
+/// the touch and the keys in place of the game, and the frame loop draws the game as it stands
+/// with the panel on top. Closing the window still asks as ever.
+class WindowOverlay {
+public:
+    virtual ~WindowOverlay() = default;
+    virtual bool isOpen() const = 0;
+    /// The touch, in canvas points.
+    virtual void overlayTouch(TouchPhase phase, Vec2 canvas) = 0;
+    /// A key pressed: '0' to '9' (the keypad's too), '\b' (Backspace), '\r' (Enter) or 27
+    /// (Escape, the back key). Other keys do not reach it.
+    virtual void overlayKey(char key) = 0;
+    /// Appends the panel to `queue`, after the game's scene.
+    virtual void overlayDraw(RenderQueue& queue) = 0;
+};
 
 struct WindowState {
     SDL_Window* window = nullptr;
@@ -27,8 +49,9 @@ struct WindowState {
     bool fingerDown = false;
     long long finger = 0;          ///< the finger that is the touch
     float touchX = 0, touchY = 0;  ///< where the touch was last posted, in pixels
-    /// The close button or Alt+F4, with the event's SDL ticks; none: quit at once.
-    std::function<void(unsigned timestamp, WindowState& state)> closeButton;
+    /// The close button or Alt+F4; none: quit at once.
+    std::function<void(WindowState& state)> closeButton;
+    WindowOverlay* overlay = nullptr;  ///< takes the input while open; nullptr: none
 };
 
 /// Turns one SDL event into engine input, lifecycle calls or window changes.

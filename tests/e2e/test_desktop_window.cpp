@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -30,17 +31,32 @@ SDL_Event windowEvent(Uint8 what, Uint32 timestamp = 0) {
     return event;
 }
 
-// Counts the questions and answers each with `answer`.
+// Counts the questions and answers each with `answer`; `whileOpen` runs while it is asked.
 struct LeaveQuestion {
     explicit LeaveQuestion(LeaveAnswer a) : answer(a) {
         setLeaveQuestion([this](SDL_Window*) {
             ++asked;
+            if (whileOpen) whileOpen();
             return answer;
         });
     }
     ~LeaveQuestion() { setLeaveQuestion(nullptr); }
     LeaveAnswer answer;
     int asked = 0;
+    std::function<void()> whileOpen;
+};
+
+// The exit dialog's clock, milliseconds, moved by hand; SDL's events, to queue clicks in.
+struct LeaveClock {
+    LeaveClock() {
+        SDL_InitSubSystem(SDL_INIT_EVENTS);
+        setLeaveQuestionClock([this] { return now; });
+    }
+    ~LeaveClock() {
+        setLeaveQuestionClock(nullptr);
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    }
+    unsigned now = 100000;
 };
 
 // A window as the desktop program opens it: its close button asks first.
@@ -56,12 +72,10 @@ std::string writeFile(const std::string& dir, const std::string& text) {
     return path;
 }
 
-// Click times in SDL ticks: "while open" is at or before the last answer, "later" after it.
-Uint32 whileTheQuestionWasOpen() {
-    return exitDialogAnsweredAt();
-}
-Uint32 later() {
-    return exitDialogAnsweredAt() + 1;
+// Handles every event SDL has queued, as the window loop does.
+void handleQueued(bw::WindowState& state) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) bw::handleSdlEvent(event, state);
 }
 
 }  // namespace
@@ -95,27 +109,44 @@ TEST(DesktopWindow, MinimisingPausesTheGameAndRestoringResumesIt) {
 }
 
 TEST(DesktopWindow, CloseAsksOnceWithTheExitDialog) {
+    LeaveClock clock;
     bw::WindowState state = desktopWindowState();
     {
         LeaveQuestion question(LeaveAnswer::Stay);
-        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_CLOSE, later()), state);
+        // A second click while the question is open reaches SDL only after it, with a later
+        // time, as X11 hands it over: the same request.
+        question.whileOpen = [&] {
+            SDL_Event again = windowEvent(SDL_WINDOWEVENT_CLOSE, SDL_GetTicks() + 5000);
+            SDL_PushEvent(&again);
+        };
+        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_CLOSE), state);
         EXPECT_EQ(question.asked, 1);
         EXPECT_FALSE(state.quit);
-        // A second click made while the question was open is the same request.
-        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_CLOSE, whileTheQuestionWasOpen()), state);
+        clock.now += 2 * kCloseEchoMs;  // however long the next frame takes to read it
+        handleQueued(state);
         EXPECT_EQ(question.asked, 1);
-        EXPECT_FALSE(state.quit);
-        // A later click asks again; yes closes.
-        question.answer = LeaveAnswer::Leave;
-        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_CLOSE, later()), state);
+        // A later click asks again; one that comes in a moment after that answer is the same
+        // request.
+        question.whileOpen = nullptr;
+        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_CLOSE), state);
         EXPECT_EQ(question.asked, 2);
+        clock.now += kCloseEchoMs - 1;
+        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_CLOSE), state);
+        EXPECT_EQ(question.asked, 2);
+        EXPECT_FALSE(state.quit);
+        // Then a click is a new request again; yes closes.
+        clock.now += 1;
+        question.answer = LeaveAnswer::Leave;
+        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_CLOSE), state);
+        EXPECT_EQ(question.asked, 3);
         EXPECT_TRUE(state.quit);
     }
     {
         // Where no dialog can be shown the window closes as asked.
+        clock.now += 10000;
         LeaveQuestion question(LeaveAnswer::NotAsked);
         bw::WindowState fresh = desktopWindowState();
-        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_CLOSE, later()), fresh);
+        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_CLOSE), fresh);
         EXPECT_TRUE(fresh.quit);
     }
     {
@@ -133,8 +164,14 @@ TEST(DesktopWindow, CloseAsksOnceWithTheExitDialog) {
 TEST(DesktopWindow, BackKeyOnTheHomeScreenAsksTheSameQuestion) {
     // The stand-in the game's exit-dialog call reaches on the desktop: yes ends the game, no
     // and no dialog at all leave the screen as it was.
+    LeaveClock clock;
     for (LeaveAnswer answer : {LeaveAnswer::Stay, LeaveAnswer::NotAsked, LeaveAnswer::Leave}) {
+        clock.now += 10000;
         LeaveQuestion question(answer);
+        question.whileOpen = [] {
+            SDL_Event click = windowEvent(SDL_WINDOWEVENT_CLOSE);
+            SDL_PushEvent(&click);
+        };
         bw::Director::getInstance()->reset();
         bw::DesktopHostBridge bridge;
         // Any window will do: the question stands in for the message box and never draws.
@@ -145,7 +182,8 @@ TEST(DesktopWindow, BackKeyOnTheHomeScreenAsksTheSameQuestion) {
         EXPECT_EQ(bw::Director::getInstance()->hasEnded(), answer == LeaveAnswer::Leave);
         // A click on the close button while the back key's question was open is answered.
         bw::WindowState state = desktopWindowState();
-        bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_CLOSE, whileTheQuestionWasOpen()), state);
+        clock.now += 2 * kCloseEchoMs;
+        handleQueued(state);
         EXPECT_EQ(question.asked, 1);
         EXPECT_FALSE(state.quit);
         bw::Director::getInstance()->reset();
@@ -240,4 +278,28 @@ TEST(DesktopWindow, TheDataFolderFilesFollowNoLink) {
 
     fs::remove_all(dir);
     fs::remove(victim);
+}
+
+TEST(DesktopWindow, TheFirstWindowTakesTheLargestSizeInItsShapeThatFitsWithItsFrame) {
+    struct Case {
+        int areaWidth, areaHeight;
+        bw::WindowFrame frame;
+        int width, height;
+    } cases[] = {
+        {1920, 1080, {30, 1, 1, 1}, 1024, 768},  // room to spare: the size it was made for
+        {1366, 768, {0, 0, 0, 0}, 1024, 768},    // no frame (no window manager yet)
+        {1366, 768, {37, 0, 0, 0}, 972, 729},    // a title bar: shorter, in 4:3
+        {1366, 741, {27, 1, 1, 1}, 948, 711},    // a panel and a frame: 713 is no step of 3
+        {1280, 800, {37, 4, 4, 4}, 1012, 759},
+        {900, 1400, {20, 10, 10, 10}, 880, 660},  // a narrow screen: the width decides
+        {300, 200, {20, 1, 1, 1}, 428, 321},      // a tiny one: never smaller than playable
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.areaWidth) + "x" + std::to_string(c.areaHeight));
+        bw::SavedWindowSize size =
+            bw::fitFirstWindow(1024, 768, c.areaWidth, c.areaHeight, c.frame);
+        EXPECT_EQ(size.width, c.width);
+        EXPECT_EQ(size.height, c.height);
+        EXPECT_FALSE(size.maximized);
+    }
 }

@@ -119,6 +119,11 @@ public:
             return result;
         });
     }
+    std::string gateLockMessage(long long afterMs) {
+        return with("gateLockMessage", "(J)Ljava/lang/String;", [&](jclass c, jmethodID m) {
+            return toString(env_->CallStaticObjectMethod(c, m, jlong(afterMs)));
+        });
+    }
     std::vector<std::string> libraries() {
         return with("libraries", "()[Ljava/lang/String;", [&](jclass c, jmethodID m) {
             auto array = static_cast<jobjectArray>(env_->CallStaticObjectMethod(c, m));
@@ -136,6 +141,10 @@ private:
 };
 
 const char* const kGateTitle = "For grown-ups: What is ";
+const char* const kGateWrong =
+    "For grown-ups: That is not the answer. The grown-ups' buttons open again in 30 seconds.";
+const char* const kGateShut =
+    "For grown-ups: The grown-ups' buttons are shut after a wrong answer. Try again in ";
 const char* const kShare =
     "android.intent.action.CHOOSER INTENT=[android.intent.action.SEND type=text/plain "
     "TEXT=[Bramblewick: https://play.google.com/store/apps/details?id=org.bramblewick.game]] "
@@ -246,14 +255,21 @@ TEST_F(AppActivityTest, PagesOutsideTheGameOpenOnlyAfterAGrownUpsAnswer) {
         page.operation();
         probe_.count("runUi");
         ASSERT_TRUE(gateShowing()) << probe_.text("dialog");
+        EXPECT_NE(probe_.text("dialog").find("? Type the answer in numbers."), std::string::npos);
         ASSERT_TRUE(probe_.flag("solveGate"));
         EXPECT_EQ(probe_.text("intents"), page.intent);
 
-        // A wrong answer, an empty one or Cancel open nothing.
+        // A wrong answer, an empty one or Cancel open nothing; a wrong or empty one says so and
+        // shuts the gate for 30 s.
         for (const char* typed : {"99", ""}) {
+            SCOPED_TRACE(typed);
             page.operation();
             probe_.count("runUi");
             ASSERT_TRUE(probe_.withText("answer", typed));
+            EXPECT_EQ(probe_.text("dialog"), kGateWrong);
+            ASSERT_TRUE(probe_.withText("press", "OK"));
+            EXPECT_EQ(probe_.count("dialogs"), 0);
+            probe_.advanceClock(30'000);
         }
         page.operation();
         probe_.count("runUi");
@@ -262,6 +278,33 @@ TEST_F(AppActivityTest, PagesOutsideTheGameOpenOnlyAfterAGrownUpsAnswer) {
         EXPECT_EQ(probe_.text("intents"), page.intent);
     }
     EXPECT_NE(probe_.text("log").find("parental gate: wrong answer"), std::string::npos);
+}
+
+TEST_F(AppActivityTest, AWrongAnswerShutsEveryButtonBehindTheGateFor30Seconds) {
+    AdmobHelper::rateUs();
+    probe_.count("runUi");
+    ASSERT_TRUE(probe_.withText("answer", "1"));
+    ASSERT_TRUE(probe_.withText("press", "OK"));
+    // Another button, 29.999 s later: no question, only how long to wait.
+    probe_.advanceClock(29'999);
+    for (auto operation : {AdmobHelper::shareApp, AdmobHelper::showVideo}) {
+        operation();
+        probe_.count("runUi");
+        EXPECT_EQ(probe_.text("dialog"), std::string(kGateShut) + "1 second.");
+        EXPECT_EQ(probe_.count("dialogs"), 1);  // one at a time, the message too
+        operation();
+        probe_.count("runUi");
+        EXPECT_EQ(probe_.count("dialogs"), 1);
+        ASSERT_TRUE(probe_.withText("press", "OK"));
+    }
+    EXPECT_EQ(probe_.text("intents"), "");
+    EXPECT_EQ(probe_.text("ads"), "");
+    probe_.advanceClock(1);
+    AdmobHelper::shareApp();
+    probe_.count("runUi");
+    ASSERT_TRUE(gateShowing());
+    ASSERT_TRUE(probe_.flag("solveGate"));
+    EXPECT_EQ(probe_.text("intents"), kShare);
 }
 
 TEST_F(AppActivityTest, WithoutAStoreAppTheStoresWebPageOpensAndWithoutAnyAppNothingBreaks) {
@@ -404,11 +447,18 @@ TEST_F(AppActivityTest, BackReachesTheGameAndTheSoundFocusFollowsTheScreen) {
 
 TEST_F(AppActivityTest, TheGateAgreesWithTheSharedCases) {
     std::vector<GateCase> cases = readGateCases();
-    ASSERT_GE(cases.size(), 10u);
+    ASSERT_GE(cases.size(), 20u);
     for (const GateCase& c : cases) {
         SCOPED_TRACE(c.question + " typed \"" + c.typed + "\"");
         EXPECT_EQ(probe_.gateQuestion(c.first, c.second), c.question);
         EXPECT_EQ(probe_.gateAccepts(c.first, c.second, c.typed), c.accepted);
+    }
+    EXPECT_FALSE(probe_.flag("gateTakesOutOfRange"));
+    std::vector<GateLockCase> lockCases = readGateLockCases();
+    ASSERT_GE(lockCases.size(), 8u);
+    for (const GateLockCase& c : lockCases) {
+        SCOPED_TRACE(c.afterMs);
+        EXPECT_EQ(probe_.gateLockMessage(c.afterMs), c.opens ? "" : c.message);
     }
 }
 

@@ -140,8 +140,8 @@ AutoplaySummary Autoplay::run() {
 
     bw::DesktopOptions desktop;
     desktop.headless = !options_.window;
-    // Nobody sits at the window: the gate before advertisements is refused at once, as it is
-    // headless, instead of waiting in a message box.
+    // Nobody sits at the window: the parental gate is refused at once, as it is headless,
+    // instead of opening its panel over a game paused until somebody answers.
     if (options_.window) bw::setGateAnswerer([](const bw::GateQuestion&) { return std::string(); });
     desktop.hasSeed = true;
     desktop.seed = options_.seed;

@@ -124,9 +124,10 @@ public final class ActivityProbe {
     public static boolean solveGate() {
         AlertDialog top = top();
         if (top == null) return false;
-        String[] words = top.message.toString().replace("?", "").split(" ");
+        String question = top.message.toString();
+        question = question.substring(0, question.indexOf('?') + 1);
         int sum = 0;
-        for (String word : words) sum += number(word);
+        for (String word : question.replace("?", "").split(" ")) sum += number(word);
         return answer(Integer.toString(sum));
     }
 
@@ -161,17 +162,53 @@ public final class ActivityProbe {
         return new ParentalGate(first, second).accepts(typed);
     }
 
+    /**
+     * What the gate shows `afterMs` after a wrong answer (-1: as it is given): "" when it opens
+     * again, else the message in place of the question.
+     */
+    public static String gateLockMessage(long afterMs) {
+        if (afterMs < 0) return ParentalGate.WRONG;
+        ParentalGate.Lock lock = new ParentalGate.Lock();
+        if (lock.waitMillis(5_000) != 0) return "open before any wrong answer?";
+        lock.wrongAnswer(5_000);
+        long wait = lock.waitMillis(5_000 + afterMs);
+        return wait == 0 ? "" : ParentalGate.lockedMessage(wait);
+    }
+
+    /** Whether the gate takes numbers outside its ranges (it must not). */
+    public static boolean gateTakesOutOfRange() {
+        int[][] pairs = {{20, 11}, {90, 11}, {21, 10}, {21, 50}};
+        for (int[] pair : pairs) {
+            try {
+                new ParentalGate(pair[0], pair[1]);
+                return true;
+            } catch (IllegalArgumentException refused) {
+                // as it should
+            }
+        }
+        return false;
+    }
+
     private static AlertDialog top() {
         List<AlertDialog> showing = AlertDialog.showing;
         return showing.isEmpty() ? null : showing.get(showing.size() - 1);
     }
 
+    /** A number in words ("eleven", "forty", "eighty-four"); 0 for any other word. */
     private static int number(String word) {
-        String[] words = {
-            "zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
-        for (int i = 0; i < words.length; i++)
-            if (words[i].equals(word)) return i;
-        return 0;
+        String[] ones = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight",
+            "nine", "ten", "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen",
+            "seventeen", "eighteen", "nineteen"};
+        String[] tens = {
+            "", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+        int value = 0;
+        for (String part : word.split("-")) {
+            for (int i = 0; i < ones.length; i++)
+                if (ones[i].equals(part)) value += i;
+            for (int i = 2; i < tens.length; i++)
+                if (tens[i].equals(part)) value += 10 * i;
+        }
+        return value;
     }
 
     private static String joined(List<?> items) {

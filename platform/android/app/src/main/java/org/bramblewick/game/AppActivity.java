@@ -10,14 +10,12 @@ import android.net.Uri;
 import android.os.Build;
 import android.os.Bundle;
 import android.os.SystemClock;
-import android.text.InputType;
 import android.util.DisplayMetrics;
 import android.util.Log;
 import android.view.DisplayCutout;
 import android.view.KeyEvent;
 import android.view.View;
 import android.view.WindowInsets;
-import android.widget.EditText;
 import java.util.Random;
 import org.libsdl.app.SDLActivity;
 
@@ -228,23 +226,7 @@ public class AppActivity extends SDLActivity {
     private void askGrownUp(UiTask task) {
         if (gateOpen) return;
         gateOpen = true;
-        ParentalGate gate = ParentalGate.draw(gateNumbers);
-        EditText answer = new EditText(this);
-        answer.setInputType(InputType.TYPE_CLASS_NUMBER);
-        new AlertDialog.Builder(this)
-            .setTitle(getString(R.string.gate_title))
-            .setMessage(gate.question() + " " + getString(R.string.gate_instruction))
-            .setView(answer)
-            .setPositiveButton(getString(R.string.gate_ok),
-                (dialog, which) -> {
-                    if (gate.accepts(answer.getText().toString()))
-                        task.run(this);
-                    else
-                        Log.i(TAG, "parental gate: wrong answer, nothing opened");
-                })
-            .setNegativeButton(getString(R.string.gate_cancel), null)
-            .setOnDismissListener(dialog -> gateOpen = false)
-            .show();
+        ParentalGate.ask(this, gateNumbers, () -> task.run(this), () -> gateOpen = false);
     }
 
     /** Opens `page` in the store app, or on the store's web site when there is no store app. */
