@@ -261,7 +261,7 @@ TEST_F(AppActivityTest, PagesOutsideTheGameOpenOnlyAfterAGrownUpsAnswer) {
 
         // A wrong answer, an empty one or Cancel open nothing; a wrong or empty one says so and
         // shuts the gate for 30 s.
-        for (const char* typed : {"99", ""}) {
+        for (const char* typed : {"1", ""}) {  // no sum is below 32
             SCOPED_TRACE(typed);
             page.operation();
             probe_.count("runUi");
