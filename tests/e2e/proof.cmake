@@ -6,7 +6,11 @@ set(_bw_proof_labels
     "CrashStore[.]"  "e2e,release-only"
     "MonkeyLong[.]"  "e2e,sanitizer-only"
     "SoakLong[.]"    "e2e,sanitizer-only"
-    "SoakMemory[.]"  "e2e,release-only")
+    "SoakMemory[.]"  "e2e,release-only"
+    # SDL shows its X11 message box from a forked copy of the program, which a sanitized
+    # program with threads cannot be: the real "Leave the game?" box is answered in the
+    # optimised build.
+    "WindowUnderXvfb[.]TwoClicks"  "e2e,release-only")
 set(_bw_proof_script "${CMAKE_CURRENT_BINARY_DIR}/e2e_proof_labels.cmake")
 file(WRITE ${_bw_proof_script} "set(_rules \"${_bw_proof_labels}\")\n")
 file(APPEND ${_bw_proof_script} [=[

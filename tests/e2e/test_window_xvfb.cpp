@@ -15,6 +15,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -45,6 +46,37 @@
 #include "scene/Scene.h"
 
 extern char** environ;
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BW_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef BW_ADDRESS_SANITIZER
+#define BW_ADDRESS_SANITIZER 0
+#endif
+
+#if BW_ADDRESS_SANITIZER
+// What X's client libraries, Mesa's GL and D-Bus keep to the end of the process is theirs, not
+// the game's: the leak check leaves it out. SDL loads X's extension libraries and GL itself and
+// unloads them when it quits, after which no leak in them could be told apart from one of ours;
+// they are kept loaded here.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:libX11.so\nleak:libXext.so\nleak:libXcursor.so\n"
+           "leak:libXi.so\nleak:libXfixes.so\nleak:libXrandr.so\nleak:libXss.so\n"
+           "leak:libGL.so\nleak:libGLX_mesa.so\nleak:libglapi.so\nleak:swrast_dri.so\n";
+}
+namespace {
+const bool kXLibrariesKept = [] {
+    for (const char* name :
+         {"libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXi.so.6", "libXfixes.so.3",
+          "libXrandr.so.2", "libXss.so.1", "libdbus-1.so.3", "libGL.so.1", "libGLX_mesa.so.0",
+          "libglapi.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        dlopen(name, RTLD_NOW | RTLD_NODELETE);
+    return true;
+}();
+}  // namespace
+#endif
 
 namespace {
 
@@ -410,10 +442,15 @@ TEST(WindowUnderXvfb, TwoClicksOnTheCloseButtonAskLeaveTheGameOnce) {
                 clickClose(x, main);
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
             }
-            pressEscapeIn(x, box);
+            // Escape until the box goes (it may not take keys yet when it first shows); a box
+            // that takes none would hold the test for ever: its connection is cut then.
             answered += 1;
-            // A box that takes no key would hold the test for ever: its connection is cut.
-            if (!waitFor([&] { return done || messageBox(x, main) != box; })) {
+            bool gone = false;
+            for (int tries = 0; tries < 40 && !gone && !done; ++tries) {
+                pressEscapeIn(x, box);
+                gone = waitFor([&] { return done || messageBox(x, main) != box; }, 25);
+            }
+            if (!gone && !done) {
                 stuck = true;
                 XKillClient(x, box);
                 XFlush(x);

@@ -19,6 +19,7 @@
 #include "ParentalGate.h"
 
 #include "base/Log.h"
+#include "base/Ref.h"
 #include "platform/DesktopHostBridge.h"
 
 namespace bw {
@@ -151,6 +152,12 @@ TEST_F(GatePassRates, TappingThePadAtRandomPassesUnderOneInAHundred) {
 
 // --- The panel ------------------------------------------------------------------------------
 
+// The panel's nodes are handed to the autorelease pool as made, which the window loop drains
+// every frame: here, at the end of each test.
+struct DrainedAtTheEnd {
+    ~DrainedAtTheEnd() { AutoreleasePool::instance().drain(); }
+};
+
 // Taps the middle of the panel's button `label` (down, then up), as a mouse click would.
 void press(GatePanel& panel, const std::string& label) {
     Rect r = panel.buttonRect(label);
@@ -181,6 +188,7 @@ TEST(GatePanel, ShowsTheQuestionInWordsAndTakesTheAnswerFromItsPad) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.taps);
+        DrainedAtTheEnd drained;
         GatePanel panel;
         std::vector<GateOutcome> outcomes;
         panel.ask(q, [&](GateOutcome o) { outcomes.push_back(o); });
@@ -200,6 +208,7 @@ TEST(GatePanel, ShowsTheQuestionInWordsAndTakesTheAnswerFromItsPad) {
 }
 
 TEST(GatePanel, AKeyActsOnlyWhenTheTouchIsLiftedOnIt) {
+    DrainedAtTheEnd drained;
     GatePanel panel;
     panel.ask({21, 11}, [](GateOutcome) {});
     Rect three = panel.buttonRect("3"), two = panel.buttonRect("2");
@@ -224,6 +233,7 @@ TEST(GatePanel, AKeyActsOnlyWhenTheTouchIsLiftedOnIt) {
 
 TEST(GatePanel, AMessageClosesWithItsOkButtonOrAKey) {
     for (int way = 0; way < 3; ++way) {
+        DrainedAtTheEnd drained;
         GatePanel panel;
         panel.tell(gateLockedMessage(12000));
         ASSERT_TRUE(panel.isOpen());
@@ -260,6 +270,7 @@ protected:
         setGateAnswerer(nullptr);
         setGatePanel(nullptr);
         removeLogSink(sink_);
+        AutoreleasePool::instance().drain();  // what a panel made, as the window loop would
     }
     void call(const char* method) {
         now_ += stepMs_;
