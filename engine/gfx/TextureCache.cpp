@@ -30,12 +30,20 @@ std::string tooLarge(int w, int h) {
 
 }  // namespace
 
+bool TextureCache::holdsCurrentFiles() const {
+    return filesVersion_ == FileUtils::getInstance()->getFilesVersion();
+}
+
+void TextureCache::followFiles() {
+    if (holdsCurrentFiles()) return;
+    removeAllTextures();
+    filesVersion_ = FileUtils::getInstance()->getFilesVersion();
+}
+
 void TextureCache::loadAtlasIndex() {
-    FileUtils* files = FileUtils::getInstance();
-    std::string root = files->getResourceRoot();
-    if (atlasRead_ && root == atlasRoot_) return;
+    if (atlasRead_) return;
     atlasRead_ = true;
-    atlasRoot_ = root;
+    FileUtils* files = FileUtils::getInstance();
     atlasFrames_.clear();
     atlasPages_.clear();
     std::string index = std::string(kAtlasFolder) + "atlas.tsv";
@@ -65,6 +73,7 @@ void TextureCache::loadAtlasIndex() {
 
 Texture2D* TextureCache::addImage(const std::string& file) {
     if (file.empty()) return nullptr;
+    followFiles();
     auto it = textures_.find(file);
     if (it != textures_.end()) return it->second.get();
     loadAtlasIndex();
@@ -101,6 +110,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
 
 Texture2D* TextureCache::addImageFromPngData(const std::string& key,
                                              const std::vector<uint8_t>& png) {
+    followFiles();
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second.get();
     int w = 0, h = 0;
@@ -121,6 +131,7 @@ Texture2D* TextureCache::addImageFromPngData(const std::string& key,
 
 Texture2D* TextureCache::addAtlasFrame(const std::string& name, const std::string& pagePath,
                                        const Rect& rect, Size pageSize) {
+    followFiles();
     auto* texture = new Texture2D();
     texture->name_ = name;
     texture->path_ = pagePath;
@@ -138,6 +149,7 @@ void TextureCache::warnOnce(const std::string& file, const char* what) {
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
+    if (!holdsCurrentFiles()) return nullptr;  // what it holds goes at the next addition
     auto it = textures_.find(key);
     return it == textures_.end() ? nullptr : it->second.get();
 }
@@ -154,9 +166,14 @@ void TextureCache::releaseUnusedPixels() {
     }
 }
 
+size_t TextureCache::count() const {
+    return holdsCurrentFiles() ? textures_.size() : 0;
+}
+
 void TextureCache::removeAllTextures() {
     textures_.clear();
     atlasRead_ = false;  // read the index again on next use: it may have changed
+    reported_.clear();
 }
 
 }  // namespace bw

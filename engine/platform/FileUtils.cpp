@@ -62,9 +62,15 @@ bool FileUtils::checkName(const std::string& name) const {
     return false;
 }
 
+void FileUtils::filesChanged() {
+    refused_.clear();
+    filesVersion_.fetch_add(1, std::memory_order_acq_rel);
+}
+
 void FileUtils::setResourceRoot(const std::string& dir) {
     std::lock_guard<std::mutex> lock(mutex_);
     root_ = withSlash(dir);
+    filesChanged();
 }
 
 std::string FileUtils::getResourceRoot() const {
@@ -76,6 +82,7 @@ void FileUtils::setSearchPaths(std::vector<std::string> subfolders) {
     for (auto& s : subfolders) s = withSlash(s);
     std::lock_guard<std::mutex> lock(mutex_);
     searchPaths_ = std::move(subfolders);
+    filesChanged();
 }
 
 std::vector<std::string> FileUtils::getSearchPaths() const {
@@ -131,6 +138,7 @@ void FileUtils::setFileSource(std::unique_ptr<FileSource> files) {
         files ? std::shared_ptr<FileSource>(std::move(files)) : createLocalFileSource();
     std::lock_guard<std::mutex> lock(mutex_);
     source_ = std::move(next);
+    filesChanged();
 }
 
 std::shared_ptr<FileSource> FileUtils::source() const {

@@ -2,9 +2,17 @@
 // Read access to the game's assets. Names are relative to the resources folder and are looked
 // up through a list of search paths (sub-folders of it), first match wins. A name that could
 // leave the resources folder (absolute, or with a `..` component) is refused: it finds nothing
-// and writes one platform log line (tag "files") the first time it is seen. The bytes are read by
-// a file source (FileSource.h): the local file system unless another is installed.
+// and writes one platform log line (tag "files") the first time it is seen with these files. The
+// bytes are read by a file source (FileSource.h): the local file system unless another is
+// installed.
+//
+// What the engine keeps of files found by name (pictures, effects, picture shapes, the one line
+// that says a file is missing) is kept for one set of files: getFilesVersion() moves on when the
+// folder, the search paths or the file source change, and those caches then start over. A game
+// installs its file source as it starts, so a game started again in the same process (a phone's
+// second launch) finds and reports its files anew.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -52,6 +60,10 @@ public:
     /// Where the bytes come from; nullptr puts the local file system back.
     void setFileSource(std::unique_ptr<FileSource> source);
 
+    /// Which files names lead to: a number that changes with the resources folder, the search
+    /// paths and the file source. Whatever was found by name is out of date once it differs.
+    uint64_t getFilesVersion() const { return filesVersion_.load(std::memory_order_acquire); }
+
     /// The folder the game may write to (with a final slash). Default: the store's data folder.
     std::string getWritablePath() const;
     /// `$XDG_DATA_HOME/<name>/`, else `~/.local/share/<name>/` (with the final slash), where
@@ -66,6 +78,9 @@ private:
     FileUtils();
     /// Logs a refused name once; true when the name is safe.
     bool checkName(const std::string& name) const;
+    /// Names may lead elsewhere now: a new files version, and refused names are said again.
+    /// Called with mutex_ held.
+    void filesChanged();
     std::shared_ptr<FileSource> source() const;
 
     mutable std::mutex mutex_;
@@ -74,6 +89,7 @@ private:
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
     mutable std::set<std::string> refused_;
+    std::atomic<uint64_t> filesVersion_{1};
 };
 
 }  // namespace bw

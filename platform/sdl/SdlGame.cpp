@@ -93,6 +93,8 @@ bool SdlGame::launch(const GameSetup& setup, std::string& error) {
 
 void SdlGame::useFiles() {
     // Assets through SDL's file reading, as on the phone, where it reaches the APK's assets.
+    // A new file source: what an earlier game in this process found by name (pictures, effects,
+    // the lines that said a file is missing) is forgotten and looked for anew.
     FileUtils* files = FileUtils::getInstance();
     files->setFileSource(createSdlFileSource());
     files->setResourceRoot(setup_.resourceRoot);

@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "base/Log.h"
 #include "gfx/Atlas.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/TextureCache.h"
 #include "gfx/sdl/SdlOffscreen.h"
 #include "gfx/sdl/SdlRenderer.h"
+#include "platform/FileSource.h"
 #include "platform/FileUtils.h"
 #include "scene/Sprite.h"
 
@@ -158,6 +160,59 @@ TEST_F(AtlasTest, QuadsOfOnePageShareADrawCommand) {
     queue.addQuad(toy, bw::BlendMode::Alpha, quad);
     queue.addQuad(wagon, bw::BlendMode::Additive, quad);
     EXPECT_EQ(queue.commands().size(), 2u) << "a blend change still starts a command";
+}
+
+// The cache holds the pictures of the files in use: another folder, or the same folder through
+// a new file source (each game installs its own as it starts, so a second game in the same
+// process does), gives the pictures as the files are now and reports a missing one again. A
+// sprite keeps the picture it was made with.
+TEST_F(AtlasTest, PicturesAndTheirReportsAreThoseOfTheFilesInUse) {
+    const fs::path other = root_ / "other";
+    writeFile(other / "images" / "Loose.png", pngHeader(20, 10));
+    writeIndex(kIndex);
+    std::vector<std::string> reports;
+    const int sink = bw::addLogSink([&reports](const bw::LogLine& line) {
+        if (line.text.rfind("picture ", 0) == 0) reports.push_back(line.text);
+    });
+    auto* files = bw::FileUtils::getInstance();
+    auto* cache = bw::TextureCache::getInstance();
+    auto size = [cache](const char* name) {
+        bw::Texture2D* picture = cache->addImage(name);
+        return picture ? picture->getContentSize() : bw::Size();
+    };
+
+    useRoot();
+    bw::RefPtr<bw::Sprite> shown(bw::Sprite::create("Loose.png"));
+    EXPECT_EQ(size("Toy.png"), bw::Size(100, 50));
+    EXPECT_EQ(size("Loose.png"), bw::Size(40, 30));
+
+    files->setResourceRoot(other.string());
+    EXPECT_EQ(cache->getTextureForKey("Loose.png"), nullptr);
+    EXPECT_EQ(size("Loose.png"), bw::Size(20, 10));
+    EXPECT_EQ(size("Toy.png"), bw::Size());  // no atlas there
+    EXPECT_EQ(size("Toy.png"), bw::Size());
+    EXPECT_EQ(reports, std::vector<std::string>{"picture Toy.png not found"});
+
+    useRoot();
+    EXPECT_EQ(size("Toy.png"), bw::Size(100, 50));
+    files->setResourceRoot(other.string());
+    EXPECT_EQ(size("Toy.png"), bw::Size());
+    EXPECT_EQ(reports.size(), 2u) << "a folder used again is reported on again";
+
+    // The same folder, its file changed, through a new file source: read anew.
+    EXPECT_EQ(size("Loose.png"), bw::Size(20, 10));
+    writeFile(other / "images" / "Loose.png", pngHeader(64, 48));
+    EXPECT_EQ(size("Loose.png"), bw::Size(20, 10)) << "the same files: known already";
+    files->setFileSource(bw::createLocalFileSource());
+    EXPECT_EQ(size("Loose.png"), bw::Size(64, 48));
+    EXPECT_EQ(size("Toy.png"), bw::Size());
+    EXPECT_EQ(reports.size(), 3u);
+
+    EXPECT_EQ(shown->getContentSize(), bw::Size(40, 30));
+    EXPECT_EQ(shown->getTexture()->getPath(), (root_ / "images" / "Loose.png").string());
+    bw::removeLogSink(sink);
+    files->setFileSource(nullptr);
+    bw::AutoreleasePool::instance().drain();  // the sprite made outside a frame
 }
 
 // The committed atlas: each frame is the size of the picture it stands for (a picture redrawn

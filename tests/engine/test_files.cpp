@@ -82,7 +82,8 @@ TEST_P(FilesTest, FindsFilesThroughTheSearchPathsInOrder) {
     EXPECT_TRUE(lines_.empty());
 }
 
-// A name is refused before any file source is asked, and logged once per process: one source.
+// A name is refused before any file source is asked, and logged once while the files stay the
+// same: one source is enough.
 using RefusedNamesTest = FilesTest;
 
 TEST_P(RefusedNamesTest, NamesThatLeaveTheResourcesAreRefusedWithOneLineEach) {
