@@ -2,7 +2,7 @@
 
 #include <rapidjson/reader.h>
 
-#include <set>
+#include <cstdint>
 #include <string>
 
 #include "frame/CanvasScale.h"
@@ -193,16 +193,18 @@ bool Description_Screen::parseDescriptionText(const std::string& json,
 }
 
 bool Description_Screen::readTextFromJson() {
-    // A missing or broken text leaves the labels empty; it is said once per resources folder,
-    // not at every visit.
-    static std::set<std::string> reported;
+    // A missing or broken text leaves the labels empty; it is said once while the game's files
+    // stay the same (once a game, once a resources folder), not at every visit.
+    static uint64_t reportedFor = 0;
     bw::FileUtils* files = bw::FileUtils::getInstance();
     std::string bytes = files->getStringFromFile(kTextFile);
     std::string why = "missing or empty";
     std::vector<DialogueData> entries;
     if (bytes.empty() || !parseDescriptionText(bytes, entries, &why)) {
-        if (reported.insert(files->getResourceRoot()).second)
+        if (reportedFor != files->getFilesVersion()) {
+            reportedFor = files->getFilesVersion();
             bw::platformLog(bw::LogLevel::Warn, "text", "%s: %s", kTextFile, why.c_str());
+        }
         return false;
     }
     subtitles.setDialogueList(entries);

@@ -1,6 +1,7 @@
 #include "audio/AudioEngine.h"
 
 #include <cmath>
+#include <cstdint>
 #include <set>
 
 #include "audio/RecordingAudio.h"
@@ -59,8 +60,15 @@ AudioCall AudioEngine::fileCall(const char* op, const char* file) const {
     call.op = op;
     call.file = file ? file : "";
     if (!call.file.empty()) call.path = FileUtils::getInstance()->fullPathForFilename(call.file);
-    // A missing sound is silence, said once per file (a tap sound is asked for at every tap).
+    // A missing sound is silence, said once per file (a tap sound is asked for at every tap)
+    // while the files stay the same: a game started again says it again.
     static std::set<std::string> missing;
+    static uint64_t missingOf = 0;
+    const uint64_t files = FileUtils::getInstance()->getFilesVersion();
+    if (missingOf != files) {
+        missing.clear();
+        missingOf = files;
+    }
     if (!call.file.empty() && call.path.empty() && missing.insert(call.file).second)
         platformLog(LogLevel::Warn, "audio", "sound %s not found", call.file.c_str());
     return call;

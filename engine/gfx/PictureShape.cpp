@@ -1,6 +1,7 @@
 #include "gfx/PictureShape.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
@@ -22,8 +23,16 @@ Place placeOf(Texture2D* picture) {
             int(r.size.height)};
 }
 
+// The shapes read so far, of one set of files: another resources folder or file source (a game
+// started again in the same process) reads them anew.
 std::map<Place, std::shared_ptr<const PictureShape>>& knownShapes() {
     static auto* known = new std::map<Place, std::shared_ptr<const PictureShape>>();
+    static uint64_t knownOf = 0;
+    const uint64_t files = FileUtils::getInstance()->getFilesVersion();
+    if (knownOf != files) {
+        known->clear();
+        knownOf = files;
+    }
     return *known;
 }
 

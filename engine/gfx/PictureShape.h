@@ -28,8 +28,8 @@ struct PictureShape {
 
 /// The shapes of `pictures`, in their order: nullptr where a picture's pixels cannot be read
 /// (no file, not a PNG of the usual kind, broken). Each page is decoded once for all its
-/// frames asked for together; shapes are kept for the life of the process (a few hundred KB
-/// for the board's toys), so a later call costs nothing.
+/// frames asked for together; shapes are kept while the files stay the same (a few hundred KB
+/// for the board's toys; FileUtils::getFilesVersion), so a later call costs nothing.
 std::vector<std::shared_ptr<const PictureShape>> readPictureShapes(
     const std::vector<Texture2D*>& pictures);
 

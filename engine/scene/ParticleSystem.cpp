@@ -1,6 +1,7 @@
 #include "scene/ParticleSystem.h"
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -25,18 +26,33 @@ std::string folderOf(const std::string& file) {
     return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
 }
 
+// The effects read so far and the files said to be broken, of one set of files: another
+// resources folder or file source (a game started again in the same process) reads and
+// reports them anew.
+struct KnownEffects {
+    uint64_t filesVersion = 0;
+    std::map<std::string, std::shared_ptr<const ParticleConfigResult>> parsed;  // by full path
+    std::set<std::string> reported;                                             // by name
+};
+
+KnownEffects& knownEffects() {
+    static KnownEffects known;
+    const uint64_t version = FileUtils::getInstance()->getFilesVersion();
+    if (known.filesVersion != version) known = KnownEffects{version, {}, {}};
+    return known;
+}
+
 // A broken effect draws nothing; it is said once per file, not at every celebration.
 void warnOnce(const std::string& file, const std::string& error) {
-    static std::set<std::string> reported;
-    if (reported.insert(file).second)
+    if (knownEffects().reported.insert(file).second)
         platformLog(LogLevel::Warn, "particles", "effect %s: %s", file.c_str(), error.c_str());
 }
 
 // Each effect file is read and parsed once (its embedded picture inflated once) and kept, by
-// its full path, for the life of the process: every celebration starts effects, and a child
+// its full path, while the files stay the same: every celebration starts effects, and a child
 // sees hundreds of celebrations. A file that is not there is looked for again next time.
 std::shared_ptr<const ParticleConfigResult> parsedEffect(const std::string& file) {
-    static std::map<std::string, std::shared_ptr<const ParticleConfigResult>> parsed;
+    auto& parsed = knownEffects().parsed;
     FileUtils* files = FileUtils::getInstance();
     std::string path = files->fullPathForFilename(file);
     auto known = parsed.find(path);
