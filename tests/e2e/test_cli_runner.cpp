@@ -15,6 +15,7 @@
 #include "Trace.h"
 
 #include "audio/AudioEngine.h"
+#include "base/Log.h"
 #include "core/Director.h"
 #include "platform/TempFolder.h"
 #include "storage/KeyValueStore.h"
@@ -233,4 +234,45 @@ TEST(HeadlessRun, BadScriptStopsBeforeAnythingRuns) {
     run = runHeadless("", std::vector<std::string>{"--start", "No_such_screen"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.error.find("unknown screen No_such_screen"), std::string::npos);
+}
+
+// A game started again in the same process, as a phone starts one in the process the last one
+// ran in, looks for its files anew: a picture taken away in between is missing from the second
+// game, and said to be, where one remembered from the first game would still show.
+TEST(HeadlessRun, AGameStartedAgainInTheProcessFindsItsPicturesAsTheyAreNow) {
+    namespace fs = std::filesystem;
+    // The shipped assets without the atlas (each picture is its own file), as links.
+    const std::string resources = tempFolder();
+    const fs::path shipped = BW_SOURCE_DIR "/Resources";
+    for (const char* sub : {"images", "sounds", "particles", "fonts"}) {
+        fs::create_directories(resources + "/" + sub);
+        for (const auto& entry : fs::directory_iterator(shipped / sub))
+            fs::create_symlink(entry.path(),
+                               resources + "/" + sub + "/" + entry.path().filename().string());
+    }
+    fs::create_symlink(shipped / "text.json", resources + "/text.json");
+    std::vector<std::string> reports;
+    const int sink = addLogSink([&reports](const LogLine& line) {
+        if (line.tag == "textures") reports.push_back(line.text);
+    });
+    // One game, headless, to half a second: whether the loading screen's dump shows its first
+    // tree's picture.
+    auto showsTree = [&resources] {
+        std::string dir = tempFolder();
+        HeadlessResult run = runHeadless(
+            "0.5 dump\n", std::vector<std::string>{"--seed", "7", "--data-dir", dir, "--resources",
+                                                   resources, "--until", "1"});
+        EXPECT_EQ(run.exitCode, 0) << run.error;
+        EXPECT_NE(run.trace.find("\"ev\":\"dump\""), std::string::npos);
+        std::filesystem::remove_all(dir);
+        return run.trace.find("\"image\":\"Tree-1.png\"") != std::string::npos;
+    };
+
+    EXPECT_TRUE(showsTree());
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    fs::remove(resources + "/images/Tree-1.png");
+    EXPECT_FALSE(showsTree());  // an empty sprite where the tree stood
+    removeLogSink(sink);
+    fs::remove_all(resources);
+    EXPECT_EQ(reports, std::vector<std::string>{"picture Tree-1.png not found"});
 }
