@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,9 +55,18 @@ void closeDataFile(int fd) {
     if (fd >= 0) ::close(fd);
 }
 
+bool leavesRoomForTheStore(size_t size, uint64_t freeBytes) {
+    return freeBytes >= kKeptFileSpareBytes && freeBytes - kKeptFileSpareBytes >= size;
+}
+
 bool writeDataFile(const std::string& name, const void* bytes, size_t size) {
     const std::string path = pathOf(name);
     if (path.empty()) return false;
+    // The room is asked of the folder as an unprivileged user would have it (f_bavail).
+    struct statvfs fs {};
+    if (::statvfs(FileUtils::getInstance()->getWritablePath().c_str(), &fs) != 0 ||
+        !leavesRoomForTheStore(size, uint64_t(fs.f_bavail) * fs.f_frsize))
+        return false;
     const std::string temporary = path + ".new";
     ::unlink(temporary.c_str());  // a link left there is not followed: it goes
     const int fd =

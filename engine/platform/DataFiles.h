@@ -21,8 +21,13 @@ bool readDataFile(int fd, void* out, size_t size);
 size_t dataFileSize(int fd);
 void closeDataFile(int fd);
 /// Writes `size` bytes as the whole of the data file `name`; false (nothing changed) when it
-/// cannot.
+/// cannot, or when the file would take room the store may need (leavesRoomForTheStore).
 bool writeDataFile(const std::string& name, const void* bytes, size_t size);
+/// Whether a kept file of `size` bytes may be written where `freeBytes` are free: it must leave
+/// kKeptFileSpareBytes free beside it, so that a kept picture never takes from a nearly full
+/// disk the room the child's toys are written into.
+bool leavesRoomForTheStore(size_t size, uint64_t freeBytes);
+constexpr uint64_t kKeptFileSpareBytes = 64ull << 20;  // 64 MB
 /// Removes the data file `name` if it is there.
 void removeDataFile(const std::string& name);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "platform/DataFiles.h"
 #include "platform/FileSource.h"
 #include "platform/FileUtils.h"
 #include "platform/TempFolder.h"
@@ -156,6 +157,27 @@ std::string sourceName(const ::testing::TestParamInfo<Source>& info) {
 INSTANTIATE_TEST_SUITE_P(Sources, FilesTest, ::testing::Values(Source::Local, Source::Sdl),
                          sourceName);
 INSTANTIATE_TEST_SUITE_P(Sources, RefusedNamesTest, ::testing::Values(Source::Local), sourceName);
+
+// A picture kept to save work is written only while it leaves the store its spare room: on a
+// nearly full disk the child's toys come first.
+TEST(DataFiles, AKeptFileLeavesTheStoreItsSpareRoom) {
+    constexpr uint64_t spare = kKeptFileSpareBytes;
+    const struct {
+        size_t size;
+        uint64_t freeBytes;
+        bool written;
+    } cases[] = {
+        {3u << 20, 1u << 30, true},            // a board's picture on a roomy disk
+        {3u << 20, spare + (3u << 20), true},  // just room for it and the spare
+        {3u << 20, spare + (3u << 20) - 1, false},
+        {1, spare - 1, false},  // nearly full: not even a byte
+        {0, spare, true},
+        {3u << 20, 2u << 20, false},  // a disk with 2 MB free
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(leavesRoomForTheStore(c.size, c.freeBytes), c.written)
+            << c.size << " bytes with " << c.freeBytes << " free";
+}
 
 }  // namespace
 }  // namespace bw
