@@ -2,14 +2,18 @@
 // sample by sample), and the real mix of the SDL_mixer backend as SDL's disk driver writes it:
 // the music down under a spoken line and back up, and stopped sounds fading out, never a click.
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -205,13 +209,20 @@ protected:
         std::string cmd = "rm -rf '" + dir_ + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
-    // Opens the device on the disk driver; the test fails (never skips) when it cannot.
+    // Opens the device on the disk driver; the test fails (never skips) when it cannot. The
+    // mix's clock starts: every buffer the mixer makes is counted as it goes to the device.
     AudioEngine* open() {
         std::unique_ptr<AudioBackend> disk = createSdlMixerBackend();
         EXPECT_NE(disk, nullptr) << "SDL's disk audio driver did not open";
         if (!disk) return nullptr;
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        Mix_QuerySpec(&rate, &format, &channels);
+        EXPECT_TRUE(rate == kRate && format == AUDIO_S16SYS && channels == 2)
+            << "the device is not 16-bit stereo at 44.1 kHz";
         backend_ = disk.get();
         AudioEngine::getInstance()->setBackend(std::move(disk));
+        EXPECT_NE(Mix_RegisterEffect(MIX_CHANNEL_POST, &DiskMix::count, nullptr, this), 0);
         return AudioEngine::getInstance();
     }
     // Closes the device and reads what it was given: 16-bit stereo at 44.1 kHz.
@@ -223,10 +234,33 @@ protected:
         std::copy_n(bytes.data(), out.size() * 2, reinterpret_cast<char*>(out.data()));
         return out;
     }
-    static void wait(double seconds) { ::usleep(static_cast<useconds_t>(seconds * 1e6)); }
+    // Waits until the mixer has made `seconds` more of the mix, or sooner once `done` holds:
+    // the tests keep time with the sound, however busy the machine. The file's size would lag
+    // (the disk driver writes through a buffered stream), so the buffers are counted as they
+    // are mixed. The wall clock is only a guard: a mix that stops advancing fails the test.
+    ::testing::AssertionResult waitForMix(double seconds,
+                                          const std::function<bool()>& done = nullptr) {
+        const uint64_t until = mixedFrames_ + static_cast<uint64_t>(seconds * kRate);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (mixedFrames_ < until && !(done && done())) {
+            if (std::chrono::steady_clock::now() > giveUp)
+                return ::testing::AssertionFailure()
+                       << "the mix stopped advancing: " << mixedFrames_ << " frames mixed, "
+                       << until << " waited for";
+            ::usleep(2000);
+        }
+        return ::testing::AssertionSuccess();
+    }
 
     std::string dir_, oldRoot_, raw_;
     AudioBackend* backend_ = nullptr;
+
+private:
+    // The audio thread, after each buffer of the mix: 16-bit stereo, four bytes a frame.
+    static void SDLCALL count(int, void*, int bytes, void* self) {
+        static_cast<DiskMix*>(self)->mixedFrames_ += static_cast<uint64_t>(bytes) / 4;
+    }
+    std::atomic<uint64_t> mixedFrames_{0};
 };
 
 // The music (a 441 Hz tone) is 15 dB lower while a spoken line (a 1500 Hz tone) plays and comes
@@ -238,10 +272,13 @@ TEST_F(DiskMix, TheMusicIsLoweredUnderALineAndComesBack) {
     ASSERT_NE(audio, nullptr);
     audio->setBackgroundMusicVolume(0.5f);
     audio->playBackgroundMusic("music.wav", true);
-    wait(0.5);
+    ASSERT_TRUE(waitForMix(0.5));
     EXPECT_GT(audio->playSpeech("line.wav"), 0u);
-    wait(2.0);  // the line (0.6 s) and 0.6 s after it, with room for a busy machine
+    ASSERT_TRUE(waitForMix(2.0));  // the line (0.6 s) and more than 0.6 s after it
     EXPECT_FLOAT_EQ(audio->getBackgroundMusicVolume(), 0.5f);
+    // The music glides out before the device closes, which would cut it wherever it was.
+    audio->stopBackgroundMusic();
+    ASSERT_TRUE(waitForMix(0.1));
     const std::vector<int16_t> mix = mixed();
 
     const std::vector<double> music = levelOf(mix, 441), line = levelOf(mix, 1500);
@@ -274,20 +311,21 @@ TEST_F(DiskMix, AStoppedSoundFadesOutWithoutAClick) {
     writeWav(dir_ + "/tone.wav", tone);
     AudioEngine* audio = open();
     ASSERT_NE(audio, nullptr);
-    wait(0.1);
+    auto silent = [this] { return backend_->effectsSounding() == 0; };
+    ASSERT_TRUE(waitForMix(0.1));
     const unsigned one = audio->playEffect("tone.wav");
     ASSERT_GT(one, 0u);
-    wait(0.3);
+    ASSERT_TRUE(waitForMix(0.3));
     audio->stopEffect(one);
-    for (int tries = 0; tries < 200 && backend_->effectsSounding() > 0; ++tries) wait(0.01);
+    ASSERT_TRUE(waitForMix(1.0, silent));
     EXPECT_EQ(backend_->effectsSounding(), 0);
     audio->stopEffect(one);  // no longer playing: nothing happens
     audio->playEffect("tone.wav", true);
     audio->playEffect("tone.wav", false, 1.0f, -1.0f, 0.5f);
-    wait(0.3);
+    ASSERT_TRUE(waitForMix(0.3));
     audio->stopAllEffects();
-    for (int tries = 0; tries < 200 && backend_->effectsSounding() > 0; ++tries) wait(0.01);
-    wait(0.1);  // some silence after the fades
+    ASSERT_TRUE(waitForMix(1.0, silent));
+    ASSERT_TRUE(waitForMix(0.1));  // some silence after the fades
     const std::vector<int16_t> mix = mixed();
 
     int loud = 0;
@@ -307,17 +345,17 @@ TEST_F(DiskMix, TheOldestSoundMakesRoomWithAFade) {
     writeWav(dir_ + "/tone.wav", tone);
     AudioEngine* audio = open();
     ASSERT_NE(audio, nullptr);
-    wait(0.1);
+    ASSERT_TRUE(waitForMix(0.1));
     ASSERT_GT(audio->playEffect("tone.wav", true), 0u);  // the oldest, loud
     for (int i = 0; i < 31; ++i) audio->playEffect("tone.wav", true, 1.0f, 0.0f, 0.01f);
-    wait(0.2);
+    ASSERT_TRUE(waitForMix(0.2));
     EXPECT_EQ(backend_->effectsSounding(), 32);
     EXPECT_GT(audio->playEffect("tone.wav", true, 1.0f, 0.0f, 0.01f), 0u);  // one more
-    for (int tries = 0; tries < 200 && backend_->effectsSounding() > 32; ++tries) wait(0.01);
+    ASSERT_TRUE(waitForMix(1.0, [this] { return backend_->effectsSounding() <= 32; }));
     EXPECT_EQ(backend_->effectsSounding(), 32);
-    wait(0.2);
+    ASSERT_TRUE(waitForMix(0.2));
     audio->stopAllEffects();
-    for (int tries = 0; tries < 200 && backend_->effectsSounding() > 0; ++tries) wait(0.01);
+    ASSERT_TRUE(waitForMix(1.0, [this] { return backend_->effectsSounding() == 0; }));
     const std::vector<int16_t> mix = mixed();
 
     int loud = 0;
