@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -197,31 +198,35 @@ TEST_F(AudioTest, SdlMixerBackendKeepsDecodedSoundsWithinABudget) {
     auto name = [](int i) { return "say_" + std::to_string(i) + ".wav"; };
     for (int i = 0; i < 40; ++i) writeWav(dir_ + "/sounds/" + name(i), 22050);  // 1 s each
 
-    // A stopped sound fades out on the device's own clock: a moment until it is silent.
+    // A stopped sound fades out on the device's own clock: a moment until it is silent. The
+    // wall clock only bounds the wait, generously, so that a busy machine's slow audio thread
+    // passes and a sound that never stops fails instead of hanging the test.
     auto silence = [backend] {
-        for (int wait = 0; wait < 500 && backend->effectsSounding() > 0; ++wait) ::usleep(2000);
-        EXPECT_EQ(backend->effectsSounding(), 0);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (backend->effectsSounding() > 0 && std::chrono::steady_clock::now() < giveUp)
+            ::usleep(2000);
+        return backend->effectsSounding() == 0;
     };
     size_t one = 0;
     for (int i = 0; i < 40; ++i) {
         EXPECT_GT(audio_->playEffect(name(i).c_str()), 0u) << i;
         if (i == 0) one = backend->decodedBytes();
         audio_->stopAllEffects();
-        silence();
+        ASSERT_TRUE(silence()) << "a stopped sound still sounds";
     }
     ASSERT_GT(one, 100000u);  // decoded to the device's rate and channels
     EXPECT_LE(backend->decodedBytes(), kBudget);
     EXPECT_GT(backend->decodedBytes(), kBudget - one);
     EXPECT_GT(audio_->playEffect(name(0).c_str()), 0u);  // given back, decoded again
     audio_->stopAllEffects();
-    silence();
+    ASSERT_TRUE(silence()) << "a stopped sound still sounds";
 
     // Thirty sounds looping at once stay decoded, over the budget, until they stop (and have
     // faded out, on the device's own clock).
     for (int i = 0; i < 30; ++i) EXPECT_GT(audio_->playEffect(name(i).c_str(), true), 0u);
     EXPECT_GE(backend->decodedBytes(), 30 * one);
     audio_->stopAllEffects();
-    silence();
+    ASSERT_TRUE(silence()) << "a stopped sound still sounds";
     audio_->playEffect(name(39).c_str());
     EXPECT_LE(backend->decodedBytes(), kBudget);
     audio_->setBackend(nullptr);
