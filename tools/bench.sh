@@ -265,7 +265,7 @@ try:
     if locked:
         b = locked[0]
         w(f"| The board's build (four flushed deletes) while another program holds the write lock, `bench_store` | {us(b) / 1000:.2f} ms; the longest single call {b['longest_ms']:.1f} ms | a few ms, never dropped |")
-    frames = {b["run_name"].split("/")[-1]: b for b in runs if b["run_name"].startswith("BM_FrameWithWrites")}
+    frames = {b["run_name"].split("/")[1]: b for b in runs if b["run_name"].startswith("BM_FrameWithWrites")}
     if "0" in frames and "1" in frames:
         on, off = frames["0"], frames["1"]
         w(f"| A frame's time in the store, 60 frames each with three flushed keys and a toy placed, `bench_store`: longest (mean) | {off['longest_ms']:.2f} ms ({off['mean_ms']:.2f} ms) with the writer thread, as in a window; {on['longest_ms']:.1f} ms ({on['mean_ms']:.1f} ms) with the commits on the game's thread, as headless | under 50 ms |")

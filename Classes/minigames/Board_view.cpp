@@ -131,7 +131,10 @@ std::vector<bool> toysInSight(const std::vector<StoredToy>& toys, bw::Vec2 scale
             if (pictures[i] == picture) return shapes[i].get();
         return nullptr;
     };
-    bw::CoverGrid grid(int(bw::kDesignCanvas.width), int(bw::kDesignCanvas.height));
+    // One grid for every visit: what it works out about each toy picture's shape is kept (the
+    // shapes are kept for the life of the process).
+    static bw::CoverGrid grid(int(bw::kDesignCanvas.width), int(bw::kDesignCanvas.height));
+    grid.clear();
     for (size_t n = toys.size(); n-- > 1;) {
         const StoredToy& toy = toys[n];
         const bw::PictureShape* shape = toy.picture ? shapeOf(toy.picture) : nullptr;

@@ -28,7 +28,7 @@ CoverGrid::CoverGrid(int width, int height)
 const CoverGrid::Stamp& CoverGrid::stampFor(const PictureShape& shape, float sx, float sy) const {
     for (const Stamp& s : stamps_)
         if (s.shape == &shape && s.scaleX == sx && s.scaleY == sy) return s;
-    Stamp s{&shape, sx, sy, {}, {}, {}, {}};
+    Stamp s{&shape, sx, sy, {}, {}, {}, {}, {}, {}};
     const int w = shape.width, h = shape.height, ring = PictureShape::kRing;
     const int stride = w + 2 * ring;
     // May show: within `ring` pixels (the sampler's reach and one more) of a pixel that is not
@@ -97,6 +97,20 @@ const CoverGrid::Stamp& CoverGrid::stampFor(const PictureShape& shape, float sx,
         }
         s.solidRuns[size_t(y) + 1] = int(s.runs.size());
     }
+    // At one unit a pixel, pixel row r (top first) of a picture whose top edge is at t + f
+    // (t whole, f in [0, 1)) spans cell rows t - r - 1 and t - r, and pixels [a, b] of it
+    // cells x + a to x + b + 1 for a left edge at x + f': the same for every fraction.
+    if (sx == 1 && sy == 1) {
+        s.cellFrom.assign(size_t(h) + 1, INT32_MAX);
+        s.cellTo.assign(size_t(h) + 1, INT32_MIN);
+        for (int r = 0; r < h; ++r) {
+            if (s.showFrom[size_t(r)] > s.showTo[size_t(r)]) continue;
+            for (int k : {r, r + 1}) {
+                s.cellFrom[size_t(k)] = std::min(s.cellFrom[size_t(k)], s.showFrom[size_t(r)]);
+                s.cellTo[size_t(k)] = std::max(s.cellTo[size_t(k)], s.showTo[size_t(r)] + 1);
+            }
+        }
+    }
     stamps_.push_back(std::move(s));
     return stamps_.back();
 }
@@ -134,6 +148,16 @@ bool CoverGrid::hides(const PictureShape& shape, Vec2 origin, float sx, float sy
     const Stamp& s = stampFor(shape, sx, sy);
     const int h = shape.height;
     const float top = origin.y + float(h) * sy;
+    if (!s.cellFrom.empty()) {
+        // Cell row k counts down from the one the top edge lies in; rows one past the top
+        // edge's cell (a top edge on a whole number) are taken in as the general case does.
+        const int x = int(std::floor(origin.x)), t = int(std::floor(top));
+        for (int k = 0; k <= h; ++k)
+            if (s.cellFrom[size_t(k)] <= s.cellTo[size_t(k)] &&
+                !rowCovered(t - k, x + s.cellFrom[size_t(k)], x + s.cellTo[size_t(k)]))
+                return false;
+        return true;
+    }
     // The cells each pixel row's showing pixels touch (edges included), gathered by cell row
     // so that each row of the grid is read once.
     const int base = int(std::floor(origin.y));
@@ -179,6 +203,10 @@ void CoverGrid::add(const PictureShape& shape, Vec2 origin, float sx, float sy) 
             coverRow(cy, cx0, cx1);
         }
     }
+}
+
+void CoverGrid::clear() {
+    std::fill(bits_.begin(), bits_.end(), 0);
 }
 
 long long CoverGrid::coveredCells() const {

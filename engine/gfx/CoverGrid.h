@@ -33,6 +33,8 @@ public:
     void add(const PictureShape& shape, Vec2 origin, float scaleX, float scaleY);
     /// Cells covered so far.
     long long coveredCells() const;
+    /// Uncovers every cell (what was worked out about pictures' shapes is kept).
+    void clear();
 
 private:
     struct Run {
@@ -47,6 +49,10 @@ private:
         std::vector<int> showFrom, showTo;  // per row; showFrom > showTo: nothing shows
         std::vector<int> solidRuns;         // row y's runs: runs[solidRuns[y] .. solidRuns[y + 1])
         std::vector<Run> runs;
+        // At one unit a pixel, the cells that may show, by cell row k below the cell row of
+        // the picture's top edge, relative to the cell of its left edge (whatever the fractions
+        // of its corner): cellFrom[k] > cellTo[k] where nothing shows.
+        std::vector<int> cellFrom, cellTo;
     };
     const Stamp& stampFor(const PictureShape& shape, float scaleX, float scaleY) const;
     bool rowCovered(int y, int x0, int x1) const;
