@@ -131,10 +131,9 @@ std::vector<bool> toysInSight(const std::vector<StoredToy>& toys, bw::Vec2 scale
             if (pictures[i] == picture) return shapes[i].get();
         return nullptr;
     };
-    // One grid for every visit: what it works out about each toy picture's shape is kept (the
-    // shapes are kept for the life of the process).
-    static bw::CoverGrid grid(int(bw::kDesignCanvas.width), int(bw::kDesignCanvas.height));
-    grid.clear();
+    // A grid of this visit's own: what it works out refers to the shapes read for it (another
+    // set of files reads them anew).
+    bw::CoverGrid grid(int(bw::kDesignCanvas.width), int(bw::kDesignCanvas.height));
     for (size_t n = toys.size(); n-- > 1;) {
         const StoredToy& toy = toys[n];
         const bw::PictureShape* shape = toy.picture ? shapeOf(toy.picture) : nullptr;
