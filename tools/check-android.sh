@@ -9,7 +9,7 @@
 #   - the configure passes (SDL2_mixer and SDL2_ttf find the one SDL2),
 #   - libbramblewick.so compiles and links with -Wl,--no-undefined,
 #   - it needs the shared SDL2 and no other SDL library,
-#   - it exports SDL_main and JNI_OnLoad,
+#   - it exports SDL_main, JNI_OnLoad and the host activity's native gateShown,
 #   - and no second copy of SDL is inside it.
 # The fetched sources, the sysroot and the build are kept in build/android-check, so a second
 # run only builds what changed. Usage: tools/check-android.sh [build folder, default build]
@@ -181,7 +181,7 @@ sdl_needed=$(grep -E '^libSDL2' <<<"$needed" || true)
 [ "$(wc -l <<<"$sdl_needed")" -eq 1 ] && grep -qE '^libSDL2(-2\.0)?\.so' <<<"$sdl_needed" ||
     fail "libbramblewick.so must need the shared SDL2 and no other SDL library; it needs: $(echo $needed)"
 exported=$(nm -D --defined-only "$library" | awk '{print $3}')
-for entry in SDL_main JNI_OnLoad; do
+for entry in SDL_main JNI_OnLoad Java_org_bramblewick_game_AppActivity_gateShown; do
     grep -qx "$entry" <<<"$exported" || fail "libbramblewick.so does not export $entry"
 done
 # A copy of SDL inside would define SDL's functions itself (its API as global symbols, or the
@@ -194,4 +194,4 @@ own_sdl=$(awk '(($2 ~ /^[A-Z]$/ && $3 ~ /^SDL_/ && $3 != "SDL_main") || $3 ~ /^S
 imported=$(nm -D --undefined-only "$library" | awk '{print $2}')
 grep -qx SDL_Init <<<"$imported" || fail "libbramblewick.so does not take SDL_Init from the shared SDL2"
 echo "android check: libbramblewick.so links with nothing unresolved, needs only the shared" \
-    "SDL2 of the SDL family, exports SDL_main and JNI_OnLoad, and holds no copy of SDL"
+    "SDL2 of the SDL family, exports SDL_main, JNI_OnLoad and gateShown, and holds no copy of SDL"

@@ -75,19 +75,51 @@ void endTouch(WindowState& state) {
     postTouch(state, TouchPhase::Ended, {state.touchX, state.touchY});
 }
 
+// The SDL event type of postHostPanel, registered once, from whichever thread asks first.
+Uint32 hostPanelEvent() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
+bool paused(const WindowState& state) { return state.inBackground || state.hostPanelOpen; }
+
+// The game is paused while it is in the background or under a panel of the host's: the
+// application's hooks run only when that changes, so a panel closing in the background (or the
+// game coming back under a panel) leaves the game paused.
+void pauseOrResume(WindowState& state, bool wasPaused) {
+    const bool now = paused(state);
+    if (now == wasPaused) return;
+    if (Application* app = Application::getInstance()) {
+        if (now)
+            app->applicationDidEnterBackground();
+        else
+            app->applicationWillEnterForeground();
+    }
+}
+
 void enterBackground(WindowState& state) {
     endTouch(state);
     if (state.inBackground) return;
+    const bool was = paused(state);
     state.inBackground = true;
-    if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
+    pauseOrResume(state, was);
     // A phone may end the app while it is in the background: every write lands first.
     KeyValueStore::getInstance()->waitForWrites();
 }
 
 void enterForeground(WindowState& state) {
     if (!state.inBackground) return;
+    const bool was = paused(state);
     state.inBackground = false;
-    if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
+    pauseOrResume(state, was);
+}
+
+void hostPanel(WindowState& state, bool open) {
+    if (open) endTouch(state);  // the panel takes the touch
+    if (state.hostPanelOpen == open) return;
+    const bool was = paused(state);
+    state.hostPanelOpen = open;
+    pauseOrResume(state, was);
 }
 
 void closeRequested(WindowState& state) {
@@ -139,8 +171,20 @@ void updateFrameSize(WindowState& state) {
         view->setFrameSize(float(w), float(h));
 }
 
+void postHostPanel(bool open) {
+    SDL_Event event{};
+    event.type = hostPanelEvent();
+    if (event.type == Uint32(-1)) return;  // SDL has no event type left
+    event.user.code = open ? 1 : 0;
+    SDL_PushEvent(&event);
+}
+
 void handleSdlEvent(const SDL_Event& event, WindowState& state) {
     using Phase = Director::TouchPhase;
+    if (event.type == hostPanelEvent() && event.type != Uint32(-1)) {
+        hostPanel(state, event.user.code != 0);
+        return;
+    }
     switch (event.type) {
         // The session ending or a signal: no question.
         case SDL_QUIT:

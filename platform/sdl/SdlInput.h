@@ -8,6 +8,9 @@
 // the home screen's back key; without one the window closes). A window that loses the focus
 // (or goes to the background) ends the touch where it was. While a panel is drawn over the game
 // (the window's overlay: the desktop's parental gate), the touch and the keys go to it instead.
+// While the host shows a panel of its own over the game (the phone's parental gate, a dialog of
+// the host activity's UI thread), the game is paused as in the background, by an event the host
+// posts from its own thread (postHostPanel).
 
 #include <functional>
 
@@ -45,6 +48,7 @@ struct WindowState {
     int normalWidth = 0,
         normalHeight = 0;  ///< window points when last neither maximised nor full screen
     bool inBackground = false;
+    bool hostPanelOpen = false;  ///< a panel of the host's is over the game (postHostPanel)
     bool mouseDown = false;
     bool fingerDown = false;
     long long finger = 0;          ///< the finger that is the touch
@@ -53,6 +57,12 @@ struct WindowState {
     std::function<void(WindowState& state)> closeButton;
     WindowOverlay* overlay = nullptr;  ///< takes the input while open; nullptr: none
 };
+
+/// Says from any thread that the host has opened (true) or closed (false) a panel over the game:
+/// an SDL event, which the game's thread handles in its next frame, pausing the game (its
+/// frames, timers and music) until the panel closes, as in the background. The music comes
+/// back only if it was on. Closing a panel that is not open does nothing.
+void postHostPanel(bool open);
 
 /// Turns one SDL event into engine input, lifecycle calls or window changes.
 void handleSdlEvent(const SDL_Event& event, WindowState& state);

@@ -150,11 +150,26 @@ const char* const kShare =
     "TEXT=[Bramblewick: https://play.google.com/store/apps/details?id=org.bramblewick.game]] "
     "TITLE=[Share Bramblewick]\n";
 
+// What the activity told the game of its gate, "open" and "closed" one a line: the activity's
+// native gateShown, which the game's library provides on a phone, is this recorder here.
+std::string gateEvents;
+
+void JNICALL recordGateShown(JNIEnv*, jclass, jboolean open) {
+    gateEvents += open ? "open\n" : "closed\n";
+}
+
 class AppActivityTest : public ::testing::Test {
 protected:
     void SetUp() override {
         env_ = testJvmEnv();
         ASSERT_NE(env_, nullptr) << "the JVM did not start";
+        jclass activity = env_->FindClass("org/bramblewick/game/AppActivity");
+        ASSERT_NE(activity, nullptr);
+        JNINativeMethod gateShown{const_cast<char*>("gateShown"), const_cast<char*>("(Z)V"),
+                                  reinterpret_cast<void*>(recordGateShown)};
+        ASSERT_EQ(env_->RegisterNatives(activity, &gateShown, 1), JNI_OK);
+        env_->DeleteLocalRef(activity);
+        gateEvents.clear();
         setHostBridge(std::make_unique<JniHostBridge>(testJavaVM()));
         setHostObserver([this](const HostMethod& m) { lookups_.push_back(m); });
         sink_ = addLogSink([this](const LogLine& l) {
@@ -397,6 +412,68 @@ TEST_F(AppActivityTest, OneGateAtATime) {
     EXPECT_EQ(probe_.count("dialogs"), 1);
     ASSERT_TRUE(probe_.flag("solveGate"));
     EXPECT_EQ(probe_.text("intents"), kShare);
+}
+
+// The game is paused under the gate: the activity says so as the gate opens, and once it has
+// closed, however it closes; the message after a wrong answer and the one while the gate is
+// shut are the gate too.
+TEST_F(AppActivityTest, TheGameHearsTheGateOpenAndCloseHoweverItCloses) {
+    const struct {
+        const char* name;
+        std::function<bool(Probe&)> close;
+        int dialogsAfterAnswer;  // the gate's dialogs still showing after the first step
+    } ways[] = {
+        {"right answer", [](Probe& p) { return p.flag("solveGate"); }, 0},
+        {"cancel", [](Probe& p) { return p.withText("press", "Cancel"); }, 0},
+        {"dismissed", [](Probe& p) { return p.flag("dismiss"); }, 0},
+        {"wrong answer", [](Probe& p) { return p.withText("answer", "1"); }, 1},
+        {"empty answer", [](Probe& p) { return p.withText("answer", ""); }, 1},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        probe_.call("start");
+        gateEvents.clear();
+        AdmobHelper::rateUs();
+        EXPECT_EQ(gateEvents, "");  // nothing before the UI thread shows it
+        probe_.count("runUi");
+        ASSERT_TRUE(gateShowing());
+        EXPECT_EQ(gateEvents, "open\n");
+        ASSERT_TRUE(way.close(probe_));
+        EXPECT_EQ(probe_.count("dialogs"), way.dialogsAfterAnswer);
+        if (way.dialogsAfterAnswer) {
+            // The game stays paused while the grown-up reads why nothing opened.
+            EXPECT_EQ(gateEvents, "open\n");
+            ASSERT_TRUE(probe_.withText("press", "OK"));
+            // Shut for 30 s: the message that says so pauses the game as well.
+            AdmobHelper::shareApp();
+            probe_.count("runUi");
+            EXPECT_EQ(probe_.text("dialog"), std::string(kGateShut) + "30 seconds.");
+            EXPECT_EQ(gateEvents, "open\nclosed\nopen\n");
+            ASSERT_TRUE(probe_.flag("dismiss"));
+            EXPECT_EQ(gateEvents, "open\nclosed\nopen\nclosed\n");
+            probe_.advanceClock(30'000);
+        } else {
+            EXPECT_EQ(gateEvents, "open\nclosed\n");
+        }
+    }
+    // The activity going away with the gate open closes it for the game, once.
+    probe_.call("start");
+    gateEvents.clear();
+    AdmobHelper::moreGames();
+    probe_.count("runUi");
+    ASSERT_TRUE(gateShowing());
+    probe_.call("stop");
+    EXPECT_EQ(gateEvents, "open\nclosed\n");
+    probe_.flag("dismiss");  // the dialog going after it says nothing more
+    EXPECT_EQ(gateEvents, "open\nclosed\n");
+    probe_.call("start");
+    // Asked again while one is open: one gate, one pause.
+    gateEvents.clear();
+    AdmobHelper::rateUs();
+    AdmobHelper::shareApp();
+    probe_.count("runUi");
+    ASSERT_TRUE(probe_.withText("press", "Cancel"));
+    EXPECT_EQ(gateEvents, "open\nclosed\n");
 }
 
 TEST_F(AppActivityTest, TheScaleLeavesTheBannersBandFreeAndIsOneWithoutBanner) {

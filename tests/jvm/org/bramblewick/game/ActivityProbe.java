@@ -112,6 +112,14 @@ public final class ActivityProbe {
         return top != null && top.press(label);
     }
 
+    /** Closes the dialog on top without a button (the back key, a tap beside it). */
+    public static boolean dismiss() {
+        AlertDialog top = top();
+        if (top == null) return false;
+        top.dismiss();
+        return true;
+    }
+
     /** Types `text` into the dialog on top and presses OK. */
     public static boolean answer(String text) {
         AlertDialog top = top();

@@ -108,6 +108,14 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     return JNI_VERSION_1_6;
 }
 
+/// The host activity's `static native void gateShown(boolean open)`, called on its UI thread as
+/// its parental gate opens and once it has closed: the game's thread pauses the game under the
+/// gate and resumes it after (platform/sdl/SdlInput.h). Nothing of the game is touched here.
+extern "C" JNIEXPORT void JNICALL Java_org_bramblewick_game_AppActivity_gateShown(JNIEnv*, jclass,
+                                                                                   jboolean open) {
+    bw::postHostPanel(open == JNI_TRUE);
+}
+
 /// Run by SDL's activity on the game's thread; returns when the activity ends the game.
 extern "C" JNIEXPORT int SDL_main(int /*argc*/, char* /*argv*/[]) {
     // The process often outlives the game (the exit dialog ends the activity, not the process)

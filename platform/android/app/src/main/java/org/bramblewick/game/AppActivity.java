@@ -24,7 +24,8 @@ import org.libsdl.app.SDLActivity;
  * thread; the game reaches this class through its host bridge, by the static methods below
  * (names and signatures as the game looks them up). Each returns at once: what it shows runs on
  * the UI thread. Rating, more games, sharing, full-screen ads and videos first pass the parental
- * gate; full-screen ads at most once per 30 seconds. Leaderboards and sign-in are not offered:
+ * gate, and the game is paused while the gate is on the screen; full-screen ads at most once per
+ * 30 seconds. Leaderboards and sign-in are not offered:
  * those calls do nothing.
  */
 public class AppActivity extends SDLActivity {
@@ -39,6 +40,13 @@ public class AppActivity extends SDLActivity {
 
     /** True while a parental gate is on the screen: further requests are dropped meanwhile. */
     private boolean gateOpen;
+
+    /**
+     * Tells the game that the parental gate opened (true) or closed (false): the game pauses
+     * under it (its frames, timers, hints and music) and resumes after. In the game's library;
+     * it only posts an event to the game's thread and returns at once.
+     */
+    static native void gateShown(boolean open);
     private final AudioManager.OnAudioFocusChangeListener audioFocus = change -> {};
 
     /** Puts in the advertisement library; call before the activity starts. */
@@ -94,6 +102,8 @@ public class AppActivity extends SDLActivity {
 
     @Override
     protected void onDestroy() {
+        // The gate goes with the activity, whether or not its dialog said it was dismissed.
+        gateClosed();
         if (current == this) current = null;
         super.onDestroy();
     }
@@ -226,7 +236,15 @@ public class AppActivity extends SDLActivity {
     private void askGrownUp(UiTask task) {
         if (gateOpen) return;
         gateOpen = true;
-        ParentalGate.ask(this, gateNumbers, () -> task.run(this), () -> gateOpen = false);
+        gateShown(true);
+        ParentalGate.ask(this, gateNumbers, () -> task.run(this), this::gateClosed);
+    }
+
+    /** The gate is gone (however it closed): the game goes on, once. */
+    private void gateClosed() {
+        if (!gateOpen) return;
+        gateOpen = false;
+        gateShown(false);
     }
 
     /** Opens `page` in the store app, or on the store's web site when there is no store app. */
