@@ -81,7 +81,9 @@ Uint32 hostPanelEvent() {
     return type;
 }
 
-bool paused(const WindowState& state) { return state.inBackground || state.hostPanelOpen; }
+bool paused(const WindowState& state) {
+    return state.inBackground || state.hostPanelOpen;
+}
 
 // The game is paused while it is in the background or under a panel of the host's: the
 // application's hooks run only when that changes, so a panel closing in the background (or the

@@ -112,7 +112,7 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
 /// its parental gate opens and once it has closed: the game's thread pauses the game under the
 /// gate and resumes it after (platform/sdl/SdlInput.h). Nothing of the game is touched here.
 extern "C" JNIEXPORT void JNICALL Java_org_bramblewick_game_AppActivity_gateShown(JNIEnv*, jclass,
-                                                                                   jboolean open) {
+                                                                                  jboolean open) {
     bw::postHostPanel(open == JNI_TRUE);
 }
 
