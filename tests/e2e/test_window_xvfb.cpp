@@ -426,12 +426,15 @@ TEST(WindowUnderXvfb, TwoClicksOnTheCloseButtonAskLeaveTheGameOnce) {
 
     // A person at the screen, on a connection of their own: the second click on the close
     // button while the question shows, then Escape ("No") in every question that shows.
+    // SDL shows the question from a forked copy of the program, which opens a display of its
+    // own: the person's connection is made here, before anything forks, since a fork while
+    // another thread is inside XOpenDisplay leaves the copy waiting on X's lock for ever.
+    Display* x = XOpenDisplay(display.name.c_str());
+    ASSERT_NE(x, nullptr) << "cannot reach Xvfb on " << display.name;
     std::atomic<bool> done{false};
     std::atomic<int> answered{0};
     std::atomic<bool> stuck{false};
     std::thread person([&] {
-        Display* x = XOpenDisplay(display.name.c_str());
-        if (!x) return;
         while (!done) {
             Window box = messageBox(x, main);
             if (!box) {
@@ -456,7 +459,6 @@ TEST(WindowUnderXvfb, TwoClicksOnTheCloseButtonAskLeaveTheGameOnce) {
                 XFlush(x);
             }
         }
-        XCloseDisplay(x);
     });
     clickClose(display.x, main);
     EXPECT_TRUE(
@@ -465,6 +467,7 @@ TEST(WindowUnderXvfb, TwoClicksOnTheCloseButtonAskLeaveTheGameOnce) {
     run.frames(90);
     done = true;
     person.join();
+    XCloseDisplay(x);
     EXPECT_FALSE(stuck) << "the message box took no Escape";
     EXPECT_EQ(answered, 1);
     EXPECT_EQ(run.countLines("\"Leave the game?\" answered no"), 1);
