@@ -157,7 +157,10 @@ void BM_BoardFrame(benchmark::State& state, int toys) {
 
 // Engine work and rasterising: each frame drawn by SDL's software renderer, which keeps its
 // textures (and any cached pictures) from frame to frame as the window's renderer does.
-void BM_BoardDraw(benchmark::State& state, int toys) {
+// Runs `measure(backend, frame)` on the board with `toys` toys, drawn by SDL's software renderer
+// onto 1024 x 768; `frame()` steps the game one frame and draws it.
+template <typename Measure>
+void onSoftwareBoard(int toys, Measure measure) {
     useBoard(toys);
     show("Board_view");
     SDL_Surface* surface =
@@ -173,42 +176,32 @@ void BM_BoardDraw(benchmark::State& state, int toys) {
             director->drawScene(queue);
             backend.render(queue);
         };
-        frame();  // the first frame decodes the pictures (and draws any cached picture)
-        for (auto _ : state) frame();
-        state.counters["draw_calls"] = double(backend.lastFrameStats().drawCalls);
-        state.counters["triangles"] = double(backend.lastFrameStats().triangles);
+        measure(backend, frame);
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
 }
 
+void BM_BoardDraw(benchmark::State& state, int toys) {
+    onSoftwareBoard(toys, [&](bw::SdlRenderer& backend, auto& frame) {
+        frame();  // the first frame decodes the pictures (and draws any cached picture)
+        for (auto _ : state) frame();
+        state.counters["draw_calls"] = double(backend.lastFrameStats().drawCalls);
+        state.counters["triangles"] = double(backend.lastFrameStats().triangles);
+    });
+}
+
 // The first frame of a board built anew, pictures decoded already (as on every visit after the
 // first): the build, and the frame drawn with every toy the board shows drawn into its picture.
 void BM_BoardFirstFrame(benchmark::State& state, int toys) {
-    useBoard(toys);
-    show("Board_view");
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    {
-        bw::SdlRenderer backend(renderer, false);
-        bw::Director* director = bw::Director::getInstance();
-        bw::RenderQueue queue;
-        auto frame = [&] {
-            director->mainLoop(kStep);
-            queue.clear();
-            director->drawScene(queue);
-            backend.render(queue);
-        };
+    onSoftwareBoard(toys, [&](bw::SdlRenderer& backend, auto& frame) {
         frame();  // decodes the pictures
         for (auto _ : state) {
-            director->replaceScene(createScreenScene("Board_view"));
+            bw::Director::getInstance()->replaceScene(createScreenScene("Board_view"));
             frame();
         }
         state.counters["pictures_drawn"] = double(backend.lastFrameStats().picturesDrawn);
-    }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
+    });
 }
 
 }  // namespace

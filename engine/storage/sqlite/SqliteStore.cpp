@@ -573,6 +573,26 @@ void readColumn(sqlite3_stmt* statement, int column, StoredValue& out) {
     }
 }
 
+// Steps a (key, value) statement over every row, handing each to `visit` (one value for every
+// row: its text keeps its room from row to row), then resets it; `visited`, when given, says
+// whether any row came. SQLite's last answer: SQLITE_DONE when every row was read.
+int visitEveryRow(sqlite3_stmt* rows,
+                  const std::function<void(std::string_view, const StoredValue&)>& visit,
+                  bool* visited) {
+    StoredValue value;
+    int rc;
+    while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+        const void* key = sqlite3_column_blob(rows, 0);
+        const int n = sqlite3_column_bytes(rows, 0);
+        readColumn(rows, 1, value);
+        if (visited) *visited = true;
+        visit(std::string_view(key ? static_cast<const char*>(key) : "", static_cast<size_t>(n)),
+              value);
+    }
+    sqlite3_reset(rows);
+    return rc;
+}
+
 }  // namespace
 
 bool SqliteStore::readFailed(int rc, int attempt, const std::string& what) {
@@ -603,17 +623,7 @@ StoredValue SqliteStore::get(const std::string& key) {
 
 void SqliteStore::forEach(const std::function<void(std::string_view, const StoredValue&)>& visit) {
     if (!selectAll_) return;
-    // One value for every row: its text keeps its room from row to row.
-    StoredValue value;
-    int rc;
-    while ((rc = sqlite3_step(selectAll_)) == SQLITE_ROW) {
-        const void* key = sqlite3_column_blob(selectAll_, 0);
-        const int n = sqlite3_column_bytes(selectAll_, 0);
-        readColumn(selectAll_, 1, value);
-        visit(std::string_view(key ? static_cast<const char*>(key) : "", static_cast<size_t>(n)),
-              value);
-    }
-    sqlite3_reset(selectAll_);
+    const int rc = visitEveryRow(selectAll_, visit, nullptr);
     if (rc != SQLITE_DONE) readFailed(rc, kAttempts - 1, "every key");
 }
 
@@ -831,18 +841,7 @@ bool SqliteReader::forEach(
     const std::function<void(std::string_view key, const StoredValue&)>& visit, bool* visited) {
     *visited = false;
     if (!selectAll_) return false;
-    StoredValue value;
-    int rc;
-    while ((rc = sqlite3_step(selectAll_)) == SQLITE_ROW) {
-        const void* key = sqlite3_column_blob(selectAll_, 0);
-        const int n = sqlite3_column_bytes(selectAll_, 0);
-        readColumn(selectAll_, 1, value);
-        *visited = true;
-        visit(std::string_view(key ? static_cast<const char*>(key) : "", static_cast<size_t>(n)),
-              value);
-    }
-    sqlite3_reset(selectAll_);
-    return rc == SQLITE_DONE;
+    return visitEveryRow(selectAll_, visit, visited) == SQLITE_DONE;
 }
 
 }  // namespace bw
