@@ -333,25 +333,23 @@ private:
             return nullptr;
         }
         auto track = std::make_shared<mixing::MusicTrack>();
-        const size_t count = chunk->alen / sizeof(int16_t);
-        const size_t frames = count / size_t(channels_);
-        std::vector<int16_t> all(count);
-        std::memcpy(all.data(), chunk->abuf, count * sizeof(int16_t));
+        const size_t width = size_t(channels_);
+        const size_t frames = chunk->alen / sizeof(int16_t) / width;
+        std::vector<int16_t> all(frames * width);
+        std::memcpy(all.data(), chunk->abuf, all.size() * sizeof(int16_t));
         Mix_FreeChunk(chunk);
-        bool alike = true;
+        bool alike = width > 1;
         for (size_t f = 0; f < frames && alike; ++f)
-            for (int c = 1; c < channels_; ++c)
-                if (all[f * size_t(channels_) + size_t(c)] != all[f * size_t(channels_)])
-                    alike = false;
-        if (alike && channels_ > 1) {
-            track->samples.resize(frames);
-            for (size_t f = 0; f < frames; ++f) track->samples[f] = all[f * size_t(channels_)];
-            track->channels = 1;
-        } else {
-            all.resize(frames * size_t(channels_));
-            track->samples = std::move(all);
-            track->channels = channels_;
+            for (size_t c = 1; c < width; ++c)
+                if (all[f * width + c] != all[f * width]) alike = false;
+        if (alike) {
+            // Every channel carries the same: the first one kept, in place.
+            for (size_t f = 1; f < frames; ++f) all[f] = all[f * width];
+            all.resize(frames);
+            all.shrink_to_fit();
         }
+        track->samples = std::move(all);
+        track->channels = alike ? 1 : channels_;
         return track;
     }
 
