@@ -42,6 +42,12 @@ struct HandCase {
     std::function<Items(GameHarness&)> touchable;
 };
 
+// The items of the three touch-the-right-item games, which share one screen class.
+Items touchItems(GameHarness& g) {
+    auto* s = g.screen<TouchItemGame>();
+    return range(s->item_sprite, s->item_count);
+}
+
 const HandCase kCases[] = {
     {"Level_Screen", false,
      [](GameHarness& g) {
@@ -73,26 +79,14 @@ const HandCase kCases[] = {
          auto* s = g.screen<Board_view>();
          return range(s->new_toy, s->no_of_toys);
      }},
-    {"Correct_Color", false,
-     [](GameHarness& g) {
-         auto* s = g.screen<TouchItemGame>();
-         return range(s->item_sprite, s->item_count);
-     }},
-    {"Correct_shape", false,
-     [](GameHarness& g) {
-         auto* s = g.screen<TouchItemGame>();
-         return range(s->item_sprite, s->item_count);
-     }},
+    {"Correct_Color", false, touchItems},
+    {"Correct_shape", false, touchItems},
     {"Jigsaw_puzzle", true,
      [](GameHarness& g) {
          auto* s = g.screen<Jigsaw_puzzle>();
          return range(s->part_sprite, s->part_count);
      }},
-    {"StartWith_Latter", false,
-     [](GameHarness& g) {
-         auto* s = g.screen<TouchItemGame>();
-         return range(s->item_sprite, s->item_count);
-     }},
+    {"StartWith_Latter", false, touchItems},
 };
 
 // Every visible button of every menu under `node`, and the title box.
