@@ -159,10 +159,6 @@ struct FaultVfsLayer {
         const std::string path = name ? normal(name) : "";
         bool forcedReadOnly = false;
         if (!path.empty()) me->track(path);  // before the open, which may create the file
-        if (!path.empty()) {
-            std::lock_guard<std::recursive_mutex> lock(me->mutex_);
-            me->seen_.insert(path);
-        }
         if (!path.empty() && (flags & SQLITE_OPEN_READWRITE) && me->inReadOnlyFolder(path)) {
             if (::access(path.c_str(), F_OK) != 0) return SQLITE_CANTOPEN;
             flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
@@ -339,6 +335,7 @@ bool FaultVfs::inReadOnlyFolder(const std::string& path) const {
 
 void FaultVfs::track(const std::string& path) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
+    seen_.insert(path);
     if (!tracking_ || durable_.count(path)) return;
     Durable d;
     d.exists = readWhole(path, &d.bytes);

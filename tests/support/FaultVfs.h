@@ -85,6 +85,8 @@ private:
     /// more room than the disk has.
     bool overfills(int64_t size, int64_t offset, int amount);
     bool inReadOnlyFolder(const std::string& path) const;
+    /// A file about to be opened: counted for the disk's room, and when tracking durability,
+    /// what it holds now is kept as durable.
     void track(const std::string& path);
 
     sqlite3_vfs* vfs_;
