@@ -1,7 +1,6 @@
 #include "storage/KeyValueStore.h"
 
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,19 +17,6 @@ namespace bw {
 namespace {
 
 const char* const kFileName = "store.sqlite";
-
-// mkdir -p; true when the folder exists afterwards.
-bool makeFolders(const std::string& folder) {
-    std::string path;
-    for (size_t i = 0; i <= folder.size(); ++i) {
-        if (i == folder.size() || folder[i] == '/') {
-            if (!path.empty() && path != "/") ::mkdir(path.c_str(), 0700);
-        }
-        if (i < folder.size()) path += folder[i];
-    }
-    struct stat st;
-    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 // How long close() waits for another program's write lock to land the kept writes.
 const int kClosingWaitMs = 2000;

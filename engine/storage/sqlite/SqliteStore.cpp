@@ -118,15 +118,6 @@ std::string whyRefused(const std::string& file) {
     return "";
 }
 
-void makeFolders(const std::string& folder) {
-    std::string path;
-    for (size_t i = 0; i <= folder.size(); ++i) {
-        if ((i == folder.size() || folder[i] == '/') && !path.empty() && path != "/")
-            ::mkdir(path.c_str(), 0700);
-        if (i < folder.size()) path += folder[i];
-    }
-}
-
 // Counts the pages in the write-ahead log after each commit (SQLite calls it).
 int countLogPages(void* pages, sqlite3*, const char*, int count) {
     *static_cast<int*>(pages) = count;
@@ -842,6 +833,17 @@ bool SqliteReader::forEach(
     *visited = false;
     if (!selectAll_) return false;
     return visitEveryRow(selectAll_, visit, visited) == SQLITE_DONE;
+}
+
+bool makeFolders(const std::string& folder) {
+    std::string path;
+    for (size_t i = 0; i <= folder.size(); ++i) {
+        if ((i == folder.size() || folder[i] == '/') && !path.empty() && path != "/")
+            ::mkdir(path.c_str(), 0700);
+        if (i < folder.size()) path += folder[i];
+    }
+    struct stat st;
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace bw

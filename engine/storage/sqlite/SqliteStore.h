@@ -161,4 +161,7 @@ private:
     sqlite3_stmt* selectAll_ = nullptr;
 };
 
+/// mkdir -p; true when the folder exists afterwards.
+bool makeFolders(const std::string& folder);
+
 }  // namespace bw
