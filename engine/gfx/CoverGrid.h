@@ -59,10 +59,9 @@ private:
     void coverRow(int y, int x0, int x1);
 
     int width_, height_, words_;
-    std::vector<uint64_t> bits_;  // words_ per row, row 0 at the bottom
-    mutable std::deque<Stamp> stamps_;
-    mutable std::vector<int> spanFrom_,
-        spanTo_;  // hides(): per cell row  // a deque: a stamp stays where it is
+    std::vector<uint64_t> bits_;                  // words_ per row, row 0 at the bottom
+    mutable std::deque<Stamp> stamps_;            // a deque: a stamp stays where it is
+    mutable std::vector<int> spanFrom_, spanTo_;  // hides(): per cell row
 };
 
 }  // namespace bw
