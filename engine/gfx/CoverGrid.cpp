@@ -17,6 +17,20 @@ int marginFor(float scale) {
     return 2 + int(std::ceil(0.5f / std::max(scale, 1e-3f)));
 }
 
+// Hands `visit` each word of a row that cells [x0, x1] fall in, with the mask of those cells in
+// it, until it says false; false then, else true.
+template <typename Visit>
+bool forEachWord(int x0, int x1, Visit visit) {
+    for (int x = x0; x <= x1;) {
+        const int word = x / 64, bit = x % 64;
+        const int last = std::min(x1, word * 64 + 63);
+        const int n = last - x + 1;
+        if (!visit(word, (n == 64 ? ~uint64_t(0) : ((uint64_t(1) << n) - 1)) << bit)) return false;
+        x = last + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 CoverGrid::CoverGrid(int width, int height)
@@ -118,15 +132,8 @@ const CoverGrid::Stamp& CoverGrid::stampFor(const PictureShape& shape, float sx,
 bool CoverGrid::rowCovered(int y, int x0, int x1) const {
     if (y < 0 || y >= height_ || x0 < 0 || x1 >= width_) return false;
     const uint64_t* row = bits_.data() + size_t(y) * size_t(words_);
-    for (int x = x0; x <= x1;) {
-        const int word = x / 64, bit = x % 64;
-        const int last = std::min(x1, word * 64 + 63);
-        const int n = last - x + 1;
-        const uint64_t mask = (n == 64 ? ~uint64_t(0) : ((uint64_t(1) << n) - 1)) << bit;
-        if ((row[word] & mask) != mask) return false;
-        x = last + 1;
-    }
-    return true;
+    return forEachWord(x0, x1,
+                       [row](int word, uint64_t mask) { return (row[word] & mask) == mask; });
 }
 
 void CoverGrid::coverRow(int y, int x0, int x1) {
@@ -134,13 +141,10 @@ void CoverGrid::coverRow(int y, int x0, int x1) {
     x1 = std::min(x1, width_ - 1);
     if (y < 0 || y >= height_ || x0 > x1) return;
     uint64_t* row = bits_.data() + size_t(y) * size_t(words_);
-    for (int x = x0; x <= x1;) {
-        const int word = x / 64, bit = x % 64;
-        const int last = std::min(x1, word * 64 + 63);
-        const int n = last - x + 1;
-        row[word] |= (n == 64 ? ~uint64_t(0) : ((uint64_t(1) << n) - 1)) << bit;
-        x = last + 1;
-    }
+    forEachWord(x0, x1, [row](int word, uint64_t mask) {
+        row[word] |= mask;
+        return true;
+    });
 }
 
 bool CoverGrid::hides(const PictureShape& shape, Vec2 origin, float sx, float sy) const {
