@@ -3,9 +3,17 @@
 // followed by its value. The walk is shared; each tool says only what its options mean.
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <ostream>
 #include <string>
+
+#include "DataFolderLock.h"
+#include "Trace.h"
+
+#include "platform/TempFolder.h"
 
 namespace bw {
 
@@ -46,6 +54,32 @@ inline bool refuseValue(const std::string& arg, const std::string& value, const 
                         std::string& error) {
     error = arg + " " + value + ": expected " + what;
     return false;
+}
+
+/// The data folder a tool plays in: `given`, or else a fresh folder named after `prefix`, also
+/// kept in `temp` for the tool to remove. Never the child's own board: "" with `refusal` set
+/// when there is no fresh folder.
+inline std::string toolDataFolder(const std::string& given, const std::string& prefix,
+                                  std::string& temp, std::string& refusal) {
+    if (!given.empty()) return given;
+    std::string why;
+    temp = makeTempFolder(prefix, &why);
+    if (temp.empty())
+        refusal = "no fresh data folder to play in (" + why + "); give one with --data-dir";
+    return temp;
+}
+
+/// The stream of a tool's trace `path` ("-" is standard output). Null with `refusal` set when
+/// `path` is one of the data folder's own files; otherwise the caller checks the stream.
+inline std::unique_ptr<std::ostream> openToolTrace(const std::string& path,
+                                                   const std::string& dataDir,
+                                                   std::string& refusal) {
+    if (path == "-") return takeStandardOutputForTrace();
+    if (isDataFolderFile(dataDir, path)) {
+        refusal = "the trace " + path + " is one of the data folder's own files";
+        return nullptr;
+    }
+    return std::make_unique<std::ofstream>(path);
 }
 
 }  // namespace bw

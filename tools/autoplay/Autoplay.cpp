@@ -126,17 +126,9 @@ AutoplaySummary Autoplay::run() {
     const auto wallStart = std::chrono::steady_clock::now();
     if (!options_.listenDir.empty() && options_.traceFile.empty())
         options_.traceFile = options_.listenDir + "/trace.jsonl";
-    std::string dataDir = options_.dataDir;
-    if (dataDir.empty()) {
-        // Never the child's own board: without a fresh folder there is no run.
-        std::string why;
-        dataDir = tempDataDir_ = bw::makeTempFolder("bw-autoplay", &why);
-        if (dataDir.empty()) {
-            summary_.refusal =
-                "no fresh data folder to play in (" + why + "); give one with --data-dir";
-            return summary_;
-        }
-    }
+    const std::string dataDir =
+        bw::toolDataFolder(options_.dataDir, "bw-autoplay", tempDataDir_, summary_.refusal);
+    if (dataDir.empty()) return summary_;
 
     bw::DesktopOptions desktop;
     desktop.headless = !options_.window;
@@ -151,15 +143,8 @@ AutoplaySummary Autoplay::run() {
     desktop.logLevel = bw::LogLevel::Warn;
     runner_ = std::make_unique<bw::DesktopRunner>();
     if (!options_.traceFile.empty()) {
-        if (options_.traceFile == "-") {
-            traceFile_ = bw::takeStandardOutputForTrace();
-        } else if (bw::isDataFolderFile(dataDir, options_.traceFile)) {
-            summary_.refusal =
-                "the trace " + options_.traceFile + " is one of the data folder's own files";
-            return summary_;
-        } else {
-            traceFile_ = std::make_unique<std::ofstream>(options_.traceFile);
-        }
+        traceFile_ = bw::openToolTrace(options_.traceFile, dataDir, summary_.refusal);
+        if (!summary_.refusal.empty()) return summary_;
         if (!traceFile_ || !*traceFile_) {
             summary_.failure = "cannot write the trace file " + options_.traceFile;
             return summary_;

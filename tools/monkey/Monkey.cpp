@@ -166,26 +166,11 @@ bool Monkey::launch() {
 
 MonkeySummary Monkey::run() {
     const auto wallStart = std::chrono::steady_clock::now();
-    dataDir_ = options_.dataDir;
-    if (dataDir_.empty()) {
-        // Never the child's own board: without a fresh folder there is no run.
-        std::string why;
-        dataDir_ = tempDataDir_ = bw::makeTempFolder("bw-monkey", &why);
-        if (dataDir_.empty()) {
-            summary_.refusal =
-                "no fresh data folder to play in (" + why + "); give one with --data-dir";
-            return summary_;
-        }
-    }
-    if (options_.traceFile == "-") {
-        traceFile_ = bw::takeStandardOutputForTrace();
-    } else if (!options_.traceFile.empty()) {
-        if (bw::isDataFolderFile(dataDir_, options_.traceFile)) {
-            summary_.refusal =
-                "the trace " + options_.traceFile + " is one of the data folder's own files";
-            return summary_;
-        }
-        traceFile_ = std::make_unique<std::ofstream>(options_.traceFile);
+    dataDir_ = bw::toolDataFolder(options_.dataDir, "bw-monkey", tempDataDir_, summary_.refusal);
+    if (dataDir_.empty()) return summary_;
+    if (!options_.traceFile.empty()) {
+        traceFile_ = bw::openToolTrace(options_.traceFile, dataDir_, summary_.refusal);
+        if (!summary_.refusal.empty()) return summary_;
     }
     if (!options_.traceFile.empty() && (!traceFile_ || !*traceFile_))
         fail("cannot write the trace file " + options_.traceFile);
