@@ -97,13 +97,10 @@ bool fitFirstWindowToScreen(WindowState& w, int wantedWidth, int wantedHeight,
             0 ||
         frame.top + frame.left + frame.bottom + frame.right == 0)
         return false;  // not framed yet (or never: no window manager, whose screen it fits)
-    const Uint32 notNormal = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP |
-                             SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED;
     int width = 0, height = 0;
     SDL_GetWindowSize(window, &width, &height);
     // Maximised, full screen or already resized by hand: as the player wants it.
-    if ((SDL_GetWindowFlags(window) & notNormal) || width != given.width || height != given.height)
-        return true;
+    if (!isNormalWindow(window) || width != given.width || height != given.height) return true;
     SDL_Rect usable{};
     const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0)

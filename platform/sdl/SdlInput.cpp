@@ -152,11 +152,14 @@ void key(const SDL_KeyboardEvent& e, WindowState& state) {
 
 }  // namespace
 
-void noteNormalSize(WindowState& state) {
-    if (!state.window) return;
+bool isNormalWindow(SDL_Window* window) {
     const Uint32 notNormal = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP |
                              SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED;
-    if (SDL_GetWindowFlags(state.window) & notNormal) return;
+    return (SDL_GetWindowFlags(window) & notNormal) == 0;
+}
+
+void noteNormalSize(WindowState& state) {
+    if (!state.window || !isNormalWindow(state.window)) return;
     int w = 0, h = 0;
     SDL_GetWindowSize(state.window, &w, &h);
     if (w <= 0 || h <= 0) return;

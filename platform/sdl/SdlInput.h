@@ -66,6 +66,8 @@ void postHostPanel(bool open);
 
 /// Turns one SDL event into engine input, lifecycle calls or window changes.
 void handleSdlEvent(const SDL_Event& event, WindowState& state);
+/// True when `window` is neither maximised, minimised nor full screen.
+bool isNormalWindow(SDL_Window* window);
 /// Notes the window's size in points when it is neither maximised, minimised nor full screen.
 void noteNormalSize(WindowState& state);
 /// Sets the view's frame to the window's size in pixels (input and drawing follow it).
