@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "platform/FileUtils.h"
+#include "platform/PlainFile.h"
 
 namespace bw {
 namespace {
@@ -67,27 +67,7 @@ bool writeDataFile(const std::string& name, const void* bytes, size_t size) {
     if (::statvfs(FileUtils::getInstance()->getWritablePath().c_str(), &fs) != 0 ||
         !leavesRoomForTheStore(size, uint64_t(fs.f_bavail) * fs.f_frsize))
         return false;
-    const std::string temporary = path + ".new";
-    ::unlink(temporary.c_str());  // a link left there is not followed: it goes
-    const int fd =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const auto* at = static_cast<const char*>(bytes);
-    size_t left = size;
-    bool ok = true;
-    while (ok && left > 0) {
-        const ssize_t n = ::write(fd, at, left);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) {
-            at += n;
-            left -= size_t(n);
-        }
-    }
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
+    return replaceFile(path, bytes, size) == 0;
 }
 
 void removeDataFile(const std::string& name) {

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "base/Log.h"
+#include "platform/PlainFile.h"
 
 namespace bw {
 
@@ -101,29 +102,14 @@ bool loadWindowSize(const std::string& path, SavedWindowSize& out) {
 
 bool saveWindowSize(const std::string& path, const SavedWindowSize& size) {
     if (size.width <= 0 || size.height <= 0) return false;
-    // A new file each time, made where nothing stands (whatever stood there, a link too, is
-    // removed, never written through), then renamed over the old one.
-    std::string temporary = path + ".new";
-    ::unlink(temporary.c_str());
-    const int fd =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        if (errno != ENOENT)
-            warn(temporary, std::string("cannot be made: ") + std::strerror(errno));
-        return false;
-    }
     const std::string text = std::to_string(size.width) + 'x' + std::to_string(size.height) + '\n' +
                              (size.maximized ? "maximized\n" : "");
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    if (::close(fd) != 0 || !written) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    const int error = replaceFile(path, text.data(), text.size());
+    // Why it could not be written, beside the caller's word that the size was not kept (a
+    // missing folder needs no more words).
+    if (error != 0 && error != ENOENT)
+        warn(path, std::string("cannot be written: ") + std::strerror(error));
+    return error == 0;
 }
 
 }  // namespace bw
