@@ -23,15 +23,7 @@ std::string pathOf(const std::string& name) {
 
 int openDataFile(const std::string& name) {
     const std::string path = pathOf(name);
-    if (path.empty()) return -1;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return -1;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return path.empty() ? -1 : openPlainFile(path, O_RDONLY | O_NOFOLLOW).fd;
 }
 
 bool readDataFile(int fd, void* out, size_t size) {

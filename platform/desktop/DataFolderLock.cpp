@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "base/Log.h"
+#include "platform/PlainFile.h"
 
 namespace bw {
 
@@ -26,15 +27,10 @@ bool DataFolderLock::acquire(const std::string& folder, std::string& error) {
     file += kFileName;
     // Not through a link (it could lead anywhere), and only a plain file (a pipe would hold
     // the launch).
-    const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | flags, 0600);
-    if (fd_ < 0) fd_ = ::open(file.c_str(), O_RDONLY | flags);
-    const char* reason = fd_ < 0 ? std::strerror(errno) : nullptr;
-    struct stat st;
-    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
-        release();
-        reason = "not a plain file";
-    }
+    OpenedFile lock = openPlainFile(file, O_RDWR | O_CREAT | O_NOFOLLOW);
+    if (lock.fd < 0 && !lock.notPlain) lock = openPlainFile(file, O_RDONLY | O_NOFOLLOW);
+    fd_ = lock.fd;
+    const char* reason = lock.notPlain ? "not a plain file" : std::strerror(lock.error);
     if (fd_ < 0) {
         platformLog(LogLevel::Warn, "desktop",
                     "cannot open the lock %s (%s): a second game on this data folder would not "

@@ -1,17 +1,14 @@
 #include "Script.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 
 #include "ParseNumber.h"
+
+#include "platform/PlainFile.h"
 
 namespace bw {
 namespace {
@@ -55,40 +52,25 @@ std::string trim(const std::string& s) {
 }  // namespace
 
 bool readScriptFile(const std::string& path, std::string& text, std::string& error) {
-    // Opened without waiting (a pipe with no writer would block here), then checked to be a
-    // regular file before a byte is read: /dev/zero or a pipe would never end.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = "cannot read the script " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = "the script " + path + " is not a regular file";
-        ::close(fd);
-        return false;
-    }
-    text.clear();
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            error = "cannot read the script " + path + ": " + std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (got == 0) break;
-        text.append(buffer, size_t(got));
-        if (text.size() > kMaxScriptBytes) {
+    // Opened without waiting (a pipe with no writer would block here), and read only when it is
+    // a regular file: /dev/zero or a pipe would never end.
+    const FileRead file = readPlainFile(path, true, kMaxScriptBytes, text);
+    switch (file.outcome) {
+        case FileRead::Read:
+            return true;
+        case FileRead::NotPlain:
+            error = "the script " + path + " is not a regular file";
+            break;
+        case FileRead::TooLong:
             error = "the script " + path + " is larger than " +
                     std::to_string(kMaxScriptBytes >> 20) + " MB";
-            ::close(fd);
-            return false;
-        }
+            break;
+        case FileRead::NotOpened:
+        case FileRead::ReadFailed:
+            error = "cannot read the script " + path + ": " + std::strerror(file.error);
+            break;
     }
-    ::close(fd);
-    return true;
+    return false;
 }
 
 bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error) {

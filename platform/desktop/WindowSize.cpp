@@ -1,12 +1,7 @@
 #include "WindowSize.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <numeric>
 #include <sstream>
@@ -63,29 +58,19 @@ SavedWindowSize fitFirstWindow(int wantedWidth, int wantedHeight, int areaWidth,
 
 bool loadWindowSize(const std::string& path, SavedWindowSize& out) {
     // Only a plain file is read, and a link is not followed: a pipe put in its place would
-    // hold the launch for ever.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ELOOP)
+    // hold the launch for ever. Past its first bytes a file is not ours: they are all it reads.
+    std::string text;
+    const FileRead file = readPlainFile(path, false, kMaxFileBytes, text);
+    if (file.outcome == FileRead::NotOpened) {
+        if (file.error == ELOOP)
             warn(path, "is a symbolic link, which the game does not follow: ignored");
         return false;  // most often: the first run, no file yet
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (file.outcome == FileRead::NotPlain) {
         warn(path, "is not a plain file: ignored");
-        ::close(fd);
         return false;
     }
-    std::string text(kMaxFileBytes, '\0');
-    size_t got = 0;
-    while (got < kMaxFileBytes) {
-        const ssize_t n = ::read(fd, &text[got], kMaxFileBytes - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    text.resize(got);
+    if (file.outcome == FileRead::ReadFailed) return false;
     std::istringstream lines(text);
     std::string size, state;
     std::getline(lines, size);

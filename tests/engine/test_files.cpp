@@ -15,6 +15,7 @@
 #include "platform/DataFiles.h"
 #include "platform/FileSource.h"
 #include "platform/FileUtils.h"
+#include "platform/PlainFile.h"
 #include "platform/TempFolder.h"
 #include "platform/sdl/SdlFileSource.h"
 
@@ -177,6 +178,40 @@ TEST(DataFiles, AKeptFileLeavesTheStoreItsSpareRoom) {
     for (const auto& c : cases)
         EXPECT_EQ(leavesRoomForTheStore(c.size, c.freeBytes), c.written)
             << c.size << " bytes with " << c.freeBytes << " free";
+}
+
+// The program's own files are read up to a limit: a file of exactly the limit is whole, one byte
+// more is too long (its first bytes kept), whether it ends inside the first read or after many.
+TEST(PlainFiles, AReadStopsAtItsLimit) {
+    const std::string dir = makeTempFolder("bw_plain");
+    ASSERT_FALSE(dir.empty());
+    const std::string path = dir + "/file";
+    const struct {
+        size_t bytes, limit;
+        FileRead::Outcome outcome;
+    } cases[] = {
+        {0, 0, FileRead::Read},
+        {1, 0, FileRead::TooLong},
+        {256, 256, FileRead::Read},
+        {257, 256, FileRead::TooLong},
+        {65535, 65536, FileRead::Read},
+        {65536, 65536, FileRead::Read},
+        {65537, 65536, FileRead::TooLong},
+        {200000, 200000, FileRead::Read},
+        {200001, 200000, FileRead::TooLong},
+        {300000, SIZE_MAX, FileRead::Read},
+    };
+    for (const auto& c : cases) {
+        std::string bytes(c.bytes, '\0');
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char('a' + i % 26);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        std::string text = "left over";
+        EXPECT_EQ(readPlainFile(path, false, c.limit, text).outcome, c.outcome)
+            << c.bytes << " bytes, limit " << c.limit;
+        EXPECT_EQ(text, bytes.substr(0, c.limit)) << c.bytes << " bytes, limit " << c.limit;
+    }
+    ::unlink(path.c_str());
+    ::rmdir(dir.c_str());
 }
 
 }  // namespace
