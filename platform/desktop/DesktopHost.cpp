@@ -151,9 +151,15 @@ int SDLCALL dropCloseRequests(void*, SDL_Event* event) {
 
 LeaveAnswer askToLeave(SDL_Window* window) {
     LeaveAnswer answer = leaveQuestion() ? leaveQuestion()(window) : askInMessageBox(window);
-    // Clicks on the close button made while the question was open are that same request. SDL
-    // receives them only now, after the dialog: those it can read at once are dropped here,
-    // and those that follow within kCloseEchoMs by closeRequestEchoesLeaveQuestion.
+    // Clicks on the close button made while the question was open are that same request; X11
+    // hands them to SDL only now, after the dialog, as new events with new times. They come two
+    // ways, and each guard covers one (either alone asks twice where the other would not):
+    // - those already waiting for the game are read and dropped here, at once. This needs no
+    //   clock: however long the next frame takes to read its events (a loaded machine), they
+    //   are gone.
+    // - one still on its way from the window manager when they are read here comes in during
+    //   the next frames: closeRequestEchoesLeaveQuestion takes a close request within
+    //   kCloseEchoMs of the answer for the same one.
     if (SDL_WasInit(SDL_INIT_EVENTS)) {
         SDL_PumpEvents();
         SDL_FilterEvents(dropCloseRequests, nullptr);
