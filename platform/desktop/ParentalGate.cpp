@@ -87,14 +87,24 @@ uint64_t GateLock::waitMs() const {
     return since >= kGateLockoutMs ? 0 : kGateLockoutMs - since;
 }
 
+namespace {
+
+// A wait as the grown-up reads it, rounded up to whole seconds: "30 seconds", "1 second".
+std::string wholeSeconds(uint64_t ms) {
+    const uint64_t seconds = (ms + 999) / 1000;
+    return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+
+}  // namespace
+
 std::string gateWrongMessage() {
-    return "That is not the answer. The grown-ups' buttons open again in 30 seconds.";
+    return "That is not the answer. The grown-ups' buttons open again in " +
+           wholeSeconds(kGateLockoutMs) + ".";
 }
 
 std::string gateLockedMessage(uint64_t waitMs) {
-    const uint64_t seconds = (waitMs + 999) / 1000;
     return "The grown-ups' buttons are shut after a wrong answer. Try again in " +
-           std::to_string(seconds) + (seconds == 1 ? " second." : " seconds.");
+           wholeSeconds(waitMs) + ".";
 }
 
 void setGateAnswerer(GateAnswerer a) {

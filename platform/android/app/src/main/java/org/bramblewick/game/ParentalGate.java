@@ -31,11 +31,11 @@ public final class ParentalGate {
     // What the grown-up reads after a wrong answer, the same words as on the desktop (the
     // shared table of the lockout holds both to them). The dialog's title, how to answer and
     // its buttons are the app's strings (res/values/strings.xml).
-    static final String WRONG =
-        "That is not the answer. The grown-ups' buttons open again in 30 seconds.";
-    /** Formatted with the whole seconds left and the word "second" or "seconds". */
+    static final String WRONG = "That is not the answer. The grown-ups' buttons open again in "
+        + wholeSeconds(LOCKOUT_MS) + ".";
+    /** Formatted with the wait left, as wholeSeconds writes it. */
     static final String LOCKED =
-        "The grown-ups' buttons are shut after a wrong answer. Try again in %d %s.";
+        "The grown-ups' buttons are shut after a wrong answer. Try again in %s.";
 
     private static final String TAG = "Bramblewick";
     private static final String[] ONES = {"zero", "one", "two", "three", "four", "five", "six",
@@ -94,8 +94,13 @@ public final class ParentalGate {
 
     /** What the grown-up reads while the gate is shut for `waitMs` more milliseconds. */
     static String lockedMessage(long waitMs) {
-        long seconds = (waitMs + 999) / 1000;
-        return String.format(LOCKED, seconds, seconds == 1 ? "second" : "seconds");
+        return String.format(LOCKED, wholeSeconds(waitMs));
+    }
+
+    /** A wait as the grown-up reads it, rounded up to whole seconds: "30 seconds", "1 second". */
+    static String wholeSeconds(long ms) {
+        long seconds = (ms + 999) / 1000;
+        return seconds + (seconds == 1 ? " second" : " seconds");
     }
 
     /** The 30 seconds after a wrong answer, on a clock in milliseconds that never goes back. */
