@@ -12,36 +12,22 @@ Usage: listen.py CAPTURE_DIR [RESOURCES_DIR]"""
 import array
 import json
 import os
-import re
-import subprocess
 import sys
 import wave
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "assets"))
 import speech  # noqa: E402
+from speech import duration  # noqa: E402
 
 TARGET_LU = 18.0  # speech over the music, every line
 
 
-def run(cmd):
-    r = subprocess.run(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    if r.returncode != 0:
-        raise RuntimeError("%s failed: %s" % (cmd[0], r.stderr[-400:]))
-    return r
-
-
 def loudness(path):
-    """Integrated loudness (LUFS, None when too short or silent) and true peak (dBTP)."""
-    err = run(["ffmpeg", "-nostats", "-hide_banner", "-i", path, "-filter_complex", "ebur128=peak=true",
-               "-f", "null", "-"]).stderr
-    summary = err[err.rfind("Summary:"):]
-    i = re.search(r"I:\s+(-?[\d.]+|-inf) LUFS", summary)
-    p = re.search(r"Peak:\s+(-?[\d.]+|-inf) dBFS", summary)
-    value = float(i.group(1)) if i and i.group(1) != "-inf" else None
-    if value is not None and value <= -69.9:  # below the gate: nothing measurable
-        value = None
-    return value, float(p.group(1)) if p and p.group(1) != "-inf" else None
+    """Integrated loudness (LUFS) and true peak (dBTP); None for either where there is nothing to
+    measure (a stretch too short or too quiet for the gate, or silent)."""
+    integrated, peak = speech.loudness(path)
+    return (integrated if integrated > -69.9 else None), (peak if peak > float("-inf") else None)
 
 
 def write_wav(path, samples, rate, channels):
@@ -57,13 +43,6 @@ def read_raw(path):
     with open(path, "rb") as fh:
         a.frombytes(fh.read())
     return a
-
-
-def duration(path, cache={}):
-    if path not in cache:
-        out = run(["ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", path]).stdout
-        cache[path] = float(out.strip() or 0)
-    return cache[path]
 
 
 def timeline(trace, sounds, words):
