@@ -33,9 +33,8 @@ cmake -S . -B "$release" -DCMAKE_BUILD_TYPE=Release -DBW_BUILD_TESTS=OFF >/dev/n
 cmake --build "$release" -j "$jobs" --target bench_render >/dev/null
 
 out=$(mktemp -d)
-xvfb_pid=
 cleanup() {
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_private_xvfb
     rm -rf "$out"
 }
 trap cleanup EXIT
@@ -73,9 +72,7 @@ note "autoplay headless, $levels levels"
 /usr/bin/time -f "peak %M" "$dir/tools/autoplay" --levels "$levels" --seed 8 >"$out/autoplay" 2>&1 || true
 
 # --- In a window --------------------------------------------------------------------------
-if [[ -z "${DISPLAY:-}" ]] && command -v Xvfb >/dev/null; then
-    start_private_xvfb 1920x1080x24 || true  # room for a full-HD window
-fi
+private_xvfb_unless_display 1920x1080x24 || true  # room for a full-HD window
 : >"$out/window"
 if [[ -n "${DISPLAY:-}" ]]; then
     unset SDL_VIDEODRIVER

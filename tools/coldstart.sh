@@ -12,18 +12,14 @@ dir=${2:-build}
 bin="$dir/bramblewick"
 [[ -x "$bin" ]] || { echo "coldstart: no $bin (build it first)" >&2; exit 2; }
 
-xvfb_pid=
 data=$(mktemp -d)
 cleanup() {
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_private_xvfb
     rm -rf "$data"
 }
 trap cleanup EXIT
 
-if [[ -z "${DISPLAY:-}" ]]; then
-    command -v Xvfb >/dev/null || { echo "coldstart: no DISPLAY and no Xvfb" >&2; exit 2; }
-    start_private_xvfb || { echo "coldstart: no free display number" >&2; exit 2; }
-fi
+private_xvfb_unless_display 1280x1024x24 || exit 2
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 unset SDL_VIDEODRIVER
 

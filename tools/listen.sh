@@ -16,11 +16,8 @@ tools/install-deps.sh test >/dev/null  # ffmpeg measures the loudness
 cmake --build "$dir" --target autoplay >/dev/null
 rm -rf "$out"
 mkdir -p "$out"
-xvfb_pid=
-trap '[[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true' EXIT
-if [[ -z "${DISPLAY:-}" ]]; then
-    start_private_xvfb 1280x1024x24
-fi
+trap stop_private_xvfb EXIT
+private_xvfb_unless_display 1280x1024x24
 unset SDL_VIDEODRIVER
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/disk.raw" BW_RESOURCES="$PWD/Resources" \
     "$dir/tools/autoplay" --levels 1 --seed "$seed" --listen "$out" >"$out/autoplay.log" 2>&1
