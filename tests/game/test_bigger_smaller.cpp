@@ -13,7 +13,6 @@
 #include "train/Train_view.h"
 
 #include "scene/Label.h"
-#include "storage/KeyValueStore.h"
 
 namespace {
 
@@ -109,8 +108,7 @@ TEST(BiggerSmaller, AfterTheRightToyNothingReactsAnyMore) {
     EXPECT_EQ(train_toy, 4);
     const char* picture =
         screen->toy_mode == Bigger_smaller::kSmallerMode ? "Smaller_Toy_" : "Bigger_Toy_";
-    EXPECT_EQ(bw::KeyValueStore::getInstance()->getStringForKey("image_toy_no[4]"),
-              picture + std::to_string(target) + ".png");
+    EXPECT_EQ(storedToy(4), picture + std::to_string(target) + ".png");
     EXPECT_EQ(train_biggerSmaller->wagon_toy[4]->getTexture(),
               screen->toy_image[target]->getTexture());
 

@@ -14,14 +14,8 @@
 #include "train/Train_view.h"
 
 #include "scene/Label.h"
-#include "storage/KeyValueStore.h"
 
 namespace {
-
-std::string storedToy(int wagon) {
-    return bw::KeyValueStore::getInstance()->getStringForKey(
-        stored_key::image_toy_no(wagon).c_str());
-}
 
 // A counting game as the level progression shows it: the finished train in front.
 std::unique_ptr<GameHarness> startCounting(uint64_t seed, int trainToy = 0) {

@@ -17,17 +17,11 @@
 
 #include "core/Director.h"
 #include "scene/Label.h"
-#include "storage/KeyValueStore.h"
 
 namespace {
 
 constexpr double kOpening = 1.0;  // shown 0.5 s, then 0.5 s of flight
 constexpr double kSettle = 1.8;   // a placed part's snap and long bounce
-
-std::string storedToy(int wagon) {
-    return bw::KeyValueStore::getInstance()->getStringForKey(
-        stored_key::image_toy_no(wagon).c_str());
-}
 
 std::unique_ptr<GameHarness> startPuzzle(uint64_t seed, int trainToy = 0) {
     auto game = std::make_unique<GameHarness>(seed);

@@ -12,18 +12,12 @@
 
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
-#include "storage/KeyValueStore.h"
 
 namespace {
 
 // Centres of the three spots a child taps.
 const bw::Vec2 kSpot[] = {
     {}, {491.035736f, 442.9034f}, {692.703979f, 437.9116f}, {906.352478f, 441.9051f}};
-
-std::string storedToy(int wagon) {
-    return bw::KeyValueStore::getInstance()->getStringForKey(
-        stored_key::image_toy_no(wagon).c_str());
-}
 
 int effectCount(const GameHarness& game, const std::string& file) {
     int n = 0;

@@ -15,11 +15,6 @@
 
 namespace {
 
-std::string storedToy(int wagon) {
-    return bw::KeyValueStore::getInstance()->getStringForKey(
-        stored_key::image_toy_no(wagon).c_str());
-}
-
 std::string picture(const char* kind, int set, int piece) {
     return "Makepair_pattern_" + std::to_string(set) + "_" + kind + "_" + std::to_string(piece) +
            ".png";

@@ -11,7 +11,6 @@
 
 #include "scene/Action.h"
 #include "scene/Sprite.h"
-#include "storage/KeyValueStore.h"
 
 namespace {
 
@@ -96,9 +95,7 @@ TEST(LoadingTheTrain, StoresShowsAndHandsOver) {
         loadTheTrain(*probe, train, probe->toy, "Toy_Count_2.png");
 
         EXPECT_EQ(train_toy, load.wagon);
-        EXPECT_EQ(bw::KeyValueStore::getInstance()->getStringForKey(
-                      stored_key::image_toy_no(load.wagon).c_str()),
-                  "Toy_Count_2.png");
+        EXPECT_EQ(storedToy(load.wagon), "Toy_Count_2.png");
         bw::Sprite* seat = train->wagon_toy[load.wagon];
         ASSERT_NE(seat, nullptr);
         EXPECT_TRUE(seat->isVisible());

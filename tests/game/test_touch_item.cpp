@@ -22,7 +22,6 @@
 
 #include "scene/Label.h"
 #include "scene/Menu.h"
-#include "storage/KeyValueStore.h"
 
 namespace {
 
@@ -102,11 +101,6 @@ const GameCase kGames[] = {
      1,
      1},
 };
-
-std::string storedToy(int wagon) {
-    return bw::KeyValueStore::getInstance()->getStringForKey(
-        stored_key::image_toy_no(wagon).c_str());
-}
 
 std::string pictureOf(const GameCase& c, int i) {
     return c.picture + std::to_string(i) + ".png";

@@ -343,3 +343,8 @@ bool registerStandInScreen(const std::string& className) {
                    factoryAt(slot, std::make_integer_sequence<int, kStandInSlots>()));
     return true;
 }
+
+std::string storedToy(int wagon) {
+    return bw::KeyValueStore::getInstance()->getStringForKey(
+        stored_key::image_toy_no(wagon).c_str());
+}

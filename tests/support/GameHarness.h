@@ -184,3 +184,6 @@ public:
 /// Registers a stand-in screen under `className` unless a screen of that name is registered
 /// already (the real screen wins). Returns whether `className` now has a stand-in.
 bool registerStandInScreen(const std::string& className);
+
+/// The picture of the toy the store keeps for wagon `wagon` ("image_toy_no[N]"); "" for none.
+std::string storedToy(int wagon);
