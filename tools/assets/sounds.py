@@ -14,13 +14,21 @@ import speech as table  # noqa: E402
 PITCH_CENTS = 40
 MIN_SECONDS = 0.6  # a loudness measurement needs at least one 0.4 s block
 SPARKLE_LUFS = table.TARGET_LUFS - 12
-# Lines the recogniser heard as another phrase of the game ("five" as "nine", S as F), made
-# clearer: the consonants' hiss brighter, the boom lower, and for one the voice not lifted. Each:
-# sox effects before the level evening, and the pitch lift in cents.
+# Lines the recogniser heard as another phrase of the game ("five" as "nine", "four" as "five",
+# S as F), alone or over the music under them, made clearer: the consonants' hiss brighter, the
+# boom lower (for the two fives taken out), and for some the voice not lifted. Each: sox effects
+# before the level evening, and the pitch lift in cents.
 BRIGHTER = ["bass", "-6", "300", "treble", "6", "4000"]
+BRIGHTER_STILL = ["bass", "-10", "300", "treble", "10", "4000"]
 CLEARER = {
-    "Count_5.mp3": (BRIGHTER, PITCH_CENTS),
-    "found_count_5.mp3": (BRIGHTER, -20),
+    "Count_1.mp3": (BRIGHTER, -20),
+    "Count_4.mp3": (BRIGHTER, -20),
+    "Count_5.mp3": (["bass", "-14", "300", "treble", "12", "4000"], -20),
+    "found_count_4.mp3": (BRIGHTER, -20),
+    "found_count_5.mp3": (["highpass", "300", "treble", "10", "4000"], -20),
+    "found_shape_3.mp3": (BRIGHTER_STILL, -20),
+    "ohwow.mp3": (BRIGHTER, -20),
+    "Perfect.mp3": (BRIGHTER, PITCH_CENTS),
     "say_letter_6.mp3": (["treble", "6", "4000"], PITCH_CENTS),
 }
 
