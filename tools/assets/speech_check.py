@@ -249,11 +249,6 @@ def heard_batch(wavs, jsgf, dic, work, part=0, spans=None):
     return [got.get(k, by_name.get(k.rpartition("/")[2], "")) for k in keys]
 
 
-def duration(path):
-    out = run(["ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", path])
-    return float(out.strip())
-
-
 def cannot_run():
     """Why the check cannot run here, or None."""
     tools = [t for t in ("pocketsphinx_continuous", "pocketsphinx_batch", "ffmpeg", "ffprobe") if not shutil.which(t)]
@@ -300,7 +295,7 @@ def main():
         wavs = {"alone": recording(path, os.path.join(work, "alone", base + ".wav"))}
         if name in PRAISE:
             wavs["sparkle"] = recording(path, os.path.join(work, "sparkle", base + ".wav"), sparkle, over_first=True)
-        return wavs, speech.loudness(path)[0], duration(path)
+        return wavs, speech.loudness(path)[0], speech.duration(path)
 
     def stream(part):
         """The lines of one stream over the music: [(index into present, (start, end))], wav."""
