@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "base/Log.h"
-#include "gfx/PngRows.h"
 #include "gfx/Prefetch.h"
+#include "gfx/TextureCache.h"
 #include "gfx/sdl/SdlTextures.h"
 #include "platform/FileUtils.h"
 
@@ -15,9 +15,9 @@ namespace bw {
 namespace {
 
 // Decoded bands waiting to be uploaded at most: the worker waits for room beyond them, so a
-// big picture never sits decoded whole in memory beside its texture.
-constexpr size_t kBandsAhead = 8;
-constexpr int kBandBytes = 256 << 10;
+// big picture never sits decoded whole in memory beside its texture (it decodes the next band
+// while the frame loop uploads these).
+constexpr size_t kBandsAhead = 4;
 
 }  // namespace
 
@@ -34,22 +34,39 @@ SdlPrefetch::~SdlPrefetch() {
 }
 
 void SdlPrefetch::step() {
-    std::vector<RefPtr<Texture2D>> request = takePrefetchRequest();
-    if (!request.empty()) {
-        // Pictures of one file share their pixels: each file is fetched once.
-        queue_.clear();
-        for (const RefPtr<Texture2D>& picture : request) {
-            if (picture->getPath().empty() || sdlHasTexture(renderer_, picture.get())) continue;
-            if (job_ && job_->picture->getPath() == picture->getPath()) continue;
-            const bool queued = std::any_of(queue_.begin(), queue_.end(), [&](const auto& p) {
-                return p->getPath() == picture->getPath();
-            });
-            if (!queued) queue_.push_back(picture);
-        }
-        wanted_ = std::move(request);  // the earlier request's pictures may go now
-    }
+    if (std::vector<RefPtr<Texture2D>> request = takePrefetchRequest(); !request.empty())
+        take(std::move(request));
     if (!job_) startNext();
     if (job_) upload();
+    if (idle()) holdOnlyWhatNoNodeHolds();
+}
+
+void SdlPrefetch::take(std::vector<RefPtr<Texture2D>> request) {
+    wanted_ = std::move(request);  // the earlier request's pictures may go now
+    // What no screen shows any more goes before anything new is decoded (a screen that asks
+    // as it opens finds the last one's pictures still waiting to be given back).
+    TextureCache::getInstance()->releaseUnusedPixels();
+    // Pictures of one file share their pixels: each file is fetched once.
+    queue_.clear();
+    for (const RefPtr<Texture2D>& picture : wanted_) {
+        if (picture->getPath().empty() || sdlHasTexture(renderer_, picture.get())) continue;
+        if (job_ && job_->picture->getPath() == picture->getPath()) continue;
+        const bool queued = std::any_of(queue_.begin(), queue_.end(), [&](const auto& p) {
+            return p->getPath() == picture->getPath();
+        });
+        if (!queued) queue_.push_back(picture);
+    }
+}
+
+// A picture fetched is held here only until a node holds it too: from then on the screen that
+// shows it keeps it, and gives it back as any other once it goes. With nothing being fetched,
+// a picture held by the texture cache and this request alone has a count of two.
+void SdlPrefetch::holdOnlyWhatNoNodeHolds() {
+    wanted_.erase(std::remove_if(wanted_.begin(), wanted_.end(),
+                                 [](const RefPtr<Texture2D>& picture) {
+                                     return picture->getReferenceCount() > 2;
+                                 }),
+                  wanted_.end());
 }
 
 // Reads the next picture's file and hands it to the worker, with a texture of its size.
@@ -61,18 +78,9 @@ void SdlPrefetch::startNext() {
         auto job = std::make_shared<Job>();
         job->picture = picture;
         job->png = FileUtils::getInstance()->getDataFromFullPath(picture->getPath());
-        PngRows header;
-        if (!header.open(job->png.data(), job->png.size())) continue;  // decoded when drawn
-        job->width = int(header.width());
-        job->height = int(header.height());
-        job->opaque = !header.hasAlpha();
-        job->fileFormat = header.hasAlpha() ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24;
-        job->format = sdlPictureFormat(renderer_, job->fileFormat);
-        // As sdlTextureFor holds such pixels on a renderer that takes neither format.
-        if (job->format == SDL_PIXELFORMAT_UNKNOWN) job->format = SDL_PIXELFORMAT_ARGB8888;
-        job->pitch = job->width * int(SDL_BYTESPERPIXEL(job->format));
-        job->texture = SDL_CreateTexture(renderer_, job->format, SDL_TEXTUREACCESS_STATIC,
-                                         job->width, job->height);
+        if (!job->reader.open(renderer_, job->png.data(), job->png.size()))
+            continue;  // decoded when drawn
+        job->texture = job->reader.makeTexture(renderer_);
         if (!job->texture) continue;
         job_ = job;
         {
@@ -105,13 +113,13 @@ void SdlPrefetch::upload() {
         }
         if (band.rows == 0) break;  // the worker is behind: next frame
         wake_.notify_all();         // room for another band
-        const SDL_Rect rect{0, band.y, job_->width, band.rows};
-        if (SDL_UpdateTexture(job_->texture, &rect, band.pixels.data(), job_->pitch) != 0) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            job_->failed = true;
-        }
+        const bool uploaded =
+            job_->reader.upload(job_->texture, band.y, band.rows, band.pixels.data());
         job_->uploaded += band.rows;
         budget -= std::min(budget, band.pixels.size());
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!uploaded) job_->failed = true;
+        job_->spare.push_back(std::move(band.pixels));  // for the worker to fill again
     }
 }
 
@@ -121,56 +129,49 @@ void SdlPrefetch::finish() {
         std::lock_guard<std::mutex> lock(mutex_);
         if (work_ == job) work_.reset();
     }
-    const bool whole = !job->failed && job->uploaded == job->height;
+    const bool whole = !job->failed && job->uploaded == job->reader.height();
     // A picture drawn before it was ready was decoded then: its texture stays.
-    if (whole && adoptSdlTexture(renderer_, job->picture.get(), job->texture, job->opaque)) {
+    if (whole &&
+        adoptSdlTexture(renderer_, job->picture.get(), job->texture, job->reader.opaque())) {
         ++fetched_;
         platformLog(LogLevel::Debug, "render", "decoded ahead: %s",
                     job->picture->getName().c_str());
     } else {
         SDL_DestroyTexture(job->texture);  // a broken file is reported when it is drawn
     }
+    job->picture.reset();  // the worker may hold the job a moment longer; the picture is ours
     startNext();
 }
 
-// The worker: decodes the job's PNG a band at a time, converted to the texture's format, while
-// fewer than kBandsAhead bands wait.
+// The worker: decodes the job's PNG a band at a time, in the texture's format, while fewer
+// than kBandsAhead bands wait.
 void SdlPrefetch::work() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stop_ || (work_ && !work_->decoded && !work_->failed); });
         if (stop_) return;
         std::shared_ptr<Job> job = work_;
-        lock.unlock();
-        PngRows rows;
-        bool ok = rows.open(job->png.data(), job->png.size());
-        const int filePitch = job->width * int(rows.bytesPerPixel());
-        const int bandRows = std::max(1, kBandBytes / std::max(job->pitch, 1));
-        std::vector<uint8_t> read(size_t(filePitch) * size_t(bandRows));
+        bool ok = true;
         int y = 0;
-        while (ok && y < job->height) {
+        while (ok && y < job->reader.height()) {
             Band band;
-            band.y = y;
-            band.rows = int(rows.read(read.data(), uint32_t(bandRows)));
-            ok = band.rows > 0;
-            if (!ok) break;
-            if (job->format == job->fileFormat) {
-                band.pixels.assign(read.begin(), read.begin() + long(band.rows) * filePitch);
-            } else {
-                band.pixels.resize(size_t(job->pitch) * size_t(band.rows));
-                ok = SDL_ConvertPixels(job->width, band.rows, job->fileFormat, read.data(),
-                                       filePitch, job->format, band.pixels.data(), job->pitch) == 0;
+            if (!job->spare.empty()) {
+                band.pixels = std::move(job->spare.back());
+                job->spare.pop_back();
             }
+            lock.unlock();
+            band.y = y;
+            band.rows = job->reader.next(band.pixels);
+            ok = band.rows > 0;
             y += band.rows;
             lock.lock();
+            if (!ok) break;
             wake_.wait(lock,
                        [&] { return stop_ || work_ != job || job->bands.size() < kBandsAhead; });
             if (stop_) return;
             if (work_ != job) ok = false;  // given up
             if (ok) job->bands.push_back(std::move(band));
-            lock.unlock();
         }
-        lock.lock();
         if (ok) {
             job->decoded = true;
         } else {
@@ -178,6 +179,7 @@ void SdlPrefetch::work() {
         }
         job->png.clear();
         job->png.shrink_to_fit();
+        job->spare.clear();
     }
 }
 

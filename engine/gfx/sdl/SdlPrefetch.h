@@ -5,6 +5,12 @@
 // finished texture becomes the picture's, exactly as sdlTextureFor would have made it. Only
 // PNGs of the usual kind are taken (what PngRows reads); anything else, and anything not
 // ready when the screen is drawn, is decoded when drawn, as always.
+//
+// Memory: before a new request is decoded, the pictures no screen shows any more are given
+// back, so the next screen's pictures are never decoded beside a gone screen's; a picture
+// decoded ahead is held for the screens it was asked for only until a node holds it (then the
+// screen that shows it keeps it, and lets it go as any other); a few bands at most wait
+// decoded, in buffers the worker fills again.
 
 #include <condition_variable>
 #include <cstddef>
@@ -18,6 +24,7 @@
 
 #include "base/Ref.h"
 #include "gfx/Texture2D.h"
+#include "gfx/sdl/SdlTextures.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -48,27 +55,29 @@ private:
         int y = 0, rows = 0;
         std::vector<uint8_t> pixels;  // rows x pitch, in the texture's format
     };
-    // One picture being fetched: the worker fills `bands`, the frame loop empties them.
+    // One picture being fetched: the worker fills `bands`, the frame loop empties them and
+    // hands their buffers back to be filled again.
     struct Job {
         RefPtr<Texture2D> picture;
         std::vector<uint8_t> png;
-        uint32_t fileFormat = 0, format = 0;
-        int width = 0, height = 0, pitch = 0;
+        SdlPictureBands reader;  // the worker's once the job is handed to it
         SDL_Texture* texture = nullptr;
-        bool opaque = false;
         int uploaded = 0;  // rows
         // Shared with the worker, under mutex_:
         std::deque<Band> bands;
+        std::vector<std::vector<uint8_t>> spare;
         bool decoded = false, failed = false;
     };
 
+    void take(std::vector<RefPtr<Texture2D>> request);
+    void holdOnlyWhatNoNodeHolds();
     void startNext();
     void upload();
     void finish();
     void work();
 
     SDL_Renderer* renderer_;
-    std::vector<RefPtr<Texture2D>> wanted_;  // the last request, held until the next
+    std::vector<RefPtr<Texture2D>> wanted_;  // of the last request, held until a node holds them
     std::deque<RefPtr<Texture2D>> queue_;    // still to be fetched
     std::shared_ptr<Job> job_;               // being fetched
     size_t fetched_ = 0;

@@ -112,45 +112,27 @@ Uint32 textureFormatFor(SDL_Renderer* renderer, Uint32 format) {
     return it->second;
 }
 
-// Uploads a PNG a band of rows at a time, converted as SDL_CreateTextureFromSurface would
-// convert the whole; nullptr (with SDL's error set) when the file is broken. Sets the pixels'
-// opacity.
+// Uploads a PNG a band of rows at a time; nullptr (with SDL's error set) when the file is
+// broken. Sets the pixels' opacity.
 SDL_Texture* uploadInBands(SDL_Renderer* renderer, const std::vector<uint8_t>& png, bool& opaque) {
-    PngRows rows;
-    if (!rows.open(png.data(), png.size())) {
-        SDL_SetError("%s", rows.error());
+    SdlPictureBands bands;
+    if (!bands.open(renderer, png.data(), png.size())) {
+        SDL_SetError("%s", bands.error());
         return nullptr;
     }
-    const Uint32 fileFormat = rows.hasAlpha() ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24;
-    Uint32 format = textureFormatFor(renderer, fileFormat);
-    if (format == SDL_PIXELFORMAT_UNKNOWN) format = SDL_PIXELFORMAT_ARGB8888;
-    const int w = int(rows.width()), h = int(rows.height());
-    SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_Texture* texture = bands.makeTexture(renderer);
     if (!texture) return nullptr;
-    // Bands of about 256 KB of pixels.
-    const int filePitch = w * int(rows.bytesPerPixel());
-    const int pitch = w * SDL_BYTESPERPIXEL(format);
-    const int bandRows = std::max(1, (256 << 10) / pitch);
-    std::vector<uint8_t> band(size_t(filePitch) * size_t(bandRows));
-    std::vector<uint8_t> converted(format == fileFormat ? 0 : size_t(pitch) * size_t(bandRows));
-    for (int y = 0; y < h;) {
-        const int n = int(rows.read(band.data(), uint32_t(bandRows)));
-        bool ok = n > 0;
-        const uint8_t* pixels = band.data();
-        if (ok && !converted.empty()) {
-            ok = SDL_ConvertPixels(w, n, fileFormat, band.data(), filePitch, format,
-                                   converted.data(), pitch) == 0;
-            pixels = converted.data();
-        }
-        const SDL_Rect rect{0, y, w, n};
-        if (!ok || SDL_UpdateTexture(texture, &rect, pixels, pitch) != 0) {
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < bands.height();) {
+        const int n = bands.next(pixels);
+        if (n <= 0 || !bands.upload(texture, y, n, pixels.data())) {
             SDL_DestroyTexture(texture);
-            SDL_SetError("%s", rows.failed() ? rows.error() : "the pixels do not upload");
+            SDL_SetError("%s", bands.failed() ? bands.error() : "the pixels do not upload");
             return nullptr;
         }
         y += n;
     }
-    opaque = !rows.hasAlpha();
+    opaque = bands.opaque();
     return texture;
 }
 
@@ -306,8 +288,42 @@ bool sdlHasTexture(SDL_Renderer* renderer, Texture2D* picture) {
     return pixels->textureOf(renderer) != nullptr;
 }
 
-uint32_t sdlPictureFormat(SDL_Renderer* renderer, uint32_t fileFormat) {
-    return textureFormatFor(renderer, fileFormat);
+bool SdlPictureBands::open(SDL_Renderer* renderer, const uint8_t* png, size_t size) {
+    if (!rows_.open(png, size)) return false;
+    fileFormat_ = rows_.hasAlpha() ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24;
+    format_ = textureFormatFor(renderer, fileFormat_);
+    // As SDL_CreateTextureFromSurface holds such pixels on a renderer that takes neither.
+    if (format_ == SDL_PIXELFORMAT_UNKNOWN) format_ = SDL_PIXELFORMAT_ARGB8888;
+    filePitch_ = width() * int(rows_.bytesPerPixel());
+    pitch_ = width() * int(SDL_BYTESPERPIXEL(format_));
+    bandRows_ = std::max(1, kBandBytes / std::max(pitch_, 1));
+    return true;
+}
+
+SDL_Texture* SdlPictureBands::makeTexture(SDL_Renderer* renderer) const {
+    return SDL_CreateTexture(renderer, format_, SDL_TEXTUREACCESS_STATIC, width(), height());
+}
+
+int SdlPictureBands::next(std::vector<uint8_t>& pixels) {
+    const bool same = format_ == fileFormat_;
+    std::vector<uint8_t>& read = same ? pixels : read_;
+    read.resize(size_t(filePitch_) * size_t(bandRows_));
+    const int n = int(rows_.read(read.data(), uint32_t(bandRows_)));
+    if (n <= 0) return 0;
+    if (same) {
+        pixels.resize(size_t(filePitch_) * size_t(n));
+        return n;
+    }
+    pixels.resize(size_t(pitch_) * size_t(n));
+    if (SDL_ConvertPixels(width(), n, fileFormat_, read.data(), filePitch_, format_, pixels.data(),
+                          pitch_) != 0)
+        return 0;
+    return n;
+}
+
+bool SdlPictureBands::upload(SDL_Texture* texture, int y, int rows, const uint8_t* pixels) const {
+    const SDL_Rect rect{0, y, width(), rows};
+    return SDL_UpdateTexture(texture, &rect, pixels, pitch_) == 0;
 }
 
 bool adoptSdlTexture(SDL_Renderer* renderer, Texture2D* picture, SDL_Texture* texture,

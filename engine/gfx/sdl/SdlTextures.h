@@ -6,7 +6,11 @@
 // page, share one decoded texture), in-memory PNGs likewise, text and other run-time pictures
 // upload the surface they hold. The SDL headers stay in the .cpp.
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "gfx/PngRows.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -44,10 +48,39 @@ void forgetSdlRenderer(SDL_Renderer* renderer);
 
 /// Whether `picture` has its texture for `renderer` already (nothing is decoded to find out).
 bool sdlHasTexture(SDL_Renderer* renderer, Texture2D* picture);
-/// The format in which pixels of a PNG of the usual kind (`fileFormat`: SDL_PIXELFORMAT_RGBA32
-/// or SDL_PIXELFORMAT_RGB24) are held on `renderer`, as sdlTextureFor holds them
-/// (SDL_PIXELFORMAT_UNKNOWN when the renderer takes neither).
-uint32_t sdlPictureFormat(SDL_Renderer* renderer, uint32_t fileFormat);
+/// A PNG read a band of rows at a time into the pixels its texture holds on a renderer,
+/// converted as SDL_CreateTextureFromSurface would convert the whole picture: the one way a file
+/// picture goes to its texture, decoded when drawn or ahead. open() and makeTexture() run on the
+/// renderer's thread; next() may run on another, the only one then to touch the reader.
+class SdlPictureBands {
+public:
+    /// Pixel bytes of a band at most (one row when a row is wider).
+    static constexpr int kBandBytes = 256 << 10;
+
+    /// Reads the header of the `size` bytes at `png`, which stay alive while bands are read,
+    /// and finds the format `renderer` holds such pixels in. False when PngRows refuses it.
+    bool open(SDL_Renderer* renderer, const uint8_t* png, size_t size);
+    /// An empty static texture of the picture's size and format (nullptr when SDL refuses).
+    SDL_Texture* makeTexture(SDL_Renderer* renderer) const;
+    /// Decodes the rows after the last band into `pixels` (resized to them), in the texture's
+    /// format. Returns how many rows: 0 after the last row, or once the file is found broken.
+    int next(std::vector<uint8_t>& pixels);
+    /// Puts `rows` rows of such pixels into `texture` from row `y`.
+    bool upload(SDL_Texture* texture, int y, int rows, const uint8_t* pixels) const;
+
+    int width() const { return int(rows_.width()); }
+    int height() const { return int(rows_.height()); }
+    bool opaque() const { return !rows_.hasAlpha(); }
+    bool failed() const { return rows_.failed(); }
+    const char* error() const { return rows_.error(); }
+
+private:
+    PngRows rows_;
+    uint32_t fileFormat_ = 0, format_ = 0;
+    int filePitch_ = 0, pitch_ = 0, bandRows_ = 1;
+    std::vector<uint8_t> read_;  // a band as the file holds it, when it is converted
+};
+
 /// Gives `picture` (and every picture of its file) `texture` for `renderer`: its pixels, made
 /// as sdlTextureFor would make them. False, with the texture left to the caller, when the
 /// picture has one already.
