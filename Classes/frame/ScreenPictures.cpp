@@ -12,9 +12,10 @@ namespace {
 
 // A screen's pictures are named by one picture of each atlas page it draws (the page's pixels
 // are decoded once for all its pictures) and by its loose pictures. Every game draws the train
-// (the train page), a train game behind it (its background) and the prompt's page.
+// (the train page) and a train game behind it (its background). The pattern picture every game
+// keeps hidden is never drawn, so its page (the jigsaw's) is decoded ahead only for the jigsaw.
 const char kTrainPage[] = "TrainView_Train_Engine.png";
-const char kPromptPage[] = "Complete_toy_Pattern_2.png";
+const char kJigsawPage[] = "Complete_Toy_pattern_1_part_1.png";
 const char kTrainBackground[] = "TrainView_Train_view_Bg.png";
 
 const std::map<std::string, std::vector<std::string>>& screenPictures() {
@@ -24,20 +25,20 @@ const std::map<std::string, std::vector<std::string>>& screenPictures() {
         {"Main_Screen", {kTrainBackground, kTrainPage, "Multi_Button.png"}},
         {"Train_view", {kTrainBackground, kTrainPage}},
         {"Level", {kTrainBackground, kTrainPage}},
-        {"Count_toys", {kTrainBackground, kTrainPage, kPromptPage, "Toy_Count_1.png"}},
+        {"Count_toys", {kTrainBackground, kTrainPage, "Toy_Count_1.png"}},
         {"Bigger_smaller",
-         {"Touch_color_bg.png", kTrainBackground, kTrainPage, kPromptPage, "Bigger_Toy_1.png"}},
+         {"Touch_color_bg.png", kTrainBackground, kTrainPage, "Bigger_Toy_1.png"}},
         {"Make_Pair",
-         {"Makepair_pattern_1_bg.png", kTrainBackground, kTrainPage, kPromptPage,
+         {"Makepair_pattern_1_bg.png", kTrainBackground, kTrainPage,
           "Makepair_pattern_1_Blank_1.png"}},
         {"Correct_Color",
-         {"Touch_color_bg.png", kTrainBackground, kTrainPage, kPromptPage, "Correct_Color_1.png"}},
-        {"Correct_shape", {kTrainBackground, kTrainPage, kPromptPage, "Correct_shape_1.png"}},
+         {"Touch_color_bg.png", kTrainBackground, kTrainPage, "Correct_Color_1.png"}},
+        {"Correct_shape", {kTrainBackground, kTrainPage, "Correct_shape_1.png"}},
         {"StartWith_Latter",
-         {"Start_With_Letter_view_bg.png", kTrainBackground, kTrainPage, kPromptPage,
+         {"Start_With_Letter_view_bg.png", kTrainBackground, kTrainPage,
           "Start_with_latter_Toy_1.png"}},
         {"Jigsaw_puzzle",
-         {"Makepair_pattern_1_bg.png", kTrainBackground, kTrainPage, kPromptPage, "Pimpal.png"}},
+         {"Makepair_pattern_1_bg.png", kTrainBackground, kTrainPage, kJigsawPage, "Pimpal.png"}},
         {"Board_view", {"Board_view_bg.png", kTrainBackground, kTrainPage, "Board_View_Board.png"}},
     };
     return table;

@@ -25,13 +25,15 @@
 
 namespace {
 
-// The files of every picture a sprite of the running scene holds, shown or not.
+// The files of every picture a sprite of the running scene holds, shown or not (a hidden one
+// may show later), but for the pattern picture every game keeps hidden and never shows.
 std::set<std::string> filesDrawn(bw::Node* node) {
     std::set<std::string> files;
     std::function<void(bw::Node*)> walk = [&](bw::Node* n) {
         if (auto* sprite = dynamic_cast<bw::Sprite*>(n))
             if (bw::Texture2D* picture = sprite->getTexture();
-                picture && !picture->getPath().empty())
+                picture && !picture->getPath().empty() &&
+                !(picture->getName() == "Complete_toy_Pattern_2.png" && !sprite->isVisible()))
                 files.insert(picture->getPath());
         for (bw::Node* child : n->getChildren()) walk(child);
     };
