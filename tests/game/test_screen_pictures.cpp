@@ -149,4 +149,44 @@ TEST(ScreenPictures, APictureDecodedAheadIsThePictureDecodedWhenDrawn) {
     }
 }
 
+// Decoding ahead never holds two screens' pictures for nothing: what no screen shows any more
+// goes before the next screen's pictures are decoded, and a picture decoded ahead is held only
+// until the screen that shows it has come (a scene change before then keeps it).
+TEST(ScreenPictures, DecodingAheadHoldsAPictureOnlyUntilAScreenShowsIt) {
+    GameHarness game;
+    game.launch();
+    bw::TextureCache* cache = bw::TextureCache::getInstance();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    bw::Texture2D* gone = cache->addImage("Touch_color_bg.png");  // a gone screen's picture
+    ASSERT_NE(bw::sdlTextureFor(renderer, gone), nullptr);
+    {
+        bw::SdlPrefetch prefetch(renderer);
+        bw::prefetchPictures({"Board_view_bg.png"});
+        prefetch.step();
+        EXPECT_FALSE(bw::sdlHasTexture(renderer, gone));
+        for (int frame = 0; frame < 10000 && !prefetch.idle(); ++frame) {
+            prefetch.step();
+            SDL_Delay(1);
+        }
+        bw::Texture2D* ahead = cache->addImage("Board_view_bg.png");
+        ASSERT_TRUE(bw::sdlHasTexture(renderer, ahead));
+        cache->releaseUnusedPixels();  // a scene change before the board has come
+        EXPECT_TRUE(bw::sdlHasTexture(renderer, ahead));
+
+        bw::Sprite* shown = bw::Sprite::createWithTexture(ahead);  // the board comes
+        shown->retain();
+        bw::AutoreleasePool::instance().drain();
+        prefetch.step();
+        cache->releaseUnusedPixels();
+        EXPECT_TRUE(bw::sdlHasTexture(renderer, ahead));
+        shown->release();  // and goes
+        cache->releaseUnusedPixels();
+        EXPECT_FALSE(bw::sdlHasTexture(renderer, ahead));
+    }
+    bw::forgetSdlRenderer(renderer);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
 }  // namespace
