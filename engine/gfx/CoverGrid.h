@@ -11,9 +11,14 @@
 // a margin of it is fully opaque, and a picture counts as hidden only when every cell it could
 // touch with a pixel that is not fully transparent (again with a margin) is covered. Cells
 // outside the grid are never covered.
+//
+// Blocks of 8 x 8 cells that are wholly covered are known as such, so that a picture over
+// blocks that are all covered is answered at once, and one partly over them is read cell by
+// cell only in the block rows that are still partly open; where a board is covered many times
+// over, that is nearly everywhere. What a picture's shape means at a scale is worked out once
+// and kept with the shape (PictureShape::covers), for every grid after.
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "base/Types.h"
@@ -21,10 +26,12 @@
 namespace bw {
 
 struct PictureShape;
+struct CoverStamp;
 
 class CoverGrid {
 public:
-    CoverGrid(int width, int height);
+    /// `blocks` off: every cell is read one by one (tests compare the two).
+    CoverGrid(int width, int height, bool blocks = true);
 
     /// Whether the picture of `shape` with its bottom-left corner at `origin` would change
     /// nothing over what the grid covers.
@@ -33,34 +40,29 @@ public:
     void add(const PictureShape& shape, Vec2 origin, float scaleX, float scaleY);
     /// Cells covered so far.
     long long coveredCells() const;
-    /// Uncovers every cell (what was worked out about pictures' shapes is kept).
+    /// Uncovers every cell.
     void clear();
 
 private:
-    struct Run {
-        int from, to;  // pixels, both included
-    };
-    // What a picture's shape means at one scale, worked out once: for each of its pixel rows
-    // (top first) the span of pixels that may show (alpha above 0 within the sampler's reach),
-    // and the runs of pixels that are fully opaque with every pixel within the margin.
-    struct Stamp {
-        const PictureShape* shape;
-        float scaleX, scaleY;
-        std::vector<int> showFrom, showTo;  // per row; showFrom > showTo: nothing shows
-        std::vector<int> solidRuns;         // row y's runs: runs[solidRuns[y] .. solidRuns[y + 1])
-        std::vector<Run> runs;
-        // At one unit a pixel, the cells that may show, by cell row k below the cell row of
-        // the picture's top edge, relative to the cell of its left edge (whatever the fractions
-        // of its corner): cellFrom[k] > cellTo[k] where nothing shows.
-        std::vector<int> cellFrom, cellTo;
-    };
-    const Stamp& stampFor(const PictureShape& shape, float scaleX, float scaleY) const;
     bool rowCovered(int y, int x0, int x1) const;
     void coverRow(int y, int x0, int x1);
+    /// Whether blocks [b0, b1] of block row `by` are all wholly covered.
+    bool blocksCovered(int by, int b0, int b1) const;
+    /// Whether blocks [b0, b1] of every block row in [by0, by1] are wholly covered.
+    bool areaCovered(int by0, int by1, int b0, int b1) const;
+    /// Works out again which blocks of block rows [by0, by1] over cell words [w0, w1] are
+    /// wholly covered.
+    void noteBlocks(int by0, int by1, int w0, int w1);
+    bool hidesAtOne(const CoverStamp& s, Vec2 origin, float top) const;
+    void addAtOne(const CoverStamp& s, Vec2 origin, float top);
 
     int width_, height_, words_;
-    std::vector<uint64_t> bits_;                  // words_ per row, row 0 at the bottom
-    mutable std::deque<Stamp> stamps_;            // a deque: a stamp stays where it is
+    bool blocks_;
+    std::vector<uint64_t> bits_;  // words_ per row, row 0 at the bottom
+    int blockRows_, blockWords_;  // blocks of 8 x 8 cells: 8 of them to a word of cells
+    int blocksAcross_;            // blockWords_ * 64 at most
+    uint64_t lastWordMask_;       // the cells of a row's last word that lie in the grid
+    std::vector<uint64_t> full_;  // blockWords_ per block row: the blocks wholly covered
     mutable std::vector<int> spanFrom_, spanTo_;  // hides(): per cell row
 };
 

@@ -10,6 +10,7 @@
 namespace bw {
 
 class Texture2D;
+struct CoverStamps;
 
 /// The alpha of a picture, with a ring of `kRing` pixels around it as a linear sampler can read
 /// them (the neighbouring pixels of an atlas page, or the edge pixel again at the page's edge).
@@ -19,6 +20,10 @@ struct PictureShape {
     /// (width + 2 kRing) x (height + 2 kRing) values, top row first; the picture's pixel
     /// (x, y) is at (y + kRing) * stride() + x + kRing.
     std::vector<uint8_t> alpha;
+    /// What cover grids have worked out about the shape at the scales they met it (CoverGrid),
+    /// kept with it: worked out once for as long as the shape is known. A shape is not changed
+    /// once a grid has read it.
+    mutable std::shared_ptr<CoverStamps> covers;
     int stride() const { return width + 2 * kRing; }
     /// Alpha at (x, y) of the picture, x in -kRing..width + kRing - 1 (likewise y).
     uint8_t at(int x, int y) const {

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "gfx/CoverGrid.h"
 #include "gfx/PictureShape.h"
 
@@ -18,6 +24,20 @@ bw::PictureShape square(int w, int h, int inset) {
     for (int y = inset; y < h - inset; ++y)
         for (int x = inset; x < w - inset; ++x)
             shape.alpha[size_t(y + ring) * size_t(shape.stride()) + size_t(x + ring)] = 255;
+    return shape;
+}
+
+// A d x d disc: fully opaque inside, half transparent on a band a pixel wide at its edge.
+bw::PictureShape disc(int d) {
+    bw::PictureShape shape = square(d, d, d);  // all transparent
+    const float r = float(d) / 2;
+    for (int y = 0; y < d; ++y)
+        for (int x = 0; x < d; ++x) {
+            const float from = std::hypot(float(x) + 0.5f - r, float(y) + 0.5f - r);
+            const uint8_t a = from < r - 1 ? 255 : from < r ? 128 : 0;
+            shape.alpha[size_t(y + bw::PictureShape::kRing) * size_t(shape.stride()) +
+                        size_t(x + bw::PictureShape::kRing)] = a;
+        }
     return shape;
 }
 
@@ -67,6 +87,47 @@ TEST(CoverGrid, ScaledPicturesCoverScaledAreas) {
     EXPECT_TRUE(grid.hides(small, {140, 108}, 0.5f, 0.5f));  // 10 x 10 points
     EXPECT_FALSE(grid.hides(small, {140, 120}, 0.5f, 0.5f));
     EXPECT_FALSE(grid.hides(small, {140, 108}, 1, 1));
+}
+
+// Blocks known to be wholly covered answer only what reading every cell would: pictures of
+// several shapes dropped many times over one part of the grid (until it is covered many times
+// over), at whole and broken positions, partly off the grid, at one unit a pixel and scaled, on
+// grids whose sides are not whole blocks or whole words.
+TEST(CoverGrid, CoveredBlocksGiveTheSameAnswersAsEveryCellRead) {
+    const std::vector<bw::PictureShape> shapes = {square(40, 40, 0), square(30, 50, 6), disc(45),
+                                                  disc(23), square(70, 12, 0)};
+    struct Case {
+        int width, height;
+        float scaleX, scaleY;
+    };
+    const Case cases[] = {{1024, 768, 1, 1}, {203, 131, 1, 1}, {300, 200, 0.75f, 1.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
+                     std::to_string(c.scaleX) + " x " + std::to_string(c.scaleY));
+        bw::CoverGrid blocks(c.width, c.height), cells(c.width, c.height, false);
+        uint32_t seed = 12345;
+        auto next = [&seed](int below) {
+            seed = seed * 1664525u + 1013904223u;
+            return int((seed >> 8) % uint32_t(below));
+        };
+        int hidden = 0;
+        for (int n = 0; n < 3000; ++n) {
+            const bw::PictureShape& shape = shapes[size_t(next(int(shapes.size())))];
+            // Over a part of the grid reaching past its left and bottom edges.
+            const bw::Vec2 at(float(next(std::min(c.width / 2, 200) * 100)) / 100 - 20,
+                              float(next(std::min(c.height / 2, 150) * 100)) / 100 - 20);
+            const bool answer = blocks.hides(shape, at, c.scaleX, c.scaleY);
+            ASSERT_EQ(answer, cells.hides(shape, at, c.scaleX, c.scaleY)) << "picture " << n;
+            if (answer) {
+                ++hidden;
+                continue;
+            }
+            blocks.add(shape, at, c.scaleX, c.scaleY);
+            cells.add(shape, at, c.scaleX, c.scaleY);
+            ASSERT_EQ(blocks.coveredCells(), cells.coveredCells()) << "picture " << n;
+        }
+        EXPECT_GT(hidden, 1000);  // the part is covered many times over
+    }
 }
 
 }  // namespace
