@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "app/AdmobHelper.h"
 #include "app/Globals.h"
@@ -19,6 +20,7 @@
 
 #include "action/Actions.h"
 #include "base/Format.h"
+#include "base/Hash.h"
 #include "base/Random.h"
 #include "core/Director.h"
 #include "gfx/CoverGrid.h"
@@ -72,42 +74,60 @@ std::string toyPicture(int number) {
     return bw::format("Board_view_Toy_%d.png", number);
 }
 
-// A toy as stored: its picture (nullptr when the key is absent or names no picture) and where
-// it was dropped (absent keys read as 0).
+// The toys as stored: each toy's picture (an index into `pictures`, which holds each picture
+// once, nullptr for a name that is no picture; -1 when the key is absent) and where it was
+// dropped (absent keys read as 0).
 struct StoredToy {
-    bw::Texture2D* picture = nullptr;
+    int picture = -1;
     bw::Vec2 at;
+};
+struct StoredBoard {
+    std::vector<bw::Texture2D*> pictures;
+    std::vector<StoredToy> toys;  ///< [1..count]; entry 0 stays empty
+
+    bw::Texture2D* pictureOf(const StoredToy& toy) const {
+        return toy.picture < 0 ? nullptr : pictures[size_t(toy.picture)];
+    }
 };
 
 // Toys 1..count of the board, read from the store in one read of every key rather than three
 // reads a toy: a board of a year of play holds thousands.
-std::vector<StoredToy> readBoard(int count) {
-    std::vector<StoredToy> toys(static_cast<size_t>(std::max(count, 0)) + 1);
+StoredBoard readBoard(int count) {
+    StoredBoard board;
+    board.toys.resize(static_cast<size_t>(std::max(count, 0)) + 1);
     // A board shows a few pictures thousands of times: each name is looked up once.
-    std::map<std::string, bw::Texture2D*, std::less<>> pictures;
-    auto pictureNamed = [&pictures](const std::string& name) {
-        auto known = pictures.find(name);
-        if (known != pictures.end()) return known->second;
-        bw::Texture2D* picture = bw::TextureCache::getInstance()->addImage(name);
-        pictures.emplace(name, picture);
-        return picture;
+    std::unordered_map<std::string, int> named;
+    auto pictureNamed = [&](const std::string& name) {
+        auto known = named.find(name);
+        if (known != named.end()) return known->second;
+        board.pictures.push_back(bw::TextureCache::getInstance()->addImage(name));
+        named.emplace(name, int(board.pictures.size()) - 1);
+        return int(board.pictures.size()) - 1;
     };
-    if (count <= 0) return toys;
+    if (count <= 0) return board;
     // "image_toy_onBoard[n]", "toy_onBoard_X[n]" and "toy_onBoard_Y[n]".
     constexpr std::string_view kPicture = "image_toy_onBoard", kX = "toy_onBoard_X",
                                kY = "toy_onBoard_Y";
+    std::string name;
     bw::KeyValueStore::getInstance()->forEachValue(
         [&](std::string_view key, const bw::StoredValue& value) {
-            if (int x = stored_key::entryNumber(key, kX, count)) {
-                toys[size_t(x)].at.x = value.asFloat();
-            } else if (int y = stored_key::entryNumber(key, kY, count)) {
-                toys[size_t(y)].at.y = value.asFloat();
-            } else if (int n = stored_key::entryNumber(key, kPicture, count)) {
-                toys[size_t(n)].picture = pictureNamed(
-                    value.kind == bw::StoredValue::Kind::Text ? value.text : value.asString());
+            // The first letter, and the letter after "toy_onBoard_", tell which stem a key
+            // may have: it is compared with that one alone.
+            const char first = key.empty() ? '\0' : key[0];
+            const char axis = key.size() > kX.size() ? key[kX.size() - 1] : '\0';
+            if (first == 't' && axis == 'X') {
+                if (int x = stored_key::entryNumber(key, kX, count))
+                    board.toys[size_t(x)].at.x = value.asFloat();
+            } else if (first == 't' && axis == 'Y') {
+                if (int y = stored_key::entryNumber(key, kY, count))
+                    board.toys[size_t(y)].at.y = value.asFloat();
+            } else if (int n = first == 'i' ? stored_key::entryNumber(key, kPicture, count) : 0) {
+                const bool text = value.kind == bw::StoredValue::Kind::Text;
+                if (!text) name = value.asString();
+                board.toys[size_t(n)].picture = pictureNamed(text ? value.text : name);
             }
         });
-    return toys;
+    return board;
 }
 
 // From how many toys on the board the toys hidden under later ones are looked for: below it,
@@ -117,26 +137,18 @@ constexpr size_t kHiddenToysFrom = 64;
 // Which of the stored toys (1..) show on the board: all but those that toys placed later cover
 // completely with opaque pixels, which would draw nothing a child could see. A board of a
 // year of play holds thousands of toys, most of them under others; those never become sprites.
-std::vector<bool> toysInSight(const std::vector<StoredToy>& toys, bw::Vec2 scale) {
+std::vector<bool> toysInSight(const StoredBoard& board, bw::Vec2 scale) {
+    const std::vector<StoredToy>& toys = board.toys;
     std::vector<bool> shown(toys.size(), true);
     if (toys.size() <= kHiddenToysFrom || !Board_view::leavesOutHiddenToys) return shown;
-    std::vector<bw::Texture2D*> pictures;
-    for (const StoredToy& toy : toys)
-        if (toy.picture &&
-            std::find(pictures.begin(), pictures.end(), toy.picture) == pictures.end())
-            pictures.push_back(toy.picture);
-    const auto shapes = bw::readPictureShapes(pictures);
-    auto shapeOf = [&](bw::Texture2D* picture) -> const bw::PictureShape* {
-        for (size_t i = 0; i < pictures.size(); ++i)
-            if (pictures[i] == picture) return shapes[i].get();
-        return nullptr;
-    };
+    const auto shapes = bw::readPictureShapes(board.pictures);
     // A grid of this visit's own: what it works out refers to the shapes read for it (another
     // set of files reads them anew).
     bw::CoverGrid grid(int(bw::kDesignCanvas.width), int(bw::kDesignCanvas.height));
     for (size_t n = toys.size(); n-- > 1;) {
         const StoredToy& toy = toys[n];
-        const bw::PictureShape* shape = toy.picture ? shapeOf(toy.picture) : nullptr;
+        const bw::PictureShape* shape =
+            toy.picture < 0 ? nullptr : shapes[size_t(toy.picture)].get();
         if (!shape) continue;  // nothing known of its pixels: drawn, covering nothing
         // A sprite's anchor is its middle.
         const bw::Vec2 corner(toy.at.x - float(shape->width) * scale.x / 2,
@@ -166,50 +178,65 @@ struct KeptBoardHeader {
     uint64_t fingerprint, layout, pixelsHash;
 };
 
-uint64_t mix(uint64_t hash, uint64_t value) {
-    return (hash ^ value) * 1099511628211ULL;
+// A picture as the board's fingerprint takes it: its file and its rectangle there; `known`
+// false for a toy whose picture is missing.
+struct PictureName {
+    bool known = false;
+    std::string path;
+    bw::Rect rect;
+};
+
+PictureName nameOf(const bw::Texture2D* picture) {
+    if (!picture) return {};
+    return {true, picture->getPath(), picture->getSourceRect()};
 }
 
-uint64_t mixText(uint64_t hash, const std::string& text) {
-    for (unsigned char c : text) hash = mix(hash, c);
-    return mix(hash, 0xff);
-}
-
-uint64_t mixFloat(uint64_t hash, float value) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return mix(hash, bits);
-}
-
-uint64_t mixPicture(uint64_t hash, const bw::Texture2D* picture) {
-    if (!picture) return mix(hash, 0);
-    const bw::Rect& r = picture->getSourceRect();
-    hash = mixText(hash, picture->getPath());
-    for (float v : {r.origin.x, r.origin.y, r.size.width, r.size.height}) hash = mixFloat(hash, v);
-    return hash;
+void addPicture(bw::Hash64& hash, const PictureName& picture) {
+    if (!picture.known) {
+        hash.add(0);
+        return;
+    }
+    hash.addText(picture.path);
+    const bw::Rect& r = picture.rect;
+    for (float v : {r.origin.x, r.origin.y, r.size.width, r.size.height}) hash.addFloat(v);
 }
 
 // The pixels, hashed a word at a time (a torn or damaged file is not shown).
 uint64_t pixelsHash(const std::vector<uint32_t>& argb) {
-    uint64_t hash = 1469598103934665603ULL;
-    for (uint32_t p : argb) hash = mix(hash, p);
-    return hash;
+    bw::Hash64 hash;
+    for (uint32_t p : argb) hash.add(p);
+    return hash.value();
 }
+
+// What the board's picture is drawn from, as its fingerprints take it.
+struct BoardLook {
+    PictureName background, board;
+    bw::Vec2 scale;
+    std::vector<PictureName> pictures;  // StoredBoard::pictures
+    std::vector<StoredToy> toys;
+
+    const PictureName& pictureOf(const StoredToy& toy) const {
+        static const PictureName kNone;
+        return toy.picture < 0 ? kNone : pictures[size_t(toy.picture)];
+    }
+};
 
 // prints[n]: what the board's picture holds with toys 1..n drawn: the scenery, the scale, the
 // toys' pictures and drop points.
-std::vector<uint64_t> boardFingerprints(const std::vector<StoredToy>& toys,
-                                        const bw::Texture2D* background, const bw::Texture2D* board,
-                                        bw::Vec2 scale) {
-    std::vector<uint64_t> prints(toys.size());
-    uint64_t hash = mixText(1469598103934665603ULL, kKeptBoardFile);
-    hash = mixPicture(mixPicture(hash, background), board);
-    hash = mixFloat(mixFloat(hash, scale.x), scale.y);
-    for (size_t n = 0; n < toys.size(); ++n) {
-        if (n > 0)
-            hash =
-                mixFloat(mixFloat(mixPicture(hash, toys[n].picture), toys[n].at.x), toys[n].at.y);
-        prints[n] = hash;
+std::vector<uint64_t> boardFingerprints(const BoardLook& look) {
+    std::vector<uint64_t> prints(look.toys.size());
+    bw::Hash64 hash;
+    hash.addText(kKeptBoardFile);
+    addPicture(hash, look.background);
+    addPicture(hash, look.board);
+    hash.addFloat(look.scale.x).addFloat(look.scale.y);
+    for (size_t n = 0; n < look.toys.size(); ++n) {
+        if (n > 0) {
+            const StoredToy& toy = look.toys[n];
+            addPicture(hash, look.pictureOf(toy));
+            hash.addFloat(toy.at.x).addFloat(toy.at.y);
+        }
+        prints[n] = hash.value();
     }
     return prints;
 }
@@ -257,37 +284,48 @@ void writeKeptBoard(const bw::PicturePixels& pixels, uint32_t toys, uint64_t fin
 }
 
 // Starts the board's picture from the kept one when it holds the first of these toys, and has
-// it kept when it will hold more.
+// it kept when it will hold more. The kept file is read, and the fingerprints worked out, as the
+// picture is first drawn: a few milliseconds at thousands of toys that the build need not wait
+// for.
 void keepBoardPicture(bw::PictureCache* picture, bw::Sprite* background, bw::Sprite* board,
-                      const std::vector<StoredToy>& stored, const std::vector<bool>& shown) {
-    const size_t count = stored.size() - 1;
+                      StoredBoard stored, std::vector<bool> shown) {
+    const size_t count = stored.toys.size() - 1;
     if (!Board_view::keepsPicture || count <= kHiddenToysFrom || !background->getTexture() ||
         !board->getTexture())
         return;
     const CanvasScale canvas = CanvasScale::current();
-    const std::vector<uint64_t> prints = boardFingerprints(
-        stored, background->getTexture(), board->getTexture(), bw::Vec2(canvas.x, canvas.y));
-    bw::PictureKeeping keeping;
-    uint32_t keptToys = 0;
-    uint64_t keptPrint = 0;
-    std::shared_ptr<bw::PicturePixels> kept = readKeptBoard(keptToys, keptPrint);
-    if (kept && keptToys <= count && prints[keptToys] == keptPrint) {
-        // The picture's first quads: the background, the board, and the toys it holds that
-        // are drawn now (a toy under later ones is in it all the same).
-        uint32_t quads = 2;
-        for (size_t n = 1; n <= keptToys; ++n) quads += shown[n] && stored[n].picture ? 1 : 0;
-        keeping.base = std::move(kept);
-        keeping.baseQuads = quads;
-    } else {
-        keptToys = 0;
-    }
-    if (!keeping.base || keptToys < count) {
-        const uint64_t print = prints[count];
-        keeping.keep = [count, print](const bw::PicturePixels& pixels) {
-            writeKeptBoard(pixels, uint32_t(count), print);
-        };
-    }
-    picture->setKeeping(std::move(keeping));
+    BoardLook look{nameOf(background->getTexture()),
+                   nameOf(board->getTexture()),
+                   bw::Vec2(canvas.x, canvas.y),
+                   {},
+                   std::move(stored.toys)};
+    for (const bw::Texture2D* toyPicture : stored.pictures)
+        look.pictures.push_back(nameOf(toyPicture));
+    picture->setKeepingWhenDrawn([look = std::move(look), shown = std::move(shown), count] {
+        const std::vector<uint64_t> prints = boardFingerprints(look);
+        bw::PictureKeeping keeping;
+        uint32_t keptToys = 0;
+        uint64_t keptPrint = 0;
+        std::shared_ptr<bw::PicturePixels> kept = readKeptBoard(keptToys, keptPrint);
+        if (kept && keptToys <= count && prints[keptToys] == keptPrint) {
+            // The picture's first quads: the background, the board, and the toys it holds that
+            // are drawn now (a toy under later ones is in it all the same).
+            uint32_t quads = 2;
+            for (size_t n = 1; n <= keptToys; ++n)
+                quads += shown[n] && look.pictureOf(look.toys[n]).known ? 1 : 0;
+            keeping.base = std::move(kept);
+            keeping.baseQuads = quads;
+        } else {
+            keptToys = 0;
+        }
+        if (!keeping.base || keptToys < count) {
+            const uint64_t print = prints[count];
+            keeping.keep = [count, print](const bw::PicturePixels& pixels) {
+                writeKeptBoard(pixels, uint32_t(count), print);
+            };
+        }
+        return keeping;
+    });
 }
 
 }  // namespace
@@ -322,16 +360,16 @@ bool Board_view::init() {
     }
 
     // Every toy the child has placed so far, at its drop point, but those later toys hide.
-    const std::vector<StoredToy> stored = readBoard(_no_of_toy_Board);
-    const std::vector<bool> shown = toysInSight(stored, bw::Vec2(canvas.x, canvas.y));
+    StoredBoard stored = readBoard(_no_of_toy_Board);
+    std::vector<bool> shown = toysInSight(stored, bw::Vec2(canvas.x, canvas.y));
     board_toy.assign(1, nullptr);
-    for (size_t n = 1; n < stored.size(); ++n) {
+    for (size_t n = 1; n < stored.toys.size(); ++n) {
         if (!shown[n]) {
             board_toy.push_back(nullptr);
             continue;
         }
-        bw::Sprite* toy = bw::Sprite::createWithTexture(stored[n].picture);
-        toy->setPosition(stored[n].at);  // stored as it was dropped, already on the canvas
+        bw::Sprite* toy = bw::Sprite::createWithTexture(stored.pictureOf(stored.toys[n]));
+        toy->setPosition(stored.toys[n].at);  // stored as it was dropped, already on the canvas
         toy->setScale(canvas.x, canvas.y);
         board_picture->addChild(toy, kBoardZ);
         board_toy.push_back(toy);
@@ -342,7 +380,7 @@ bool Board_view::init() {
     // The background is an opaque picture of the whole canvas; without it the train game
     // behind would show through.
     board_picture->setOpaque(bg_sprite->getTexture() != nullptr);
-    keepBoardPicture(board_picture, bg_sprite, board, stored, shown);
+    keepBoardPicture(board_picture, bg_sprite, board, std::move(stored), std::move(shown));
     rate_sprite = minigame::addHiddenSprite(this, "Setting_Rate-Us.png", kBackZ, kProbeScale);
     drag_image = minigame::addHiddenSprite(this, "TrainView_Color_Wagon_5.png", kDragZ);
     addLevelButton();

@@ -1,7 +1,6 @@
 #include "scene/PictureCache.h"
 
-#include <cstring>
-
+#include "base/Hash.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/Texture2D.h"
 #include "scene/NodeRuntime.h"
@@ -15,13 +14,9 @@ bool sameTransform(const AffineTransform& p, const AffineTransform& q) {
 
 // Where the children are on the window, as a number: the transform's values, hashed.
 uint64_t layoutOf(const AffineTransform& t) {
-    uint64_t hash = 1469598103934665603ULL;
-    for (float value : {t.a, t.b, t.c, t.d, t.tx, t.ty}) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        hash = (hash ^ bits) * 1099511628211ULL;
-    }
-    return hash;
+    Hash64 hash;
+    for (float value : {t.a, t.b, t.c, t.d, t.tx, t.ty}) hash.addFloat(value);
+    return hash.value();
 }
 
 }  // namespace
@@ -49,6 +44,15 @@ void PictureCache::setOpaque(bool opaque) {
 
 void PictureCache::setKeeping(PictureKeeping keeping) {
     keeping_ = std::move(keeping);
+    makeKeeping_ = nullptr;
+    keeps_ = true;
+    descendantsChanged_ = true;
+    noteVisualChange();
+}
+
+void PictureCache::setKeepingWhenDrawn(std::function<PictureKeeping()> make) {
+    keeping_ = PictureKeeping();
+    makeKeeping_ = std::move(make);
     keeps_ = true;
     descendantsChanged_ = true;
     noteVisualChange();
@@ -77,6 +81,10 @@ void PictureCache::visit(RenderQueue& queue, const AffineTransform& parentToCanv
         descendantsChanged_ = false;
         ++version_;
         if (keeps_) {
+            if (makeKeeping_) {
+                keeping_ = makeKeeping_();
+                makeKeeping_ = nullptr;
+            }
             recordKeeping_ = std::make_shared<PictureKeeping>();
             recordKeeping_->layout = layoutOf(toCanvas);
             recordKeeping_->keep = keeping_.keep;

@@ -18,6 +18,7 @@
 // ordinary transparency, which differs only on half-transparent edges).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "base/Ref.h"
@@ -44,6 +45,10 @@ public:
     /// pixels are used once, by the next drawing of the picture, and only when they were drawn
     /// with the children where they are now on the window (PicturePixels::layout).
     void setKeeping(PictureKeeping keeping);
+    /// As setKeeping, with the keeping made by `make` only as the children are first visited
+    /// into the picture: pixels kept in a file are then read with the first frame, and a scene
+    /// that is never drawn reads none.
+    void setKeepingWhenDrawn(std::function<PictureKeeping()> make);
     /// How many times the children were visited into the picture so far.
     uint64_t getRecordCount() const { return version_; }
 
@@ -61,6 +66,7 @@ private:
     AffineTransform recordedToCanvas_;
     RefPtr<Texture2D> picture_;
     PictureKeeping keeping_;
+    std::function<PictureKeeping()> makeKeeping_;  // setKeepingWhenDrawn(), until it is used
     bool keeps_ = false;
     std::shared_ptr<PictureKeeping> recordKeeping_;  // what goes with the recorded queue
 };
