@@ -384,6 +384,51 @@ TEST_F(RenderTest, WhatAnOpaquePictureCoversIsNotDrawnAndThePictureStaysTheSame)
     }
 }
 
+// A frame that an opaque picture covers whole is drawn without clearing the window first, and
+// shows what a cleared window would, whatever the last frame left there; one that is not
+// covered whole (shifted by a point, not quite opaque) is cleared.
+TEST_F(RenderTest, AWindowCoveredWholeIsNotClearedAndLooksAsIfItWere) {
+    Sprite* stale = sprite("clear_stale", Color4B(230, 20, 20, 255), 512, 384, 1024, 768);
+    scene_->addChild(stale);
+    Sprite* cover =
+        Sprite::createWithTexture(opaquePicture("clear_bg", 1024, 768, Color3B(20, 90, 160)));
+    scene_->addChild(cover);
+    Sprite* above = sprite("clear_above", Color4B(30, 200, 30, 128), 600, 400, 120, 90);
+    above->setRotation(-35);
+    scene_->addChild(above);
+    struct Case {
+        const char* what;
+        float x;
+        uint8_t opacity;
+        bool cleared;
+    } const cases[] = {
+        {"covered whole", 512, 255, false},
+        {"shifted by a point", 513, 255, true},
+        {"not quite opaque", 512, 254, true},
+    };
+    for (auto [w, h] : {std::pair{1024, 768}, std::pair{800, 450}}) {
+        setFrame(w, h);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(w));
+            SoftwareWindow window(w, h), fresh(w, h);
+            fresh.backend().setSkipsCoveredClear(false);
+            cover->setVisible(false);  // the last frame: red all over
+            window.frame();
+            fresh.frame();  // decodes the pictures for the fresh window too
+            cover->setVisible(true);
+            stale->setVisible(false);  // nothing beneath the cover now
+            cover->setPosition(c.x, 384);
+            cover->setOpacity(c.opacity);
+            window.frame();  // decodes the cover: its opacity is known from then on
+            const std::vector<uint32_t> drawn = window.frame();
+            EXPECT_EQ(window.backend().lastFrameStats().cleared, c.cleared);
+            EXPECT_TRUE(drawn == fresh.frame());
+            EXPECT_TRUE(fresh.backend().lastFrameStats().cleared);
+            stale->setVisible(true);
+        }
+    }
+}
+
 // The cover is found wherever it lies among a command's quads, after other triangles in the
 // same command, and with its corners in either order; a turned full-size quad covers nothing.
 TEST_F(RenderTest, TheCoverIsFoundAmongQuadsAndAfterOtherTriangles) {

@@ -132,9 +132,7 @@ void SdlRenderer::render(const RenderQueue& queue) {
     if (prefetch_) prefetch_->step();
     releaseDestroyedTextures();
     SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    draw(queue);
+    drawFrame(queue, true);
     if (present_) {
         SDL_RenderPresent(renderer_);
         ++presented_;
@@ -364,6 +362,7 @@ SdlRenderer::Cover SdlRenderer::findCover(const RenderQueue& queue, size_t begin
         const DrawCommand& command = commands[c];
         if (command.kind == DrawCommand::Kind::Picture && command.opaque) {
             cover.command = c;
+            cover.found = true;
             return cover;
         }
         if (command.kind != DrawCommand::Kind::Triangles || command.indexCount < 6 ||
@@ -379,17 +378,22 @@ SdlRenderer::Cover SdlRenderer::findCover(const RenderQueue& queue, size_t begin
         if (!opaque) continue;
         cover.command = c;
         cover.firstIndex = found;
+        cover.found = true;
         return cover;
     }
     return cover;
 }
 
 void SdlRenderer::draw(const RenderQueue& queue) {
+    drawFrame(queue, false);
+}
+
+void SdlRenderer::drawFrame(const RenderQueue& queue, bool clearFirst) {
     stats_ = FrameStats();
     stats_.quads = queue.quadCount();
     SDL_Texture* outer = SDL_GetRenderTarget(renderer_);
     measureTarget(outer);
-    drawQueue(queue);
+    drawQueue(queue, Cover{}, clearFirst);
     if (SDL_GetRenderTarget(renderer_) != outer) SDL_SetRenderTarget(renderer_, outer);
     measureTarget(outer);
 }
@@ -415,7 +419,20 @@ bool SdlRenderer::coverOfFirstQuads(const RenderQueue& queue, uint32_t quads, Co
     return true;
 }
 
-void SdlRenderer::drawQueue(const RenderQueue& queue, Cover start) {
+// The cover's quad is drawn as long as its picture has pixels (findCover asked for them); a
+// cached picture as long as its render target can be made. A picture drawn with ordinary
+// transparency but opaque pixels at full opacity gives its own pixels, whatever lies beneath.
+bool SdlRenderer::coverPaintsAll(const RenderQueue& queue, const Cover& cover) {
+    if (!cover.found || cover.command >= queue.commands().size()) return false;
+    const DrawCommand& command = queue.commands()[cover.command];
+    if (command.kind == DrawCommand::Kind::Picture)
+        return command.recorded &&
+               sdlTargetFor(renderer_, command.texture, int(targetW_), int(targetH_));
+    return command.kind == DrawCommand::Kind::Triangles &&
+           (!command.texture || sdlTextureFor(renderer_, command.texture));
+}
+
+void SdlRenderer::drawQueue(const RenderQueue& queue, Cover start, bool clearFirst) {
     const std::vector<DrawCommand>& commands = queue.commands();
     // One entry a level: the target to go back to, and what is hidden at that level.
     struct Level {
@@ -423,6 +440,11 @@ void SdlRenderer::drawQueue(const RenderQueue& queue, Cover start) {
         Cover cover;
     };
     Cover cover = findCover(queue, 0);
+    if (clearFirst && !(skipsCoveredClear_ && coverPaintsAll(queue, cover))) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        stats_.cleared = true;
+    }
     if (start.command > cover.command ||
         (start.command == cover.command && start.firstIndex > cover.firstIndex))
         cover = start;
@@ -448,12 +470,14 @@ void SdlRenderer::drawQueue(const RenderQueue& queue, Cover start) {
                 levels.push_back({SDL_GetRenderTarget(renderer_), findCover(queue, c + 1)});
                 if (target) {
                     SDL_SetRenderTarget(renderer_, target);
-                    // Opaque black, as the window is cleared: what the scene leaves uncovered
-                    // looks the same in the picture as on the screen.
-                    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-                    SDL_RenderClear(renderer_);
                     targetW_ = picture->getPixelsWide();
                     targetH_ = picture->getPixelsHigh();
+                    // Opaque black, as the window is cleared: what the scene leaves uncovered
+                    // looks the same in the picture as on the screen.
+                    if (!(skipsCoveredClear_ && coverPaintsAll(queue, levels.back().cover))) {
+                        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+                        SDL_RenderClear(renderer_);
+                    }
                 }
                 ++stats_.targetSwitches;
                 break;
@@ -508,8 +532,8 @@ void SdlRenderer::showPicture(const DrawCommand& command) {
         } else {
             ++stats_.picturesFromKept;
         }
-        if (keeping) keeping->base.reset();   // its pixels are in the picture now
-        drawQueue(*command.recorded, start);  // the same size as the outer target
+        if (keeping) keeping->base.reset();          // its pixels are in the picture now
+        drawQueue(*command.recorded, start, false);  // the same size as the outer target
         if (keeping && keeping->keep) {
             PicturePixels drawn;
             drawn.width = w;
@@ -525,7 +549,10 @@ void SdlRenderer::showPicture(const DrawCommand& command) {
         setSdlTargetVersion(renderer_, picture, command.version);
         ++stats_.picturesDrawn;
     }
-    // A copy of the whole picture onto the whole target, pixel for pixel.
+    // A copy of the whole picture onto the whole target, pixel for pixel: each pixel's centre
+    // falls on one pixel's centre of the picture, so the nearest pixel is what a blend of the
+    // neighbours would give, without the blend's cost (the most of a frame's fill).
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     applyBlend(texture, command.opaque ? BlendMode::None : BlendMode::Premultiplied);
     SDL_SetTextureColorMod(texture, command.tint.r, command.tint.g, command.tint.b);
     SDL_SetTextureAlphaMod(texture, command.tint.a);

@@ -29,6 +29,7 @@ struct FrameStats {
     size_t picturesDrawn = 0;     ///< cached pictures drawn again (DrawCommand::Picture)
     size_t copiedOpaque = 0;      ///< draw calls of opaque pictures copied without blending
     size_t picturesFromKept = 0;  ///< cached pictures drawn from kept pixels (PictureKeeping)
+    bool cleared = false;         ///< the frame was cleared before drawing (render() only)
 };
 
 class SdlPrefetch;
@@ -43,7 +44,8 @@ public:
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-    /// Clears to black, draws the queue, presents when asked to.
+    /// Clears to black, draws the queue, presents when asked to. A frame that begins with an
+    /// opaque picture over the whole window is not cleared first: every pixel is drawn anyway.
     void render(const RenderQueue& queue) override;
     /// Draws the queue onto what is there.
     void draw(const RenderQueue& queue);
@@ -54,6 +56,9 @@ public:
     /// transparency, is copied without blending (on by default; the pixels are the same, and
     /// a renderer that blends nothing reads nothing of what lies beneath).
     void setCopiesOpaque(bool on) { copiesOpaque_ = on; }
+    /// Whether render() leaves out the clear under an opaque full-window picture (on by
+    /// default; the frame is the same either way).
+    void setSkipsCoveredClear(bool on) { skipsCoveredClear_ = on; }
     /// Counters of the last render() or draw().
     const FrameStats& lastFrameStats() const { return stats_; }
     /// Frames render() has presented so far.
@@ -69,6 +74,7 @@ public:
     struct Cover {
         size_t command = 0;
         uint32_t firstIndex = 0;
+        bool found = false;  ///< an opaque picture covers the level (else nothing is hidden)
     };
     /// The cover of the level of `queue` that starts at command `begin` (the frame: 0; a
     /// render target: the command after its PushTarget). Part of every frame's drawing; public
@@ -76,8 +82,13 @@ public:
     Cover findCover(const RenderQueue& queue, size_t begin);
 
 private:
-    void drawQueue(const RenderQueue& queue) { drawQueue(queue, Cover{0, 0}); }
-    void drawQueue(const RenderQueue& queue, Cover start);
+    /// Draws the frame's queue onto the current target, cleared first when asked to.
+    void drawFrame(const RenderQueue& queue, bool clearFirst);
+    /// Draws `queue` from `start` on (or from its cover, when that is later); with
+    /// `clearFirst`, the target is cleared to black first unless the cover paints every pixel.
+    void drawQueue(const RenderQueue& queue, Cover start, bool clearFirst);
+    /// Whether the cover of a level surely paints all of the target: its picture is there.
+    bool coverPaintsAll(const RenderQueue& queue, const Cover& cover);
     /// Where drawing resumes after the first `quads` quads of `queue`; false when anything but
     /// quads comes first.
     static bool coverOfFirstQuads(const RenderQueue& queue, uint32_t quads, Cover& cover);
@@ -96,6 +107,7 @@ private:
     bool software_ = false;
     bool hidesCovered_ = true;
     bool copiesOpaque_ = true;
+    bool skipsCoveredClear_ = true;
     FrameStats stats_;
     unsigned long long presented_ = 0;
     uint64_t lastPresent_ = 0;  // performance counter at the last present
