@@ -11,6 +11,7 @@ Texture2D::~Texture2D() {
 RefPtr<Texture2D> Texture2D::createRuntime(const std::string& name, Size size) {
     auto* texture = new Texture2D();
     texture->name_ = name;
+    texture->runtime_ = true;
     texture->sourceRect_ = Rect(0, 0, size.width, size.height);
     texture->sourceSize_ = size;
     RefPtr<Texture2D> owned(texture);

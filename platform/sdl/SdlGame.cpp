@@ -242,6 +242,8 @@ bool SdlGame::windowFrame(double dt, double clock, const FrameHook& beforeFrame)
             w.backend = std::make_unique<SdlRenderer>(w.state.renderer, true);
             director->setRenderBackend(w.backend.get());
         }
+        // What render targets held is gone: the picture of what stands still is drawn anew.
+        if (event.type == SDL_RENDER_TARGETS_RESET) w.backend->forgetStillLayers();
         // Uncovered, resized, restored or reset: what the window showed may be gone.
         if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_DEVICE_RESET ||
             event.type == SDL_RENDER_TARGETS_RESET)

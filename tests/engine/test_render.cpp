@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "core/CanvasView.h"
 #include "core/Director.h"
 #include "gfx/RenderQueue.h"
+#include "gfx/StillLayers.h"
 #include "gfx/TextureCache.h"
 #include "gfx/sdl/SdlOffscreen.h"
 #include "gfx/sdl/SdlRenderer.h"
@@ -562,4 +564,140 @@ TEST_F(RenderTest, OpaquePicturesAreCopiedWithoutBlendingAndLookTheSame) {
         EXPECT_TRUE(window.frame() == copied);
         EXPECT_EQ(window.backend().lastFrameStats().copiedOpaque, 0u);
     }
+}
+
+// What stands still on a screen is drawn once into a picture and shown from it; the window shows
+// the same pixels as when every quad is drawn every frame, frame after frame: with a sprite
+// that keeps moving over a still one drawn after it, sparkles that come and go among the
+// sprites, and a still sprite that moves at last.
+TEST_F(RenderTest, WhatStandsStillIsShownFromOnePictureAndLooksTheSame) {
+    Sprite* cover =
+        Sprite::createWithTexture(opaquePicture("still_bg", 1024, 768, Color3B(40, 120, 90)));
+    cover->setPosition(512, 384);
+    scene_->addChild(cover);
+    Sprite* first = sprite("still_first", Color4B(200, 40, 40, 200), 150, 600, 120, 80);
+    scene_->addChild(first);
+    Sprite* moving = sprite("still_moving", Color4B(30, 30, 220, 160), 500, 400, 100, 100);
+    scene_->addChild(moving);
+    Node* sparkles = Node::create();
+    scene_->addChild(sparkles);
+    std::vector<Sprite*> stars;
+    for (int i = 0; i < 4; ++i) {
+        Sprite* star = sprite("still_star", Color4B(250, 250, 120, 255), 800, 600, 20, 20);
+        star->setBlendMode(BlendMode::Additive);
+        sparkles->addChild(star);
+        stars.push_back(star);
+    }
+    // Drawn after the moving sprite, which always overlaps it: never from the picture.
+    Sprite* under = sprite("still_under", Color4B(240, 160, 30, 230), 560, 420, 90, 60);
+    scene_->addChild(under);
+    Sprite* turned = sprite("still_turned", Color4B(90, 200, 240, 180), 250, 200, 160, 90);
+    turned->setRotation(30);
+    turned->setColor(Color3B(200, 255, 120));
+    turned->setOpacity(200);
+    scene_->addChild(turned);
+    // Drawn after the sparkles, among them: never from the picture either.
+    Sprite* behind = sprite("still_behind", Color4B(120, 60, 200, 220), 820, 610, 80, 60);
+    scene_->addChild(behind);
+
+    for (auto [w, h, frames] : {std::tuple{800, 450, 200}, std::tuple{1024, 768, 60}}) {
+        SCOPED_TRACE(w);
+        setFrame(w, h);
+        SoftwareWindow window(w, h), direct(w, h);
+        direct.backend().setKeepsStillLayers(false);
+        size_t drawnAgain = 0;
+        for (int frame = 0; frame < frames; ++frame) {
+            moving->setPosition(500 + float(frame % 7), 400 - float(frame % 5));
+            for (int i = 0; i < 4; ++i) {
+                stars[size_t(i)]->setVisible(i < frame % 5);
+                stars[size_t(i)]->setPosition(790 + float((frame * 7 + i * 13) % 40),
+                                              590 + float((frame * 3 + i * 11) % 40));
+            }
+            const std::vector<uint32_t> shown = window.frame();
+            ASSERT_TRUE(shown == direct.frame()) << "frame " << frame;
+            const FrameStats& stats = window.backend().lastFrameStats();
+            if (frame >= int(StillLayers::kStillFrames) + 5) {
+                EXPECT_EQ(stats.stillQuads, 3u) << "frame " << frame;  // cover, first, turned
+                drawnAgain += stats.stillDrawn;
+            }
+            EXPECT_EQ(direct.backend().lastFrameStats().stillQuads, 0u);
+        }
+        EXPECT_EQ(drawnAgain, 0u);
+
+        // A sprite in the picture moves: the picture is drawn again without it.
+        first->setPosition(160, 590);
+        EXPECT_TRUE(window.frame() == direct.frame());
+        EXPECT_TRUE(window.backend().lastFrameStats().stillDrawn);
+        EXPECT_EQ(window.backend().lastFrameStats().stillQuads, 2u);
+        first->setPosition(150, 600);
+    }
+}
+
+// The choice of what goes into the picture: a quad stands still for long enough, is kept
+// clear of every quad drawn before it that moves (by their shapes, not their boxes), and can
+// never be kept when its pixels may change; without a still cover there is no picture.
+TEST(StillLayers, AQuadIsKeptWhenStillAndClearOfWhatMovesBeforeIt) {
+    auto quad = [](float x0, float y0, float x1, float y1) {
+        StillLayers::Quad q;
+        q.corners[0] = {x0, y1, 255, 255, 255, 255, 0, 1};
+        q.corners[1] = {x1, y1, 255, 255, 255, 255, 1, 1};
+        q.corners[2] = {x1, y0, 255, 255, 255, 255, 1, 0};
+        q.corners[3] = {x0, y0, 255, 255, 255, 255, 0, 0};
+        return q;
+    };
+    auto diamond = [](float cx, float cy, float r) {
+        StillLayers::Quad q;
+        q.corners[0] = {cx, cy + r, 255, 255, 255, 255, 0, 1};
+        q.corners[1] = {cx + r, cy, 255, 255, 255, 255, 1, 1};
+        q.corners[2] = {cx, cy - r, 255, 255, 255, 255, 1, 0};
+        q.corners[3] = {cx - r, cy, 255, 255, 255, 255, 0, 0};
+        return q;
+    };
+    const StillLayers::Quad cover = quad(0, 0, 400, 300);
+    StillLayers::Quad runtime = quad(300, 200, 350, 250);
+    runtime.keepable = false;
+    struct Case {
+        const char* what;
+        StillLayers::Quad mover;  // drawn second, nudged every frame
+        StillLayers::Quad still;  // drawn third
+        bool stillKept;
+    };
+    const Case cases[] = {
+        {"far from what moves", quad(10, 10, 50, 50), quad(200, 200, 260, 240), true},
+        {"overlapping what moves", quad(10, 10, 50, 50), quad(40, 40, 90, 90), false},
+        {"within a pixel of what moves", quad(10, 10, 50, 50), quad(50.5f, 10, 90, 50), false},
+        // The diamond's box takes in the still quad's corner; the diamond itself does not.
+        {"in a turned quad's box but clear of it", diamond(100, 100, 50), quad(142, 142, 190, 190),
+         true},
+        {"made at run time", quad(10, 10, 50, 50), runtime, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StillLayers layers;
+        for (uint32_t frame = 0; frame <= StillLayers::kStillFrames; ++frame) {
+            StillLayers::Quad mover = c.mover;
+            for (Vertex& v : mover.corners) v.x += 0.001f * float(frame);
+            std::vector<StillLayers::Quad> quads = {cover, mover, c.still};
+            const StillLayers::Plan& plan = layers.plan(quads, 400, 300);
+            if (frame < StillLayers::kStillFrames) {
+                EXPECT_FALSE(plan.usePicture);
+                continue;
+            }
+            ASSERT_TRUE(plan.usePicture);
+            EXPECT_TRUE(plan.redraw);
+            EXPECT_EQ(plan.kept, (std::vector<uint8_t>{1, 0, uint8_t(c.stillKept)}));
+        }
+    }
+    // The cover itself moving: no picture at all.
+    StillLayers layers;
+    for (uint32_t frame = 0; frame <= StillLayers::kStillFrames + 1; ++frame) {
+        StillLayers::Quad moved = cover;
+        moved.corners[0].r = uint8_t(frame);
+        std::vector<StillLayers::Quad> quads = {moved, quad(10, 10, 50, 50)};
+        EXPECT_FALSE(layers.plan(quads, 400, 300).usePicture);
+    }
+    EXPECT_TRUE(StillLayers::nearRowMiddle(10.5f));
+    EXPECT_TRUE(StillLayers::nearRowMiddle(10.51f));
+    EXPECT_FALSE(StillLayers::nearRowMiddle(10.53f));
+    EXPECT_FALSE(StillLayers::nearRowMiddle(10.0f));
 }

@@ -9,6 +9,7 @@
 
 #include "base/Log.h"
 #include "gfx/RenderQueue.h"
+#include "gfx/StillLayers.h"
 #include "gfx/Texture2D.h"
 #include "gfx/sdl/SdlPrefetch.h"
 #include "gfx/sdl/SdlTextures.h"
@@ -96,6 +97,7 @@ SdlRenderer::~SdlRenderer() {
         platformLog(LogLevel::Debug, "render", "longest frame gap %.1f ms over %llu presents",
                     longestGap_, presented_);
     if (releaseTarget_) SDL_DestroyTexture(releaseTarget_);
+    if (stillPicture_) SDL_DestroyTexture(stillPicture_);
     forgetSdlRenderer(renderer_);
 }
 
@@ -111,6 +113,8 @@ SdlRenderer::~SdlRenderer() {
 void SdlRenderer::releaseDestroyedTextures() {
     if (destroyedSeen_ == sdlTexturesDestroyed()) return;
     destroyedSeen_ = sdlTexturesDestroyed();
+    // A texture made later may take a gone one's place: what stood still is looked at anew.
+    if (stillLayers_) stillLayers_->reset();
     if (software_) return;
     if (!releaseTarget_)
         releaseTarget_ =
@@ -212,9 +216,10 @@ void SdlRenderer::splitLargeTriangles(SDL_Texture* texture) {
     scratchIndices_.swap(out);
 }
 
-void SdlRenderer::drawTriangles(const RenderQueue& queue, const DrawCommand& command,
-                                uint32_t skip) {
-    if (command.indexCount <= skip) return;
+void SdlRenderer::drawTriangles(const RenderQueue& queue, const DrawCommand& command, uint32_t skip,
+                                uint32_t end) {
+    end = std::min(end, command.indexCount);
+    if (end <= skip) return;
     SDL_Texture* texture = nullptr;
     if (command.texture) {
         texture = sdlTextureFor(renderer_, command.texture);
@@ -238,7 +243,7 @@ void SdlRenderer::drawTriangles(const RenderQueue& queue, const DrawCommand& com
     applyBlend(texture, blend);
 
     const int* indices = queue.indices().data() + command.firstIndex + skip;
-    const uint32_t count = command.indexCount - skip;
+    const uint32_t count = end - skip;
     const float sx = targetW_ / kDesignCanvas.width, sy = targetH_ / kDesignCanvas.height;
     // The software renderer draws a quad that is an axis-aligned rectangle as a copy, and
     // rounds its scaled width as (int)((x1 - x0) * scale) where the scaled corners give
@@ -393,7 +398,7 @@ void SdlRenderer::drawFrame(const RenderQueue& queue, bool clearFirst) {
     stats_.quads = queue.quadCount();
     SDL_Texture* outer = SDL_GetRenderTarget(renderer_);
     measureTarget(outer);
-    drawQueue(queue, Cover{}, clearFirst);
+    drawQueue(queue, Cover{}, clearFirst, clearFirst);
     if (SDL_GetRenderTarget(renderer_) != outer) SDL_SetRenderTarget(renderer_, outer);
     measureTarget(outer);
 }
@@ -432,13 +437,9 @@ bool SdlRenderer::coverPaintsAll(const RenderQueue& queue, const Cover& cover) {
            (!command.texture || sdlTextureFor(renderer_, command.texture));
 }
 
-void SdlRenderer::drawQueue(const RenderQueue& queue, Cover start, bool clearFirst) {
+void SdlRenderer::drawQueue(const RenderQueue& queue, Cover start, bool clearFirst,
+                            bool stillLayers) {
     const std::vector<DrawCommand>& commands = queue.commands();
-    // One entry a level: the target to go back to, and what is hidden at that level.
-    struct Level {
-        SDL_Texture* previous;
-        Cover cover;
-    };
     Cover cover = findCover(queue, 0);
     if (clearFirst && !(skipsCoveredClear_ && coverPaintsAll(queue, cover))) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -448,7 +449,11 @@ void SdlRenderer::drawQueue(const RenderQueue& queue, Cover start, bool clearFir
     if (start.command > cover.command ||
         (start.command == cover.command && start.firstIndex > cover.firstIndex))
         cover = start;
+    // The quads of the picture of what stands still, from the cover on (see StillLayers).
+    const StillLayers::Plan* still =
+        stillLayers && keepsStillLayers_ ? showStillLayers(queue, cover) : nullptr;
     std::vector<Level> levels{{SDL_GetRenderTarget(renderer_), cover}};
+    size_t quadOfStill = 0;  // the first quad of the command drawn now, among the plan's
     for (size_t c = 0; c < commands.size(); ++c) {
         const DrawCommand& command = commands[c];
         switch (command.kind) {
@@ -460,28 +465,15 @@ void SdlRenderer::drawQueue(const RenderQueue& queue, Cover start, bool clearFir
                 }
                 const uint32_t skip = c == cover.command ? cover.firstIndex : 0;
                 stats_.hiddenTriangles += skip / 3;
-                drawTriangles(queue, command, skip);
+                if (still && levels.size() == 1 && c < stillEnd_)
+                    quadOfStill += drawUnkept(queue, command, skip, still->kept, quadOfStill);
+                else
+                    drawTriangles(queue, command, skip);
                 break;
             }
-            case DrawCommand::Kind::PushTarget: {
-                // The target is a run-time picture; its pixels live in a target texture.
-                Texture2D* picture = command.target;
-                SDL_Texture* target = sdlTargetFor(renderer_, picture);
-                levels.push_back({SDL_GetRenderTarget(renderer_), findCover(queue, c + 1)});
-                if (target) {
-                    SDL_SetRenderTarget(renderer_, target);
-                    targetW_ = picture->getPixelsWide();
-                    targetH_ = picture->getPixelsHigh();
-                    // Opaque black, as the window is cleared: what the scene leaves uncovered
-                    // looks the same in the picture as on the screen.
-                    if (!(skipsCoveredClear_ && coverPaintsAll(queue, levels.back().cover))) {
-                        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-                        SDL_RenderClear(renderer_);
-                    }
-                }
-                ++stats_.targetSwitches;
+            case DrawCommand::Kind::PushTarget:
+                pushTarget(queue, c, levels);
                 break;
-            }
             case DrawCommand::Kind::PopTarget: {
                 if (levels.size() < 2) break;
                 SDL_Texture* previous = levels.back().previous;
@@ -505,6 +497,134 @@ void SdlRenderer::drawQueue(const RenderQueue& queue, Cover start, bool clearFir
         SDL_SetRenderTarget(renderer_, levels.front().previous);
         measureTarget(levels.front().previous);
     }
+}
+
+void SdlRenderer::pushTarget(const RenderQueue& queue, size_t c, std::vector<Level>& levels) {
+    // The target is a run-time picture; its pixels live in a target texture.
+    Texture2D* picture = queue.commands()[c].target;
+    SDL_Texture* target = sdlTargetFor(renderer_, picture);
+    levels.push_back({SDL_GetRenderTarget(renderer_), findCover(queue, c + 1)});
+    ++stats_.targetSwitches;
+    if (!target) return;
+    SDL_SetRenderTarget(renderer_, target);
+    targetW_ = picture->getPixelsWide();
+    targetH_ = picture->getPixelsHigh();
+    // Opaque black, as the window is cleared: what the scene leaves uncovered looks the same in
+    // the picture as on the screen.
+    if (!(skipsCoveredClear_ && coverPaintsAll(queue, levels.back().cover))) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+}
+
+// --- What stands still ------------------------------------------------------------------
+
+uint32_t SdlRenderer::drawUnkept(const RenderQueue& queue, const DrawCommand& command,
+                                 uint32_t skip, const std::vector<uint8_t>& kept, size_t first) {
+    // The quads not in the picture, a run of them at a time.
+    const uint32_t quads = (command.indexCount - skip) / 6;
+    uint32_t run = 0;
+    for (uint32_t k = 0; k <= quads; ++k) {
+        if (k < quads && !kept[first + k]) continue;
+        drawTriangles(queue, command, skip + 6 * run, skip + 6 * k);
+        run = k + 1;
+    }
+    return quads;
+}
+
+// A picture not shown for this many frames gives its memory back (a screen without a still
+// cover, such as the board with its own picture).
+constexpr uint32_t kStillPictureKeptFrames = 120;
+
+const StillLayers::Plan* SdlRenderer::showStillLayers(const RenderQueue& queue,
+                                                      const Cover& cover) {
+    const std::vector<DrawCommand>& commands = queue.commands();
+    stillQuads_.clear();
+    stillPlaces_.clear();
+    stillEnd_ = cover.command;
+    const float sx = targetW_ / kDesignCanvas.width, sy = targetH_ / kDesignCanvas.height;
+    // The frame's quads from the cover on, up to the first command that is not quads alone
+    // (a render target, a cached picture, a step of its own, other triangles).
+    if (cover.found) {
+        for (size_t c = cover.command; c < commands.size(); ++c) {
+            const DrawCommand& command = commands[c];
+            if (command.kind != DrawCommand::Kind::Triangles || !command.quadsOnly) break;
+            SDL_Texture* texture =
+                command.texture ? sdlTextureFor(renderer_, command.texture) : nullptr;
+            if (command.texture && !texture) break;
+            const bool keepable = !command.texture || !command.texture->isRuntime();
+            const Vertex* v = queue.vertices().data() + command.firstVertex;
+            for (uint32_t k = c == cover.command ? cover.firstIndex / 6 : 0;
+                 k < command.indexCount / 6; ++k) {
+                StillLayers::Quad quad;
+                quad.pixels = texture;
+                quad.blend = command.blend;
+                quad.keepable = keepable;
+                for (int i = 0; i < 4; ++i) {
+                    quad.corners[i] = v[4 * k + i];
+                    quad.corners[i].x *= sx;  // as SDL scales them
+                    quad.corners[i].y *= sy;
+                    if (StillLayers::nearRowMiddle(quad.corners[i].y)) quad.keepable = false;
+                }
+                stillQuads_.push_back(quad);
+                stillPlaces_.emplace_back(c, k);
+            }
+            stillEnd_ = c + 1;
+        }
+    }
+    const int w = int(targetW_), h = int(targetH_);
+    const StillLayers::Plan& plan = stillLayers_->plan(stillQuads_, w, h);
+    if (!plan.usePicture) {
+        if (stillPicture_ && ++framesWithoutStill_ > kStillPictureKeptFrames) {
+            SDL_DestroyTexture(stillPicture_);
+            stillPicture_ = nullptr;
+        }
+        return nullptr;
+    }
+    framesWithoutStill_ = 0;
+    if (plan.redraw) {
+        int pw = 0, ph = 0;
+        if (stillPicture_) SDL_QueryTexture(stillPicture_, nullptr, nullptr, &pw, &ph);
+        if (stillPicture_ && (pw != w || ph != h)) {
+            SDL_DestroyTexture(stillPicture_);
+            stillPicture_ = nullptr;
+        }
+        if (!stillPicture_) {
+            stillPicture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                              SDL_TEXTUREACCESS_TARGET, w, h);
+            if (stillPicture_) SDL_SetTextureScaleMode(stillPicture_, SDL_ScaleModeNearest);
+        }
+        SDL_Texture* outer = SDL_GetRenderTarget(renderer_);
+        if (!stillPicture_ || SDL_SetRenderTarget(renderer_, stillPicture_) != 0) {
+            stillLayers_->pictureLost();
+            return nullptr;
+        }
+        // The kept quads in their order, drawn as the window would draw them.
+        stillQueue_.clear();
+        for (size_t i = 0; i < plan.kept.size(); ++i) {
+            if (!plan.kept[i]) continue;
+            const DrawCommand& command = commands[stillPlaces_[i].first];
+            const Vertex* v =
+                queue.vertices().data() + command.firstVertex + size_t(4) * stillPlaces_[i].second;
+            stillQueue_.addQuad(command.texture, command.blend, v);
+        }
+        const size_t drawCalls = stats_.drawCalls;
+        drawQueue(stillQueue_, Cover{}, true);
+        stats_.drawCalls = drawCalls;  // the frame's own calls are counted, not the picture's
+        stillQueue_.clear();
+        SDL_SetRenderTarget(renderer_, outer);
+        measureTarget(outer);
+        stats_.stillDrawn = true;
+    }
+    // The picture over the whole window, one pixel for one, in place of the cover.
+    SDL_SetTextureBlendMode(stillPicture_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(stillPicture_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(stillPicture_, 255);
+    SDL_RenderCopy(renderer_, stillPicture_, nullptr, nullptr);
+    ++stats_.drawCalls;
+    stats_.triangles += 2;
+    stats_.stillQuads = plan.keptCount;
+    return &plan;
 }
 
 void SdlRenderer::showPicture(const DrawCommand& command) {

@@ -12,6 +12,8 @@
 
 #include "gfx/BlendMode.h"
 #include "gfx/RenderBackend.h"
+#include "gfx/RenderQueue.h"
+#include "gfx/StillLayers.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -30,6 +32,8 @@ struct FrameStats {
     size_t copiedOpaque = 0;      ///< draw calls of opaque pictures copied without blending
     size_t picturesFromKept = 0;  ///< cached pictures drawn from kept pixels (PictureKeeping)
     bool cleared = false;         ///< the frame was cleared before drawing (render() only)
+    size_t stillQuads = 0;        ///< quads shown from the picture of what stands still
+    bool stillDrawn = false;      ///< that picture was drawn anew for this frame
 };
 
 class SdlPrefetch;
@@ -59,6 +63,11 @@ public:
     /// Whether render() leaves out the clear under an opaque full-window picture (on by
     /// default; the frame is the same either way).
     void setSkipsCoveredClear(bool on) { skipsCoveredClear_ = on; }
+    /// Whether the window's frame shows what has stood still from a picture of it drawn once
+    /// (on by default; the frame is the same either way, see StillLayers).
+    void setKeepsStillLayers(bool on) { keepsStillLayers_ = on; }
+    /// Forgets the picture of what stands still: the renderer lost what render targets held.
+    void forgetStillLayers() { stillLayers_->reset(); }
     /// Counters of the last render() or draw().
     const FrameStats& lastFrameStats() const { return stats_; }
     /// Frames render() has presented so far.
@@ -85,14 +94,32 @@ private:
     /// Draws the frame's queue onto the current target, cleared first when asked to.
     void drawFrame(const RenderQueue& queue, bool clearFirst);
     /// Draws `queue` from `start` on (or from its cover, when that is later); with
-    /// `clearFirst`, the target is cleared to black first unless the cover paints every pixel.
-    void drawQueue(const RenderQueue& queue, Cover start, bool clearFirst);
+    /// `clearFirst`, the target is cleared to black first unless the cover paints every pixel;
+    /// with `stillLayers`, what stands still comes from its picture (the window's frame).
+    void drawQueue(const RenderQueue& queue, Cover start, bool clearFirst,
+                   bool stillLayers = false);
     /// Whether the cover of a level surely paints all of the target: its picture is there.
     bool coverPaintsAll(const RenderQueue& queue, const Cover& cover);
     /// Where drawing resumes after the first `quads` quads of `queue`; false when anything but
     /// quads comes first.
     static bool coverOfFirstQuads(const RenderQueue& queue, uint32_t quads, Cover& cover);
-    void drawTriangles(const RenderQueue& queue, const struct DrawCommand& command, uint32_t skip);
+    /// Draws the command's triangles from index `skip` to index `end`.
+    void drawTriangles(const RenderQueue& queue, const struct DrawCommand& command, uint32_t skip,
+                       uint32_t end = UINT32_MAX);
+    /// One entry a level of the queue: the target to go back to, and what is hidden there.
+    struct Level {
+        SDL_Texture* previous;
+        Cover cover;
+    };
+    /// Draws into the render target of command `c`, a new level.
+    void pushTarget(const RenderQueue& queue, size_t c, std::vector<Level>& levels);
+    /// Draws the quads of `command` from index `skip` on that are not kept in the picture of
+    /// what stands still (`kept` from its entry `first`); returns how many quads it went over.
+    uint32_t drawUnkept(const RenderQueue& queue, const struct DrawCommand& command, uint32_t skip,
+                        const std::vector<uint8_t>& kept, size_t first);
+    /// The window's frame from `cover` on: the plan of what stands still (nullptr when no
+    /// picture is shown), its picture drawn anew when asked and shown.
+    const StillLayers::Plan* showStillLayers(const RenderQueue& queue, const Cover& cover);
     void drawScaledCopy(SDL_Texture* texture, const SDL_Vertex* vertices, const int* indices,
                         uint32_t count, float scaleX, float scaleY);
     void showPicture(const struct DrawCommand& command);
@@ -108,6 +135,14 @@ private:
     bool hidesCovered_ = true;
     bool copiesOpaque_ = true;
     bool skipsCoveredClear_ = true;
+    bool keepsStillLayers_ = true;
+    std::unique_ptr<StillLayers> stillLayers_ = std::make_unique<StillLayers>();
+    std::vector<StillLayers::Quad> stillQuads_;             // this frame's, for the plan
+    std::vector<std::pair<size_t, uint32_t>> stillPlaces_;  // command and quad of each
+    RenderQueue stillQueue_;                                // the quads of the picture, drawn anew
+    SDL_Texture* stillPicture_ = nullptr;                   // window-sized, owned
+    uint32_t framesWithoutStill_ = 0;  // frames since the picture was last shown
+    size_t stillEnd_ = 0;              // the first command not among the plan's
     FrameStats stats_;
     unsigned long long presented_ = 0;
     uint64_t lastPresent_ = 0;  // performance counter at the last present
