@@ -35,6 +35,16 @@ int marginFor(float scale) {
     return 2 + int(std::ceil(0.5f / std::max(scale, 1e-3f)));
 }
 
+// Pictures further off than this, or bigger (or at no number at all, as a damaged drop point
+// may read), are far from any grid: never hidden, covering nothing. Below it every cell number
+// worked out fits an int.
+constexpr float kFar = 1 << 20;
+
+bool withinReach(const PictureShape& shape, Vec2 origin, float sx, float sy) {
+    return sx > 0 && sy > 0 && std::fabs(origin.x) < kFar && std::fabs(origin.y) < kFar &&
+           float(shape.width) * sx < kFar && float(shape.height) * sy < kFar;
+}
+
 // Hands `visit` each word of a row that cells [x0, x1] fall in, with the mask of those cells in
 // it, until it says false; false then, else true.
 template <typename Visit>
@@ -333,7 +343,7 @@ bool CoverGrid::hidesAtOne(const CoverStamp& s, Vec2 origin, float top) const {
 }
 
 bool CoverGrid::hides(const PictureShape& shape, Vec2 origin, float sx, float sy) const {
-    if (sx <= 0 || sy <= 0) return false;
+    if (!withinReach(shape, origin, sx, sy)) return false;
     const CoverStamp& s = stampFor(shape, sx, sy);
     const int h = shape.height;
     const float top = origin.y + float(h) * sy;
@@ -419,7 +429,7 @@ void CoverGrid::addAtOne(const CoverStamp& s, Vec2 origin, float top) {
 }
 
 void CoverGrid::add(const PictureShape& shape, Vec2 origin, float sx, float sy) {
-    if (sx <= 0 || sy <= 0) return;
+    if (!withinReach(shape, origin, sx, sy)) return;
     const CoverStamp& s = stampFor(shape, sx, sy);
     const int h = shape.height;
     const float top = origin.y + float(h) * sy;

@@ -10,7 +10,8 @@
 // linear, at any window size): a cell counts as covered only when every picture pixel within
 // a margin of it is fully opaque, and a picture counts as hidden only when every cell it could
 // touch with a pixel that is not fully transparent (again with a margin) is covered. Cells
-// outside the grid are never covered.
+// outside the grid are never covered, and a picture a million units or more off (or at no
+// number) is never hidden and covers nothing.
 //
 // Blocks of 8 x 8 cells that are wholly covered are known as such, so that a picture over
 // blocks that are all covered is answered at once, and one partly over them is read cell by

@@ -77,6 +77,15 @@ TEST(CoverGrid, NothingOutsideTheGridCountsAsCovered) {
     EXPECT_TRUE(grid.hides(small, {40, 40}, 1, 1));
     EXPECT_FALSE(grid.hides(small, {-5, 40}, 1, 1));
     EXPECT_FALSE(grid.hides(small, {40, 95}, 1, 1));
+    // Far off, or at no number at all (a damaged drop point): never hidden, covering nothing.
+    const long long covered = grid.coveredCells();
+    for (const bw::Vec2 at : {bw::Vec2(1e30f, 40), bw::Vec2(40, -1e30f), bw::Vec2(NAN, 40)}) {
+        EXPECT_FALSE(grid.hides(small, at, 1, 1));
+        grid.add(big, at, 1, 1);
+    }
+    EXPECT_FALSE(grid.hides(small, {40, 40}, 1e30f, 1));
+    grid.add(big, {-50, -50}, 1, 1e30f);
+    EXPECT_EQ(grid.coveredCells(), covered);
 }
 
 TEST(CoverGrid, ScaledPicturesCoverScaledAreas) {
