@@ -90,13 +90,24 @@ struct StoredBoard {
     }
 };
 
+// A picture name's hash from its length and its last eight letters: the board's names differ
+// in the digits before ".png", and a name is hashed once for each of thousands of toys.
+struct NameTail {
+    size_t operator()(const std::string& name) const {
+        uint64_t tail = 0;
+        const size_t n = std::min(name.size(), sizeof tail);
+        std::memcpy(&tail, name.data() + name.size() - n, n);
+        return size_t((tail ^ name.size()) * 0x9e3779b97f4a7c15ULL);
+    }
+};
+
 // Toys 1..count of the board, read from the store in one read of every key rather than three
 // reads a toy: a board of a year of play holds thousands.
 StoredBoard readBoard(int count) {
     StoredBoard board;
     board.toys.resize(static_cast<size_t>(std::max(count, 0)) + 1);
     // A board shows a few pictures thousands of times: each name is looked up once.
-    std::unordered_map<std::string, int> named;
+    std::unordered_map<std::string, int, NameTail> named;
     auto pictureNamed = [&](const std::string& name) {
         auto known = named.find(name);
         if (known != named.end()) return known->second;

@@ -120,7 +120,8 @@ struct CoverStamp {
 };
 
 struct CoverStamps {
-    std::deque<CoverStamp> atScales;  // a deque: a stamp stays where it is
+    std::deque<CoverStamp> atScales;   // a deque: a stamp stays where it is
+    const CoverStamp* last = nullptr;  // the one asked for last, asked for again most often
 };
 
 namespace {
@@ -234,11 +235,13 @@ CoverStamp makeStamp(const PictureShape& shape, float sx, float sy) {
 }
 
 const CoverStamp& stampFor(const PictureShape& shape, float sx, float sy) {
-    if (!shape.covers) shape.covers = std::make_shared<CoverStamps>();
-    for (const CoverStamp& s : shape.covers->atScales)
-        if (s.scaleX == sx && s.scaleY == sy) return s;
-    shape.covers->atScales.push_back(makeStamp(shape, sx, sy));
-    return shape.covers->atScales.back();
+    CoverStamps* stamps = shape.covers.get();
+    if (stamps && stamps->last->scaleX == sx && stamps->last->scaleY == sy) return *stamps->last;
+    if (!stamps) stamps = (shape.covers = std::make_shared<CoverStamps>()).get();
+    for (const CoverStamp& s : stamps->atScales)
+        if (s.scaleX == sx && s.scaleY == sy) return *(stamps->last = &s);
+    stamps->atScales.push_back(makeStamp(shape, sx, sy));
+    return *(stamps->last = &stamps->atScales.back());
 }
 
 }  // namespace
