@@ -195,15 +195,18 @@ void KeyValueStore::forEachValue(const Visitor& visit) {
     if (!visit) return;
     SqliteStore& store = db();
     // The kept writes stand in front of the file's rows, as they do for a single read.
-    std::map<std::string, StoredValue> kept;
+    std::map<std::string, StoredValue, std::less<>> kept;
     {
         std::lock_guard<std::mutex> lock(pendingMutex_);
         for (const Pending& p : pending_)
             for (const StoredWrite& w : p.writes) kept[w.key] = w.value;
     }
-    const Visitor fileRow = [&](std::string_view key, const StoredValue& value) {
-        if (kept.empty() || !kept.count(std::string(key))) visit(key, value);
+    // A row's key is looked up as it stands, with no copy made of it (the board reads tens of
+    // thousands of rows); without kept writes each row goes straight to `visit`.
+    const Visitor keptFirst = [&](std::string_view key, const StoredValue& value) {
+        if (kept.find(key) == kept.end()) visit(key, value);
     };
+    const Visitor& fileRow = kept.empty() ? visit : keptFirst;
     bool done = false;
     if (writer_.joinable() && readerIsCurrent()) {
         bool visited = false;
