@@ -201,10 +201,14 @@ void KeyValueStore::forEachValue(const Visitor& visit) {
         for (const Pending& p : pending_)
             for (const StoredWrite& w : p.writes) kept[w.key] = w.value;
     }
-    // A row's key is looked up as it stands, with no copy made of it (the board reads tens of
-    // thousands of rows); without kept writes each row goes straight to `visit`.
+    // A row's key is looked up as it stands, with no copy made of it, and only when a kept key
+    // has its length (the board reads tens of thousands of rows, the kept writes are a few);
+    // without kept writes each row goes straight to `visit`.
+    uint64_t keptLengths = 0;  // bit n: a kept key's length is n, modulo 64
+    for (const auto& entry : kept) keptLengths |= uint64_t(1) << (entry.first.size() % 64);
     const Visitor keptFirst = [&](std::string_view key, const StoredValue& value) {
-        if (kept.find(key) == kept.end()) visit(key, value);
+        if (!((keptLengths >> (key.size() % 64)) & 1) || kept.find(key) == kept.end())
+            visit(key, value);
     };
     const Visitor& fileRow = kept.empty() ? visit : keptFirst;
     bool done = false;

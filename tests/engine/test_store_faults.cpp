@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -418,11 +419,19 @@ TEST_F(StoreFaults, WritesInTheBackgroundNeverWaitForTheDisksSync) {
     EXPECT_EQ(store.getIntegerForKey("set_language"), 7);
     EXPECT_EQ(store.getStringForKey(key(26).c_str()), value(26));
     EXPECT_EQ(keptValues(store, 26), 26);  // through the file, while the writer syncs it
-    int everyKey = 0;
-    store.forEachValue([&everyKey](std::string_view, const StoredValue&) { ++everyKey; });
-    EXPECT_EQ(everyKey, 29);
+    // Every key at once, with a waiting write over a key the file holds: each key once, the
+    // waiting value in front of the file's.
+    store.setStringForKey(key(5).c_str(), "changed");
+    std::map<std::string, std::string> everyKey;
+    store.forEachValue([&everyKey](std::string_view k, const StoredValue& v) {
+        EXPECT_TRUE(everyKey.emplace(std::string(k), v.asString()).second) << k;
+    });
+    EXPECT_EQ(everyKey.size(), 29u);
+    EXPECT_EQ(everyKey[key(5)], "changed");
+    EXPECT_EQ(everyKey[key(26)], value(26));
+    store.setStringForKey(key(5).c_str(), value(5));
     store.flush();
-    EXPECT_EQ(store.pendingWriteCount(), 3u);
+    EXPECT_EQ(store.pendingWriteCount(), 5u);  // the three above and key 5's two
     {
         std::lock_guard<std::mutex> lock(m);
         EXPECT_FALSE(timedOut) << "a call on the game's thread waited for the sync";
