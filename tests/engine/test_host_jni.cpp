@@ -272,11 +272,12 @@ TEST_F(JniHostTest, AMissingMethodOrClassFailsCleanly) {
 TEST_F(JniHostTest, ExceptionsAndWrongCallsAreContained) {
     Host host{env_};
     HostBridge* bridge = hostBridge();
+    int thrown = host.count("throwingCalls");  // the stand-in's count lasts the whole program
     HostMethod throwing = bridge->getStaticMethodInfo(kHost, "throwing", "()V");
     bridge->callStaticVoid(throwing);
     bridge->releaseClass(throwing);
     EXPECT_FALSE(env_->ExceptionCheck());
-    EXPECT_EQ(host.count("throwingCalls"), 1);
+    EXPECT_EQ(host.count("throwingCalls"), thrown + 1);
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_NE(errors_[0].find("IllegalStateException: host is busy"), std::string::npos);
 

@@ -511,6 +511,25 @@ TEST_F(AppActivityTest, TheExitDialogAsksAndOnlyYesLeaves) {
     EXPECT_EQ(probe_.count("dialogs"), 0);
 }
 
+// The UI thread outlives an activity destroyed without finishing (the system reclaiming it, the
+// game launched again in the same process): what the game asked of the old one before it went
+// is not shown on it, nor on the new one.
+TEST_F(AppActivityTest, WorkLeftQueuedForADestroyedActivityIsDropped) {
+    probe_.count("runUi");  // what earlier tests left queued
+    AdmobHelper::showAd();
+    AdmobHelper::rateUs();
+    probe_.call("stop");
+    probe_.call("start");
+    EXPECT_EQ(probe_.count("runUi"), 2);
+    EXPECT_EQ(probe_.text("ads"), "");
+    EXPECT_EQ(probe_.count("dialogs"), 0);
+    EXPECT_EQ(gateEvents, "");
+    // The new activity does what it is asked.
+    AdmobHelper::showAd();
+    probe_.count("runUi");
+    EXPECT_EQ(probe_.text("ads"), "banner\n");
+}
+
 TEST_F(AppActivityTest, BackReachesTheGameAndTheSoundFocusFollowsTheScreen) {
     probe_.call("back");
     EXPECT_EQ(probe_.text("keys"), "down 4\nup 4\n");  // KEYCODE_BACK, SDL's AC_BACK

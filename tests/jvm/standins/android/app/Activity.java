@@ -25,7 +25,7 @@ public class Activity extends Context {
     private static final List<Runnable> uiQueue = new ArrayList<>();
 
     public final AudioManager audio = new AudioManager();
-    private boolean finishing;
+    private boolean finishing, destroyed;
 
     protected void onCreate(Bundle savedInstanceState) {}
 
@@ -33,7 +33,8 @@ public class Activity extends Context {
 
     protected void onPause() {}
 
-    protected void onDestroy() {}
+    /** The UI thread's queue outlives the activity: what is still posted runs after this. */
+    protected void onDestroy() { destroyed = true; }
 
     public void onBackPressed() {}
 
@@ -67,6 +68,8 @@ public class Activity extends Context {
     public void finish() { finishing = true; }
 
     public boolean isFinishing() { return finishing; }
+
+    public boolean isDestroyed() { return destroyed; }
 
     public String getPackageName() { return "org.bramblewick.game"; }
 

@@ -216,12 +216,16 @@ public class AppActivity extends SDLActivity {
         void run(AppActivity activity);
     }
 
-    /** Runs `task` on the UI thread of the activity on the screen (none: dropped). */
+    /**
+     * Runs `task` on the UI thread of the activity on the screen (none: dropped). A task still
+     * queued when that activity goes is dropped too: the UI thread outlives it, and a banner or a
+     * gate's dialog on a destroyed activity fails, or shows under the next launch's activity.
+     */
     private static void onUi(UiTask task) {
         AppActivity activity = current;
         if (activity == null) return;
         activity.runOnUiThread(() -> {
-            if (!activity.isFinishing()) task.run(activity);
+            if (!activity.isFinishing() && !activity.isDestroyed()) task.run(activity);
         });
     }
 
