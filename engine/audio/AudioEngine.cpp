@@ -43,10 +43,13 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
 
 void AudioEngine::useDeviceOrRecording(std::unique_ptr<AudioBackend> device) {
     if (!device) {
-        static bool said = false;
-        if (!said)
+        // Said once a launch: a game started again in the same process installs its files
+        // anew (FileUtils::getFilesVersion) and says it again.
+        static uint64_t saidFor = 0;
+        const uint64_t files = FileUtils::getInstance()->getFilesVersion();
+        if (saidFor != files)
             platformLog(LogLevel::Info, "audio", "no audio device: sound is recorded, not played");
-        said = true;
+        saidFor = files;
     }
     setBackend(std::move(device));
 }

@@ -86,7 +86,7 @@ public:
     AudioBackend* getBackend() const { return backend_.get(); }
     /// Installs `device` (a backend with an open sound device, such as
     /// createSdlMixerBackend()'s), or, when it is nullptr, the recording backend, saying so in
-    /// one log line per process.
+    /// one log line per launch (per set of files: FileUtils::getFilesVersion).
     void useDeviceOrRecording(std::unique_ptr<AudioBackend> device);
 
     /// Plays `file` as the background music, replacing the current one; loop = forever.

@@ -237,13 +237,18 @@ TEST_F(AudioTest, WithoutADeviceTheEngineRecordsAndSaysSoOnce) {
     int sink = addLogSink([&](const LogLine& l) {
         if (l.channel == LogChannel::Platform) lines.push_back(l.text);
     });
+    const std::string said = "no audio device: sound is recorded, not played";
     ::setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
     audio_->useDeviceOrRecording(createSdlMixerBackend());
     audio_->useDeviceOrRecording(createSdlMixerBackend());
+    EXPECT_NE(dynamic_cast<RecordingAudioBackend*>(audio_->getBackend()), nullptr);
+    EXPECT_EQ(lines, std::vector<std::string>{said});
+    // The game started again in the same process (its files installed anew) says it again.
+    FileUtils::getInstance()->setResourceRoot(dir_);
+    audio_->useDeviceOrRecording(createSdlMixerBackend());
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     removeLogSink(sink);
-    EXPECT_NE(dynamic_cast<RecordingAudioBackend*>(audio_->getBackend()), nullptr);
-    EXPECT_EQ(lines, std::vector<std::string>{"no audio device: sound is recorded, not played"});
+    EXPECT_EQ(lines, (std::vector<std::string>{said, said}));
 }
 
 // Without a sound device the game may play for hours: its stand-in keeps what a listener would

@@ -212,32 +212,37 @@ TEST_F(RenderTest, CutUpPicturesKeepTheQueueOrder) {
 }
 
 TEST_F(RenderTest, APictureThatDoesNotDecodeIsSaidOnceAndDrawsNothing) {
-    // A PNG header over bytes that are no picture: nothing is drawn, and the line comes once,
-    // however many frames and scenes show it.
+    // A PNG header over bytes that are no picture: nothing is drawn, and the line comes once a
+    // launch (each launch installs its files anew), however many frames and scenes show it.
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0,
                                 0,    13,  'I', 'H', 'D',  'R',  0,    0,    0, 8,
                                 0,    0,   0,   8,   8,    6,    0,    0,    0};
     png.resize(200, 0x5A);
-    Texture2D* broken = TextureCache::getInstance()->addImageFromPngData("broken-body", png);
-    ASSERT_NE(broken, nullptr);
+    const std::string root = FileUtils::getInstance()->getResourceRoot();
     int lines = 0;
     int sink = addLogSink([&lines](const LogLine& line) {
         lines += line.text.find("cannot decode broken-body") != std::string::npos;
     });
-    for (int scene = 0; scene < 2; ++scene) {
-        Sprite* shown = Sprite::createWithTexture(broken);
-        shown->setPosition(512, 384);
-        scene_->addChild(shown);
-        for (int frame = 0; frame < 3; ++frame) {
-            PixelPicture p = draw(1024, 768);
-            EXPECT_TRUE(isBlack(p.atCanvas(512, 384)));
+    for (int launch = 1; launch <= 2; ++launch) {
+        FileUtils::getInstance()->setResourceRoot(root);
+        Texture2D* broken = TextureCache::getInstance()->addImageFromPngData("broken-body", png);
+        EXPECT_NE(broken, nullptr);
+        if (!broken) break;
+        for (int scene = 0; scene < 2; ++scene) {
+            Sprite* shown = Sprite::createWithTexture(broken);
+            shown->setPosition(512, 384);
+            scene_->addChild(shown);
+            for (int frame = 0; frame < 3; ++frame) {
+                PixelPicture p = draw(1024, 768);
+                EXPECT_TRUE(isBlack(p.atCanvas(512, 384)));
+            }
+            scene_->removeChild(shown);
+            AutoreleasePool::instance().drain();
+            TextureCache::getInstance()->releaseUnusedPixels();  // as after a scene change
         }
-        scene_->removeChild(shown);
-        AutoreleasePool::instance().drain();
-        TextureCache::getInstance()->releaseUnusedPixels();  // as after a scene change
+        EXPECT_EQ(lines, launch);
     }
     removeLogSink(sink);
-    EXPECT_EQ(lines, 1);
 }
 
 TEST_F(RenderTest, LabelsAreMeasuredAndDrawnWithTrueTypeFonts) {

@@ -295,15 +295,17 @@ TEST_F(StoreTest, AFolderThatCannotBeCreatedKeepsValuesInMemory) {
     EXPECT_EQ(store.path(), "");
 }
 
-TEST_F(StoreTest, TheSharedStoreOpensLazilyInTheDataFolder) {
+// The shared store is one of these for the whole process (a closed one reopens where it was),
+// so a store of the test's own shows what a first use without open() does.
+TEST_F(StoreTest, AStoreNeverOpenedOpensLazilyInTheDataFolder) {
     const char* old = std::getenv("XDG_DATA_HOME");
     std::string saved = old ? old : "";
     ::setenv("XDG_DATA_HOME", dir_.c_str(), 1);
     FileUtils::setDataFolderName("bramblewick");
-    KeyValueStore* shared = KeyValueStore::getInstance();
-    if (shared->isOpen()) GTEST_SKIP() << "the shared store was opened earlier in this process";
-    shared->setIntegerForKey("level_open", 6);
-    shared->flush();
+    KeyValueStore lazy;
+    EXPECT_FALSE(lazy.isOpen());
+    lazy.setIntegerForKey("level_open", 6);
+    lazy.flush();
     if (old)
         ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else
@@ -312,7 +314,6 @@ TEST_F(StoreTest, TheSharedStoreOpensLazilyInTheDataFolder) {
     KeyValueStore check;
     ASSERT_TRUE(check.open(dir_ + "/bramblewick"));
     EXPECT_EQ(check.getIntegerForKey("level_open"), 6);
-    shared->close();
 }
 
 TEST_F(StoreTest, ObserverSeesSetsDeletesAndFlushes) {

@@ -158,7 +158,8 @@ SDL_Texture* sdlTextureFor(SDL_Renderer* renderer, Texture2D* picture) {
     SdlPixels* pixels = pixelsOf(picture, true);
     if (SDL_Texture* texture = pixels->textureOf(renderer)) return texture;
     // A picture that does not decode is not tried again at every frame, and is said once per
-    // file for the life of the process (its pixels' handle may be made again after a scene).
+    // file while the files stay the same (its pixels' handle may be made again after a scene);
+    // a game started again in the same process says it again.
     if (pixels->reportedFailure) return nullptr;
     SDL_Texture* texture = nullptr;
     if (pixels->surface) {
@@ -167,6 +168,12 @@ SDL_Texture* sdlTextureFor(SDL_Renderer* renderer, Texture2D* picture) {
         texture = decodeAndUpload(renderer, *pixels, picture);
         if (!texture && (!pixels->path.empty() || !picture->getEncoded().empty())) {
             static std::set<std::string> reported;
+            static uint64_t reportedFor = 0;
+            const uint64_t files = FileUtils::getInstance()->getFilesVersion();
+            if (reportedFor != files) {
+                reported.clear();
+                reportedFor = files;
+            }
             if (reported.insert(picture->getName()).second)
                 platformLog(LogLevel::Warn, "render", "cannot decode %s: %s",
                             picture->getName().c_str(), SDL_GetError());
