@@ -65,7 +65,9 @@ struct EntryRun {
 };
 
 /// One launch as SDL's activity makes it: SDL_main on the game's thread, in the Resources folder;
-/// once the window is open, the activity ending the game (SDL_QUIT).
+/// once the window is open, the activity ending the game as it does when it is destroyed: one
+/// SDL_QUIT, then waiting for the game's thread. Nothing more is pushed from here while the game
+/// goes down: SDL_Quit on the game's thread frees the event queue and its lock under a push.
 EntryRun runSdlMain(WindowSeen& seen, const std::string& scratch) {
     EntryRun run;
     auto sdlMain = symbol<int(int, char**)>("SDL_main");
@@ -81,11 +83,13 @@ EntryRun runSdlMain(WindowSeen& seen, const std::string& scratch) {
     SDL_AddEventWatch(watchWindow, &seen);  // SDL's quit at the end of the run takes it away
     std::future<int> game =
         std::async(std::launch::async, [sdlMain] { return sdlMain(0, nullptr); });
+    bool quitSent = false;
     while (game.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
-        if (seen.shown) {
+        if (seen.shown && !quitSent) {
             SDL_Event quit{};
             quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
+            EXPECT_EQ(SDL_PushEvent(&quit), 1) << SDL_GetError();
+            quitSent = true;
         }
     }
     run.code = game.get();
