@@ -188,6 +188,7 @@ void setLeaveQuestion(std::function<LeaveAnswer(SDL_Window*)> question) {
 
 void setLeaveQuestionClock(std::function<unsigned()> ticks) {
     answered().clock = std::move(ticks);
+    answered().ever = false;  // the last answer's time was read on the other clock
 }
 
 // Stands in where the desktop program's options are not linked (a strong definition wins).
@@ -197,6 +198,9 @@ __attribute__((weak)) double desktopHostScale() {
 
 void addDesktopHostMethods(bw::DesktopHostBridge& bridge, SDL_Window* window,
                            std::function<float()> scale, std::function<uint64_t()> millis) {
+    // A new launch: its window has answered nothing yet. The last launch's answer is no echo of
+    // anything here, and SDL's clock, started again with SDL, may read its very time.
+    answered().ever = false;
     bridge.addFloat("getScaleLevel", "()F", [scale] { return scale ? scale() : 1.0f; });
 
     bridge.addVoid("extiDialog", "()V", [window] {

@@ -49,8 +49,9 @@ void setLeaveQuestionClock(std::function<unsigned()> ticks);
 /// by the desktop program's options; a default of 1.0 stands in where they are not linked.
 double desktopHostScale();
 
-/// Fills `bridge` with the stand-ins. `window` is the program's window (the exit dialog asks
-/// there, and quits the program on yes); nullptr in a headless run, where it only logs.
+/// Fills `bridge` with the stand-ins, for a new launch (an exit dialog answered before it takes
+/// no close request of this one for its echo). `window` is the program's window (the exit dialog
+/// asks there, and quits the program on yes); nullptr in a headless run, where it only logs.
 /// `scale` answers "getScaleLevel" on every call. Full-screen advertisements are asked for at
 /// most once in 30 s of `millis` (a clock in milliseconds that never goes back; by default the
 /// system's steady clock), as on the phone; the parental gate's lockout runs on it too.

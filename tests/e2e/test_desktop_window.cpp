@@ -190,6 +190,25 @@ TEST(DesktopWindow, BackKeyOnTheHomeScreenAsksTheSameQuestion) {
     }
 }
 
+// The game launched again in the same process starts SDL again, and SDL's clock with it from
+// zero: the new window's first close request may come at the very time the last window's
+// question was answered. It is a request of its own, not that answer's echo.
+TEST(DesktopWindow, TheNextLaunchsFirstCloseAsksWhateverTheLastOneAnswered) {
+    LeaveClock clock;
+    LeaveQuestion question(LeaveAnswer::Stay);
+    bw::WindowState last = desktopWindowState();
+    bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_CLOSE), last);
+    EXPECT_EQ(question.asked, 1);
+
+    bw::DesktopHostBridge bridge;
+    addDesktopHostMethods(bridge, nullptr, nullptr);  // the next launch's host
+    bw::WindowState next = desktopWindowState();
+    clock.now += 1;
+    bw::handleSdlEvent(windowEvent(SDL_WINDOWEVENT_CLOSE), next);
+    EXPECT_EQ(question.asked, 2);
+    EXPECT_FALSE(next.quit);
+}
+
 TEST(DesktopWindow, SizeIsKeptBetweenRunsAndADamagedFileIsIgnored) {
     std::string dir = bw::makeTempFolder("bw-window");
     std::string path = dir + "/" + bw::kWindowSizeFile;
