@@ -19,6 +19,8 @@
 #include <iterator>
 #include <string>
 
+#include "ScopedEnv.h"
+
 #include "platform/TempFolder.h"
 
 #if defined(BW_ANDROID_CHECK_LIBRARY)
@@ -110,10 +112,11 @@ protected:
     void SetUp() override {
         ASSERT_NE(entryLibrary(), nullptr) << dlerror();
         data_ = bw::makeTempFolder("bw-android");
-        setenv("XDG_DATA_HOME", data_.c_str(), 1);
+        dataHome_.set(data_.c_str());
     }
     void TearDown() override { std::filesystem::remove_all(data_); }
     std::string data_;
+    ScopedEnv dataHome_{"XDG_DATA_HOME", nullptr};  // the folder goes with the test
 };
 
 TEST_F(AndroidEntry, SdlMainPlaysFullScreenInLandscapeFromRelativeAssetNames) {
@@ -159,7 +162,7 @@ TEST_F(AndroidEntry, ALaunchInTheSameProcessStartsAfreshInTheDevicesLanguage) {
 
     // The phone set to French, then English: SDL's preferred locales, which SDL reads from the
     // phone's settings there and from its hint here (the locale environment says otherwise).
-    setenv("SDL_PREFERRED_LOCALES", "fr_FR,en_GB", 1);
+    ScopedEnv locales("SDL_PREFERRED_LOCALES", "fr_FR,en_GB");
     WindowSeen second;
     int level = 0, step = 0, colours = 0, toy = -1, title = 0;
     bool music = false;
@@ -174,7 +177,6 @@ TEST_F(AndroidEntry, ALaunchInTheSameProcessStartsAfreshInTheDevicesLanguage) {
         title = titleForDeviceLanguage();
     };
     EntryRun run = runSdlMain(second, data_);
-    unsetenv("SDL_PREFERRED_LOCALES");
 
     EXPECT_EQ(run.code, 0) << run.printed;
     ASSERT_TRUE(second.shown) << run.printed;

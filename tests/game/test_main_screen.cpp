@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "GameHarness.h"
+#include "ScopedEnv.h"
 #include "app/DeviceLanguage.h"
 #include "app/Globals.h"
 #include "menus/Baby_setting_panel.h"
@@ -272,12 +273,12 @@ TEST(DeviceLanguage, FirstPreferredLocaleThroughSdl) {
     bw::setLocaleSource(nullptr);
     EXPECT_EQ(getCurrentLanguage(), DeviceLanguage::English);  // no platform: none known
     bw::setLocaleSource(bw::sdlPreferredLocales);
-    unsetenv("LANGUAGE");
-    setenv("LC_ALL", "", 1);
-    setenv("LC_MESSAGES", "fr_FR.UTF-8", 1);
-    setenv("LANG", "ko_KR.UTF-8", 1);
+    ScopedEnv language("LANGUAGE", nullptr);
+    ScopedEnv all("LC_ALL", "");
+    ScopedEnv messages("LC_MESSAGES", "fr_FR.UTF-8");
+    ScopedEnv lang("LANG", "ko_KR.UTF-8");
     EXPECT_EQ(getCurrentLanguage(), DeviceLanguage::French);
-    setenv("LC_ALL", "ru_RU.UTF-8", 1);
+    all.set("ru_RU.UTF-8");
     EXPECT_EQ(getCurrentLanguage(), DeviceLanguage::Russian);
     SDL_SetHint(SDL_HINT_PREFERRED_LOCALES, "ar_EG,en_GB");
     EXPECT_EQ(getCurrentLanguage(), DeviceLanguage::Arabic);
@@ -285,9 +286,9 @@ TEST(DeviceLanguage, FirstPreferredLocaleThroughSdl) {
     setDeviceLanguage(DeviceLanguage::Japanese);
     EXPECT_EQ(getCurrentLanguage(), DeviceLanguage::Japanese);
     setDeviceLanguage(std::nullopt);
-    unsetenv("LC_ALL");
-    unsetenv("LC_MESSAGES");
-    unsetenv("LANG");
+    all.set(nullptr);
+    messages.set(nullptr);
+    lang.set(nullptr);
     EXPECT_EQ(getCurrentLanguage(), DeviceLanguage::English);
     bw::setLocaleSource(nullptr);
 }
