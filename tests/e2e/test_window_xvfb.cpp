@@ -9,6 +9,11 @@
 // Xvfb and openbox come from tools/install-deps.sh; without them these tests fail, saying so.
 
 #include <gtest/gtest.h>
+
+// Before X11's headers too: the engine's blend modes have a None.
+#include "gfx/RenderQueue.h"
+#include "gfx/sdl/SdlRenderer.h"
+
 // After GoogleTest: X11's headers define macros (None, Bool, Status) its names would meet.
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -43,6 +48,7 @@
 #include "base/Log.h"
 #include "core/Director.h"
 #include "platform/TempFolder.h"
+#include "scene/Layer.h"
 #include "scene/Scene.h"
 
 extern char** environ;
@@ -266,10 +272,16 @@ public:
         std::error_code ignored;
         std::filesystem::remove_all(dataDir_, ignored);
     }
-    bool launch(const std::string& start = "") {
+    /// Launches at `start`, in a window of width x height when given.
+    bool launch(const std::string& start = "", int width = 0, int height = 0) {
         bw::DesktopOptions options;
         options.dataDir = dataDir_;
         options.start = start;
+        if (width > 0) {
+            options.hasWindowSize = true;
+            options.windowWidth = width;
+            options.windowHeight = height;
+        }
         options.hasSeed = true;
         options.seed = 7;
         std::string error;
@@ -644,3 +656,49 @@ TEST(WindowUnderXvfb, TheHomeScreensVideoButtonDoesNothingHere) {
 }
 
 }  // namespace
+
+// --- What stands still, in a real OpenGL window ---------------------------------------------
+
+// The home screen in an OpenGL window at 1920 x 1080, frame after frame as it rocks and turns,
+// with what stands still shown from its picture, shows the same pixels as every quad drawn
+// every frame. At this size many corners fall on the middle of a pixel row, which the picture,
+// a render target OpenGL draws upside down, would round the other way: a box with its edges
+// there stands still in a corner.
+TEST(WindowUnderXvfb, WhatStandsStillLooksTheSameInAnOpenGLWindow) {
+    PrivateDisplay display(1920, 1080);
+    ASSERT_TRUE(display.ready()) << display.error;
+    WindowRun run;
+    ASSERT_TRUE(run.launch("Main_Screen", 1920, 1080));
+    SDL_Renderer* renderer = SDL_GetRenderer(run.window());
+    ASSERT_NE(renderer, nullptr);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    ASSERT_STREQ(info.name, "opengl") << "the window tests run with Mesa's OpenGL";
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    ASSERT_EQ(w, 1920);
+    // Canvas rows 16 + 32k fall on the middle of pixel rows at this height.
+    bw::LayerColor* box = bw::LayerColor::create(bw::Color4B(200, 60, 30, 255), 40, 64);
+    box->setPosition(40, 768 - 112);
+    bw::Director::getInstance()->getRunningScene()->addChild(box, 1000);
+
+    bw::SdlRenderer still(renderer, false), direct(renderer, false);
+    direct.setKeepsStillLayers(false);
+    auto pixelsOf = [&](bw::SdlRenderer& backend) {
+        bw::RenderQueue queue;
+        bw::Director::getInstance()->drawScene(queue);
+        backend.render(queue);
+        std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
+        return pixels;
+    };
+    size_t kept = 0;
+    for (int frame = 0; frame < 45; ++frame) {
+        run.frames(1);
+        const std::vector<uint32_t> expected = pixelsOf(direct);
+        ASSERT_TRUE(pixelsOf(still) == expected) << "frame " << frame;
+        kept = std::max(kept, still.lastFrameStats().stillQuads);
+    }
+    // The background and the scenery that stands still came from the picture.
+    EXPECT_GT(kept, 5u);
+}
