@@ -9,8 +9,9 @@
 #   store's writes (a board placement; writes while another program holds the lock);
 #   in a window (a private Xvfb with Mesa's software GL when there is no display): CPU and
 #   presents per second on a screen at rest and on the counting game over its hint cycle; on
-#   one core at 1920 x 1080 the presents per second of the home screen, the train game and a
-#   celebration beside bench/floor_window's; the frame gaps over a level (at each change of
+#   one core at 1920 x 1080 the presents per second and the CPU a present (median of three
+#   runs) of the home screen, the train game and a celebration beside bench/floor_window's;
+#   the frame gaps over a level (at each change of
 #   game, and in the second after each store write); the board's first paint and memory with
 #   0, 10,000 and 50,000 toys; peak memory over a launch and a level and over
 #   BENCH_WINDOW_LEVELS levels (default 8).
@@ -113,11 +114,16 @@ if [[ -n "${DISPLAY:-}" ]]; then
     prefix=(taskset -c "$core" env LP_NUM_THREADS=0)
     note "one core at 1920 x 1080: the floor, the home screen, the train game, a celebration"
     "${prefix[@]}" "$dir/bench/floor_window" 1920x1080 6 >"$out/floor" 2>&1 || true
-    at_rest home Main_Screen 4 8 --window 1920x1080
-    at_rest train Train_view 4 8 --window 1920x1080
-    # The four toys counted one after another: sparkles and praise from 4 s to past 6 s.
+    # Taps on the four toys; the two at 4 s and 5.5 s count (the game takes no touch while it
+    # praises): sparkles and praise from 4 s to past 6 s.
     printf '4.0 tap 300 558\n4.5 tap 100 558\n5.0 tap 700 558\n5.5 tap 500 558\n' >"$out/count.txt"
-    at_rest celebration Count_toys 4 6 --window 1920x1080 --script "$out/count.txt"
+    # Three times each (the median is written), eight seconds where the screen allows: the two
+    # runs of a measure start up a few presents apart.
+    for _ in 1 2 3; do
+        at_rest home Main_Screen 4 12 --window 1920x1080
+        at_rest train Train_view 4 12 --window 1920x1080
+        at_rest celebration Count_toys 4 6 --window 1920x1080 --script "$out/count.txt"
+    done
     prefix=()
 
     note "frame gaps over a level in a window (autoplay --window, 2 runs)"
@@ -293,7 +299,9 @@ for line in open(os.path.join(out, "window")):
         label, screen, t0, t1 = f[1], f[2], int(f[3]), int(f[4])
         presents = (int(f[6]) - int(f[5])) / (t1 - t0)
         cpu_share = (float(f[8]) - float(f[7])) / float(f[9]) / (t1 - t0) * 100
-        rest[label] = (screen, t0, t1, presents, cpu_share)
+        # CPU a present: what one core could hold where the screen itself asks for fewer.
+        per_present = cpu_share * 10 / presents if presents > 0 else 0
+        rest.setdefault(label, []).append((screen, t0, t1, presents, cpu_share, per_present))
     elif f[0] == "board" and len(f) > 3:
         boards.setdefault(int(f[1]), []).append((float(f[2]), int(f[3])))
     elif f[0] == "memory" and len(f) > 2:
@@ -301,19 +309,24 @@ for line in open(os.path.join(out, "window")):
 for label, what, target in (("rest", "at rest", "under 5 % of a core"),
                             ("hints", "over its hint cycle (the instruction again, the hand, the breathing toy)", "—")):
     if label in rest:
-        screen, t0, t1, presents, cpu_share = rest[label]
+        screen, t0, t1, presents, cpu_share, _ = rest[label][0]
         w(f"| In a window, {screen} {what}, {t0}–{t1} s after it opens | {cpu_share:.1f} % of a core, {presents:.1f} presents per second | {target} |")
 try:
     m = re.search(r"([0-9.]+) per second, ([0-9.]+) % of a core", open(os.path.join(out, "floor")).read())
 except OSError:
     m = None
-floor = f"the floor (`bench/floor_window`, one full-window picture at 60 Hz): {float(m.group(1)):.0f} at {float(m.group(2)):.0f} % of the core" if m else "no floor figure"
-for label, what in (("home", "the home screen (title rocking, play button, clouds), 4–8 s"),
-                    ("train", "the train game, 4–8 s"),
-                    ("celebration", "the counting game's celebrations (four toys counted, 4–6 s)")):
+floor = "no floor figure"
+if m:
+    floor_ms = float(m.group(2)) * 10 / float(m.group(1))
+    floor = f"the floor (`bench/floor_window`, one full-window picture at 60 Hz): {float(m.group(1)):.0f} at {float(m.group(2)):.0f} % of the core, {floor_ms:.1f} ms a present"
+for label, what in (("home", "the home screen (title rocking, play button spinning and pulsing, the driver's hands and eyes, the wheels), 4–12 s"),
+                    ("train", "the train game (the colours hop now and then, the driver, the wheels; still in between), 4–12 s"),
+                    ("celebration", "the counting game's celebrations (two toys counted, at 4 and 5.5 s: sparkles and praise), 4–6 s")):
     if label in rest:
-        screen, t0, t1, presents, cpu_share = rest[label]
-        w(f"| One core at 1920 x 1080 (the program and llvmpipe pinned to one CPU, `LP_NUM_THREADS=0`): {what} | {presents:.1f} presents per second at {cpu_share:.0f} % of the core; {floor} | at least 55 |")
+        runs = sorted(rest[label], key=lambda run: run[5])
+        screen, t0, t1, presents, cpu_share, per_present = runs[len(runs) // 2]
+        holds = f"; one core holds {1000 / per_present:.0f} a second" if per_present > 0 else ""
+        w(f"| One core at 1920 x 1080 (the program and llvmpipe pinned to one CPU, `LP_NUM_THREADS=0`): {what} | {presents:.1f} presents per second at {cpu_share:.0f} % of the core, {per_present:.1f} ms of CPU a present{holds} (median of {len(runs)}); {floor} | at least 55 |")
 
 # Frame gaps over a level: the renderer notes every gap over 50 ms between two presents.
 def gaps(path):

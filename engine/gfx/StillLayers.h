@@ -49,7 +49,7 @@ public:
     static constexpr uint32_t kStillFrames = 30;
     /// Frames a quad that came near one drawn before it that moves must stay clear of it before
     /// it is tried again (the corners of a turning button sweep past now and then).
-    static constexpr uint32_t kClearFrames = 150;
+    static constexpr uint32_t kClearFrames = 60;
 
     /// Takes the frame's quads (see above) and says what to draw. Window pixels are `width` x
     /// `height`.
