@@ -34,7 +34,7 @@ public:
         BlendMode blend = BlendMode::Alpha;
         Vertex corners[4] = {};
         /// False when the quad may never go into the picture: its picture's pixels can be drawn
-        /// anew under the same name (text, render targets), or a corner lies so close to the
+        /// anew while it stays the same picture (render targets), or a corner lies so close to the
         /// middle of a pixel row that drawing into a picture could round it the other way.
         bool keepable = true;
     };

@@ -8,10 +8,10 @@ Texture2D::~Texture2D() {
     if (backendHandle && backendRelease) backendRelease(backendHandle);
 }
 
-RefPtr<Texture2D> Texture2D::createRuntime(const std::string& name, Size size) {
+RefPtr<Texture2D> Texture2D::createRuntime(const std::string& name, Size size, bool drawnOnce) {
     auto* texture = new Texture2D();
     texture->name_ = name;
-    texture->runtime_ = true;
+    texture->pixelsMayChange_ = !drawnOnce;
     texture->sourceRect_ = Rect(0, 0, size.width, size.height);
     texture->sourceSize_ = size;
     RefPtr<Texture2D> owned(texture);

@@ -59,11 +59,12 @@ public:
     ~Texture2D() override;
 
     /// A picture made at run time (text, render targets) of `size` pixels; its pixels live
-    /// only in the backend handle.
-    static RefPtr<Texture2D> createRuntime(const std::string& name, Size size);
-    /// Made at run time: its pixels may be drawn anew while it keeps its name (a render
-    /// target), where a file's or PNG bytes' pixels never change.
-    bool isRuntime() const { return runtime_; }
+    /// only in the backend handle. `drawnOnce`: they are set once and never drawn anew (text).
+    static RefPtr<Texture2D> createRuntime(const std::string& name, Size size,
+                                           bool drawnOnce = false);
+    /// Whether its pixels may be drawn anew while it stays the same picture (a render
+    /// target), where a file's, PNG bytes' or a text's pixels never change.
+    bool pixelsMayChange() const { return pixelsMayChange_; }
 
 private:
     friend class TextureCache;
@@ -75,7 +76,7 @@ private:
     const void* page_ = nullptr;  // identity of the atlas page (owned by the cache)
     mutable Coordinates coordinates_{};
     mutable bool coordinatesKnown_ = false;
-    bool runtime_ = false;
+    bool pixelsMayChange_ = false;
 };
 
 /// Reads width and height from a PNG header; false when the bytes are not a PNG.

@@ -574,8 +574,11 @@ TEST_F(RenderTest, OpaquePicturesAreCopiedWithoutBlendingAndLookTheSame) {
 // What stands still on a screen is drawn once into a picture and shown from it; the window shows
 // the same pixels as when every quad is drawn every frame, frame after frame: with a sprite
 // that keeps moving over a still one drawn after it, sparkles that come and go among the
-// sprites, and a still sprite that moves at last.
+// sprites, a line of text (its picture is made once), and a still sprite that moves at last.
 TEST_F(RenderTest, WhatStandsStillIsShownFromOnePictureAndLooksTheSame) {
+    std::unique_ptr<TextRenderer> ttf = createSdlTextRenderer();
+    ASSERT_TRUE(ttf) << "no TrueType font on this machine";
+    setTextRenderer(std::move(ttf));
     Sprite* cover =
         Sprite::createWithTexture(opaquePicture("still_bg", 1024, 768, Color3B(40, 120, 90)));
     cover->setPosition(512, 384);
@@ -604,6 +607,10 @@ TEST_F(RenderTest, WhatStandsStillIsShownFromOnePictureAndLooksTheSame) {
     // Drawn after the sparkles, among them: never from the picture either.
     Sprite* behind = sprite("still_behind", Color4B(120, 60, 200, 220), 820, 610, 80, 60);
     scene_->addChild(behind);
+    Label* text = Label::createWithSystemFont("Count the toys!", "", 40);
+    text->setPosition(700, 120.25f);  // no edge on the middle of a pixel row at either size
+    text->setTextColor(Color4B(255, 255, 0, 255));
+    scene_->addChild(text);
 
     for (auto [w, h, frames] : {std::tuple{800, 450, 200}, std::tuple{1024, 768, 60}}) {
         SCOPED_TRACE(w);
@@ -622,7 +629,8 @@ TEST_F(RenderTest, WhatStandsStillIsShownFromOnePictureAndLooksTheSame) {
             ASSERT_TRUE(shown == direct.frame()) << "frame " << frame;
             const FrameStats& stats = window.backend().lastFrameStats();
             if (frame >= int(StillLayers::kStillFrames) + 5) {
-                EXPECT_EQ(stats.stillQuads, 3u) << "frame " << frame;  // cover, first, turned
+                // The cover, the first sprite, the turned one and the text.
+                EXPECT_EQ(stats.stillQuads, 4u) << "frame " << frame;
                 drawnAgain += stats.stillDrawn;
             }
             EXPECT_EQ(direct.backend().lastFrameStats().stillQuads, 0u);
@@ -633,9 +641,10 @@ TEST_F(RenderTest, WhatStandsStillIsShownFromOnePictureAndLooksTheSame) {
         first->setPosition(160, 590);
         EXPECT_TRUE(window.frame() == direct.frame());
         EXPECT_TRUE(window.backend().lastFrameStats().stillDrawn);
-        EXPECT_EQ(window.backend().lastFrameStats().stillQuads, 2u);
+        EXPECT_EQ(window.backend().lastFrameStats().stillQuads, 3u);
         first->setPosition(150, 600);
     }
+    setTextRenderer(nullptr);
 }
 
 // The choice of what goes into the picture: a quad stands still for long enough, is kept

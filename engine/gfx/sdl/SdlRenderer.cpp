@@ -552,7 +552,7 @@ const StillLayers::Plan* SdlRenderer::showStillLayers(const RenderQueue& queue,
             SDL_Texture* texture =
                 command.texture ? sdlTextureFor(renderer_, command.texture) : nullptr;
             if (command.texture && !texture) break;
-            const bool keepable = !command.texture || !command.texture->isRuntime();
+            const bool keepable = !command.texture || !command.texture->pixelsMayChange();
             const Vertex* v = queue.vertices().data() + command.firstVertex;
             for (uint32_t k = c == cover.command ? cover.firstIndex / 6 : 0;
                  k < command.indexCount / 6; ++k) {

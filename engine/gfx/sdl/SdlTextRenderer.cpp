@@ -110,7 +110,7 @@ public:
             }
             y += TTF_FontLineSkip(font);
         }
-        RefPtr<Texture2D> texture = Texture2D::createRuntime("text:" + text, size);
+        RefPtr<Texture2D> texture = Texture2D::createRuntime("text:" + text, size, true);
         setSdlSurface(texture.get(), picture);
         return texture;
     }
