@@ -14,10 +14,10 @@
 namespace bw {
 namespace {
 
-// Decoded bands waiting to be uploaded at most: the worker waits for room beyond them, so a
-// big picture never sits decoded whole in memory beside its texture (it decodes the next band
-// while the frame loop uploads these).
-constexpr size_t kBandsAhead = 4;
+// Band buffers a picture is decoded through at most: bands waiting to be uploaded and the one
+// being decoded. The worker waits for one to come back beyond them, so a big picture never
+// sits decoded whole in memory beside its texture.
+constexpr int kBandBuffers = 4;
 
 }  // namespace
 
@@ -112,7 +112,6 @@ void SdlPrefetch::upload() {
             return;
         }
         if (band.rows == 0) break;  // the worker is behind: next frame
-        wake_.notify_all();         // room for another band
         const bool uploaded =
             job_->reader.upload(job_->texture, band.y, band.rows, band.pixels.data());
         job_->uploaded += band.rows;
@@ -120,6 +119,7 @@ void SdlPrefetch::upload() {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!uploaded) job_->failed = true;
         job_->spare.push_back(std::move(band.pixels));  // for the worker to fill again
+        wake_.notify_all();
     }
 }
 
@@ -143,8 +143,8 @@ void SdlPrefetch::finish() {
     startNext();
 }
 
-// The worker: decodes the job's PNG a band at a time, in the texture's format, while fewer
-// than kBandsAhead bands wait.
+// The worker: decodes the job's PNG a band at a time, in the texture's format, into the band
+// buffers the frame loop hands back.
 void SdlPrefetch::work() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -154,8 +154,18 @@ void SdlPrefetch::work() {
         bool ok = true;
         int y = 0;
         while (ok && y < job->reader.height()) {
+            wake_.wait(lock, [&] {
+                return stop_ || work_ != job || !job->spare.empty() || job->buffers < kBandBuffers;
+            });
+            if (stop_) return;
+            if (work_ != job) {
+                ok = false;  // given up
+                break;
+            }
             Band band;
-            if (!job->spare.empty()) {
+            if (job->spare.empty()) {
+                ++job->buffers;
+            } else {
                 band.pixels = std::move(job->spare.back());
                 job->spare.pop_back();
             }
@@ -165,11 +175,6 @@ void SdlPrefetch::work() {
             ok = band.rows > 0;
             y += band.rows;
             lock.lock();
-            if (!ok) break;
-            wake_.wait(lock,
-                       [&] { return stop_ || work_ != job || job->bands.size() < kBandsAhead; });
-            if (stop_) return;
-            if (work_ != job) ok = false;  // given up
             if (ok) job->bands.push_back(std::move(band));
         }
         if (ok) {

@@ -65,7 +65,8 @@ private:
         int uploaded = 0;  // rows
         // Shared with the worker, under mutex_:
         std::deque<Band> bands;
-        std::vector<std::vector<uint8_t>> spare;
+        std::vector<std::vector<uint8_t>> spare;  // buffers uploaded, to be filled again
+        int buffers = 0;                          // buffers made
         bool decoded = false, failed = false;
     };
 
