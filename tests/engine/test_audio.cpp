@@ -194,7 +194,7 @@ TEST_F(AudioTest, SdlMixerBackendKeepsDecodedSoundsWithinABudget) {
     if (!sdl) GTEST_SKIP() << "no SDL audio device even with the dummy driver";
     AudioBackend* backend = sdl.get();
     audio_->setBackend(std::move(sdl));
-    constexpr size_t kBudget = 4u << 20;
+    constexpr size_t kBudget = 2u << 20;
     auto name = [](int i) { return "say_" + std::to_string(i) + ".wav"; };
     for (int i = 0; i < 40; ++i) writeWav(dir_ + "/sounds/" + name(i), 22050);  // 1 s each
 

@@ -29,9 +29,11 @@ constexpr int kVoices = 32;
 constexpr int kChannels = kVoices + 8;
 const int kSampleRate = 44100;
 const int kChunkBytes = 2048;
-// Decoded effects kept for the next time they are asked for: about 25 s of sound. A game that
-// speaks many different sentences gives back the longest unheard ones beyond this.
-const size_t kDecodedBudget = 4u << 20;
+// Decoded effects kept for the next time they are asked for: about 12 s of sound (every tap,
+// praise word and count word of a game, and its last few sentences). A game that speaks many
+// different sentences gives back the longest unheard ones beyond this; a line decodes again in
+// a millisecond or two when it is asked for.
+const size_t kDecodedBudget = 2u << 20;
 
 // 0..1 to the mixer's 0..MIX_MAX_VOLUME, rounded; never negative (a negative volume would only
 // ask the mixer for the current one).
