@@ -13,6 +13,7 @@
 #include "base/Format.h"
 #include "base/Log.h"
 #include "core/Director.h"
+#include "gfx/TextureCache.h"
 #include "scene/Layer.h"
 #include "scene/Sprite.h"
 #include "storage/KeyValueStore.h"
@@ -173,9 +174,11 @@ void colourWagons(TrainParts& parts, const TrainLook& look) {
                 bw::format("TrainView_Color_Wagon_%d.png", wagon_set_no[n]));
             parts.wagon_window[n]->setVisible(true);
             if (n <= train_toy) {
+                // A toy won in an earlier game rides on its own small picture, not on the page
+                // of that game's pictures (a page of 4 to 5 MB held for one toy).
                 parts.wagon_toy[n]->setVisible(true);
-                parts.wagon_toy[n]->setTexture(
-                    store->getStringForKey(stored_key::image_toy_no(n).c_str()));
+                parts.wagon_toy[n]->setTexture(bw::TextureCache::getInstance()->addLooseImage(
+                    store->getStringForKey(stored_key::image_toy_no(n).c_str())));
             }
         }
     }

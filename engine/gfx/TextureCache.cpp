@@ -22,6 +22,8 @@ bool pngFileSize(const std::string& path, int& w, int& h) {
 }
 
 const char kAtlasFolder[] = "atlas/";
+// Where addLooseImage keeps a picture's own file beside its atlas frame (no file name has it).
+const char kLooseKey[] = "loose:";
 
 std::string tooLarge(int w, int h) {
     return "declares " + std::to_string(w) + "x" + std::to_string(h) +
@@ -83,6 +85,23 @@ Texture2D* TextureCache::addImage(const std::string& file) {
             FileUtils::getInstance()->fullPathForFilename(kAtlasFolder + frame->second.page);
         return addAtlasFrame(file, path, frame->second.rect, atlasPages_[frame->second.page]);
     }
+    return addFile(file, file);
+}
+
+Texture2D* TextureCache::addLooseImage(const std::string& file) {
+    if (file.empty()) return nullptr;
+    followFiles();
+    loadAtlasIndex();
+    if (atlasFrames_.count(file) == 0) return addImage(file);  // the loose file anyway
+    const std::string key = kLooseKey + file;
+    auto it = textures_.find(key);
+    if (it != textures_.end()) return it->second.get();
+    if (FileUtils::getInstance()->fullPathForFilename(file).empty()) return addImage(file);
+    if (Texture2D* loose = addFile(key, file)) return loose;
+    return addImage(file);
+}
+
+Texture2D* TextureCache::addFile(const std::string& key, const std::string& file) {
     std::string path = FileUtils::getInstance()->fullPathForFilename(file);
     if (path.empty()) {
         warnOnce(file, "not found");
@@ -103,7 +122,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     texture->path_ = path;
     texture->sourceRect_ = Rect(0, 0, float(w), float(h));
     texture->sourceSize_ = Size(float(w), float(h));
-    textures_[file] = texture;
+    textures_[key] = texture;
     texture->release();  // the map's RefPtr holds it
     return texture;
 }

@@ -28,6 +28,10 @@ public:
     /// The picture for `file`, made on first use: its atlas frame when the atlas index lists
     /// it, else the PNG found through the file search paths; nullptr when there is neither.
     Texture2D* addImage(const std::string& file);
+    /// The picture of `file`'s own PNG even when the atlas index lists it (named `file` too),
+    /// for a picture shown away from the rest of its page: drawing it then holds its own small
+    /// texture instead of the whole page. The atlas frame when there is no such file.
+    Texture2D* addLooseImage(const std::string& file);
     /// Registers a picture from PNG bytes under `key`; nullptr when the bytes are not a PNG.
     Texture2D* addImageFromPngData(const std::string& key, const std::vector<uint8_t>& png);
     /// Registers a picture that is a rectangle (pixels, origin top-left) of an atlas page
@@ -51,6 +55,8 @@ private:
     bool holdsCurrentFiles() const;
     /// Reads the atlas index unless it was read already.
     void loadAtlasIndex();
+    /// A picture of the PNG `file` leads to, kept under `key`; nullptr when there is none.
+    Texture2D* addFile(const std::string& key, const std::string& file);
     /// One warning line per picture name while the files stay the same: a screen built again
     /// asks for its pictures again.
     void warnOnce(const std::string& file, const char* what);

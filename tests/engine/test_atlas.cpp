@@ -124,6 +124,29 @@ TEST_F(AtlasTest, ListedNamesResolveToTheirFrameOthersToTheirFile) {
     EXPECT_EQ(cache->addImage("Nothing.png"), nullptr);
 }
 
+// A picture shown away from the rest of its page can be had from its own file: a picture of its
+// own, named as its frame, beside the frame; with no file of its own it is the frame.
+TEST_F(AtlasTest, ALoosePictureIsItsOwnFileBesideItsFrame) {
+    writeFile(root_ / "images" / "Toy.png", pngHeader(100, 50));
+    writeIndex(kIndex);
+    useRoot();
+    auto* cache = bw::TextureCache::getInstance();
+    bw::Texture2D* frame = cache->addImage("Toy.png");
+    bw::Texture2D* own = cache->addLooseImage("Toy.png");
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, frame);
+    EXPECT_EQ(cache->addLooseImage("Toy.png"), own);
+    EXPECT_EQ(cache->addImage("Toy.png"), frame);
+    EXPECT_EQ(own->getName(), "Toy.png");
+    EXPECT_EQ(own->getPath(), (root_ / "images" / "Toy.png").string());
+    EXPECT_EQ(own->getSourceRect(), bw::Rect(0, 0, 100, 50));
+    EXPECT_EQ(own->getContentSize(), frame->getContentSize());
+
+    EXPECT_EQ(cache->addLooseImage("Wagon.png"), cache->addImage("Wagon.png"));  // no own file
+    EXPECT_EQ(cache->addLooseImage("Loose.png"), cache->addImage("Loose.png"));  // no frame
+    EXPECT_EQ(cache->addLooseImage("Nothing.png"), nullptr);
+}
+
 TEST_F(AtlasTest, WithoutAnIndexEveryNameIsItsOwnFile) {
     useRoot();
     auto* cache = bw::TextureCache::getInstance();

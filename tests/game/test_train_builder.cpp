@@ -10,7 +10,9 @@
 #include "frame/ScreenFrame.h"
 #include "train/TrainBuilder.h"
 
+#include "gfx/TextureCache.h"
 #include "scene/Scene.h"
+#include "storage/KeyValueStore.h"
 
 namespace {
 
@@ -124,6 +126,34 @@ TEST(TrainBuilder, WithoutAChosenDriverTheLocomotiveRunsEmpty) {
     ASSERT_NE(t->character_sprite, nullptr);
     EXPECT_EQ(t->character_sprite->getImageName(), "");
     game.advance(1);
+}
+
+// A finished train built in a later game shows the toys won so far, each on its own small
+// picture: the train never holds an earlier game's whole page of pictures for a toy.
+TEST(TrainBuilder, AToyWonEarlierRidesOnItsOwnPicture) {
+    GameHarness game(2);
+    is_trainview_complete = true;
+    for (int n = 1; n <= 4; ++n) wagon_set_no[n] = n;
+    train_toy = 2;
+    const char* toys[] = {"", "Toy_Count_1.png", "Complete_Toy_pattern_1_complete.png"};
+    for (int n = 1; n <= 2; ++n)
+        bw::KeyValueStore::getInstance()->setStringForKey(stored_key::image_toy_no(n).c_str(),
+                                                          toys[n]);
+    TrainOnly* t = runTrain(game, TrainLook::trainGame());
+    ASSERT_NE(t, nullptr);
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE(toys[n]);
+        bw::Texture2D* toy = t->wagon_toy[n]->getTexture();
+        ASSERT_NE(toy, nullptr);
+        EXPECT_TRUE(t->wagon_toy[n]->isVisible());
+        EXPECT_EQ(toy->getName(), toys[n]);
+        EXPECT_EQ(toy->getSourceRect().origin, bw::Vec2(0, 0));
+        EXPECT_EQ(toy->getSourceSize(), t->wagon_toy[n]->getContentSize());
+        EXPECT_EQ(toy->getPath().find("/atlas/"), std::string::npos) << toy->getPath();
+    }
+    EXPECT_FALSE(t->wagon_toy[3]->isVisible());
+    is_trainview_complete = false;
+    train_toy = 0;
 }
 
 }  // namespace
