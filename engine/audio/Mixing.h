@@ -24,11 +24,31 @@ constexpr float kDuckHoldSeconds = 0.15f;
 /// The music's volume changes, pauses, stops and starts glide over this long (seconds).
 constexpr float kGlideSeconds = 0.010f;
 
-/// The music, decoded whole: one channel when all of the device's channels carry the same.
-struct MusicTrack {
-    std::vector<int16_t> samples;
-    int channels = 1;
-    size_t frames() const { return channels > 0 ? samples.size() / size_t(channels) : 0; }
+/// The music, decoded whole and held packed without loss (a tune takes about two thirds of its
+/// 16-bit samples): one channel when all of the device's channels carry the same. Blocks of
+/// kBlockFrames frames unpack on their own, each channel's samples told by how far they are from
+/// the line through the two before them, in a Rice code.
+class MusicTrack {
+public:
+    static constexpr size_t kBlockFrames = 4096;
+
+    MusicTrack() = default;
+    /// Packs `samples`: frames of `channels` samples each, one after another.
+    MusicTrack(const std::vector<int16_t>& samples, int channels);
+
+    int channels() const { return channels_; }
+    size_t frames() const { return frames_; }
+    /// The bytes the packed samples take.
+    size_t packedBytes() const { return packed_.size() + blockAt_.size() * sizeof(uint32_t); }
+    /// Unpacks the frames of block `block` (kBlockFrames, fewer in the last) into `out`, which
+    /// holds kBlockFrames * channels() samples. Allocates nothing: the audio thread calls it.
+    void unpack(size_t block, int16_t* out) const;
+
+private:
+    int channels_ = 1;
+    size_t frames_ = 0;
+    std::vector<uint8_t> packed_;
+    std::vector<uint32_t> blockAt_;  // where each block starts in packed_
 };
 
 /// The fade of one sound asked to stop: a straight ramp from its level to silence, then silence.
@@ -76,6 +96,8 @@ private:
     int holdFrames_;
 
     std::shared_ptr<const MusicTrack> track_, next_, retired_;
+    std::vector<int16_t> block_;  // the frames of block blockHeld_ of track_, unpacked
+    size_t blockHeld_ = SIZE_MAX;
     bool loop_ = false, nextLoop_ = false;
     bool playing_ = false, paused_ = false;
     float volume_ = 1.0f;

@@ -76,9 +76,59 @@ struct MusicRun {
 };
 
 std::shared_ptr<mixing::MusicTrack> toneTrack(double amplitude) {
-    auto track = std::make_shared<mixing::MusicTrack>();
-    track->samples = sine(441, amplitude, 1.0);  // a whole number of cycles: a seamless loop
-    return track;
+    // A whole number of cycles: a seamless loop.
+    return std::make_shared<mixing::MusicTrack>(sine(441, amplitude, 1.0), 1);
+}
+
+// The music is held packed and plays back sample for sample as it was decoded: any signal,
+// from silence to full-scale swings and noise, at any length around the block size, in one
+// channel or two that differ. A tune packs well; noise costs little more than its samples.
+TEST(MusicTrack, UnpacksToExactlyTheSamplesPacked) {
+    const size_t block = mixing::MusicTrack::kBlockFrames;
+    uint32_t seed = 12345;
+    auto noise = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return int16_t(seed >> 16);
+    };
+    struct Signal {
+        const char* what;
+        std::function<int16_t(size_t, int)> at;
+    };
+    const Signal signals[] = {
+        {"silence", [](size_t, int) { return int16_t(0); }},
+        {"a tone",
+         [](size_t i, int c) { return int16_t(std::lround(20000 * std::sin(0.06 * i + c))); }},
+        {"the widest swings", [](size_t i, int) { return int16_t(i % 2 ? -32768 : 32767); }},
+        {"steps", [](size_t i, int c) { return int16_t((i / 7) % 2 ? 32767 : -32768 + c); }},
+        {"noise", [&noise](size_t, int) { return noise(); }},
+    };
+    for (const Signal& signal : signals) {
+        for (int channels : {1, 2}) {
+            for (size_t frames :
+                 {size_t(1), size_t(2), size_t(3), block - 1, block, block + 1, 3 * block + 5}) {
+                SCOPED_TRACE(std::string(signal.what) + ", " + std::to_string(channels) +
+                             " channels, " + std::to_string(frames) + " frames");
+                std::vector<int16_t> samples;
+                for (size_t i = 0; i < frames; ++i)
+                    for (int c = 0; c < channels; ++c) samples.push_back(signal.at(i, c));
+                const mixing::MusicTrack track(samples, channels);
+                ASSERT_EQ(track.frames(), frames);
+                std::vector<int16_t> unpacked, part(block * size_t(channels));
+                for (size_t b = 0; b * block < frames; ++b) {
+                    track.unpack(b, part.data());
+                    const size_t n = std::min(block, frames - b * block) * size_t(channels);
+                    unpacked.insert(unpacked.end(), part.begin(), part.begin() + long(n));
+                }
+                ASSERT_EQ(unpacked, samples);
+                if (frames > block && std::string(signal.what) == "a tone") {
+                    EXPECT_LT(track.packedBytes(), samples.size() * 2 * 6 / 10);
+                }
+                if (frames > block && std::string(signal.what) == "noise") {
+                    EXPECT_LT(track.packedBytes(), samples.size() * 2 * 12 / 10);
+                }
+            }
+        }
+    }
 }
 
 // Down 15 dB within 50 ms of a line starting, held while it plays and a moment after, back up

@@ -234,7 +234,7 @@ public:
     }
 
     size_t decodedBytes() const override {
-        return decodedBytes_ + (track_ ? track_->samples.size() * sizeof(int16_t) : 0);
+        return decodedBytes_ + (track_ ? track_->packedBytes() : 0);
     }
 
 private:
@@ -320,8 +320,9 @@ private:
         }
     }
 
-    // The music decoded whole to the device's rate (2.8 MB for the game's 32 s mono tune): one
-    // channel kept when all carry the same. nullptr when the file cannot be decoded.
+    // The music decoded whole to the device's rate and packed (the game's 32 s mono tune: 2.7 MB
+    // of samples in 1.7 MB): one channel kept when all carry the same. nullptr when the file
+    // cannot be decoded.
     std::shared_ptr<const mixing::MusicTrack> decodeMusic(const std::string& path) {
         Mix_Chunk* chunk = nullptr;
         if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb")) {
@@ -334,7 +335,6 @@ private:
                             Mix_GetError());
             return nullptr;
         }
-        auto track = std::make_shared<mixing::MusicTrack>();
         const size_t width = size_t(channels_);
         const size_t frames = chunk->alen / sizeof(int16_t) / width;
         std::vector<int16_t> all(frames * width);
@@ -350,9 +350,7 @@ private:
             all.resize(frames);
             all.shrink_to_fit();
         }
-        track->samples = std::move(all);
-        track->channels = alike ? 1 : channels_;
-        return track;
+        return std::make_shared<const mixing::MusicTrack>(all, alike ? 1 : channels_);
     }
 
     // Decoded once and kept while the decoded sounds fit the budget; a file that fails to load
