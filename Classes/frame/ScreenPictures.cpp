@@ -5,8 +5,10 @@
 
 #include "app/Globals.h"
 #include "menus/Level.h"
+#include "menus/Main_Screen.h"
 
 #include "gfx/Prefetch.h"
+#include "gfx/TextureCache.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ const std::map<std::string, std::vector<std::string>>& screenPictures() {
     static const std::map<std::string, std::vector<std::string>> table = {
         {"Level_Screen",
          {"Level_Screen_Bg.png", "Level-train.png", "Level-charactor-1.png", kTrainPage}},
-        {"Main_Screen", {kTrainBackground, kTrainPage, "Multi_Button.png"}},
+        {"Main_Screen", {kTrainBackground, kTrainPage}},
         {"Train_view", {kTrainBackground, kTrainPage}},
         {"Level", {kTrainBackground, kTrainPage}},
         {"Count_toys", {kTrainBackground, kTrainPage, "Toy_Count_1.png"}},
@@ -52,6 +54,12 @@ const std::vector<std::string>& picturesOfScreen(const std::string& screen) {
     return it == screenPictures().end() ? none : it->second;
 }
 
+std::vector<std::string> ownFilesOfScreen(const std::string& screen) {
+    if (screen == "Main_Screen")
+        return {"Multi_Button.png", Main_Screen::titlePicture(Main_Screen::shownTitle())};
+    return {};
+}
+
 std::vector<std::string> screensAfter(const std::string& finished) {
     if (finished == "Board_view") return {"Train_view"};
     std::vector<std::string> next{"Level"};
@@ -61,11 +69,17 @@ std::vector<std::string> screensAfter(const std::string& finished) {
 }
 
 void prefetchScreens(const std::vector<std::string>& screens) {
-    std::vector<std::string> files;
-    for (const std::string& screen : screens)
-        for (const std::string& file : picturesOfScreen(screen))
-            if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
-    bw::prefetchPictures(files);
+    bw::TextureCache* cache = bw::TextureCache::getInstance();
+    std::vector<bw::Texture2D*> pictures;
+    auto add = [&pictures](bw::Texture2D* picture) {
+        if (std::find(pictures.begin(), pictures.end(), picture) == pictures.end())
+            pictures.push_back(picture);
+    };
+    for (const std::string& screen : screens) {
+        for (const std::string& file : picturesOfScreen(screen)) add(cache->addImage(file));
+        for (const std::string& file : ownFilesOfScreen(screen)) add(cache->addLooseImage(file));
+    }
+    bw::prefetchPictures(pictures);
 }
 
 void prefetchScreensAfter(const std::string& finished) {

@@ -11,6 +11,9 @@
 /// and its loose pictures ("Toy_Count_1.png", "Touch_color_bg.png"); empty for a screen not
 /// listed.
 const std::vector<std::string>& picturesOfScreen(const std::string& screen);
+/// Pictures `screen` draws from their own files rather than from their atlas page (see
+/// TextureCache::addLooseImage): the home screen's title and language button.
+std::vector<std::string> ownFilesOfScreen(const std::string& screen);
 /// The screens that follow `finished` when it hands over: the level screen between two games
 /// and the game after it, or the train game after the board.
 std::vector<std::string> screensAfter(const std::string& finished);

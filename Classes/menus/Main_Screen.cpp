@@ -18,6 +18,7 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "core/Director.h"
+#include "gfx/TextureCache.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "storage/KeyValueStore.h"
@@ -47,14 +48,28 @@ constexpr float kInputOffAtBuild = 3.0f;
 constexpr float kSpinInputOff = 1.5f;
 constexpr float kVideoInputOff = 0.8f;
 constexpr float kPanelOpensAfter = 0.5f;
+constexpr const char* kLanguageButton = "Multi_Button.png";
 
+// The title and the language button are drawn from their own small pictures: their page (the
+// language chooser's, with every title and the popup) is 12 MB, and the home screen shows only
+// these two of it.
 bw::Sprite* titleSprite(int number) {
-    return bw::Sprite::create(bw::format("Language_title_%d.png", number));
+    return bw::Sprite::createWithTexture(
+        bw::TextureCache::getInstance()->addLooseImage(Main_Screen::titlePicture(number)));
 }
 }  // namespace
 
 Main_Screen::~Main_Screen() {
     if (Mainscreen_setting == setting_panel) Mainscreen_setting = nullptr;
+}
+
+std::string Main_Screen::titlePicture(int number) {
+    return bw::format("Language_title_%d.png", number);
+}
+
+int Main_Screen::shownTitle() {
+    int stored = bw::KeyValueStore::getInstance()->getIntegerForKey(stored_key::kSetLanguage);
+    return stored >= 1 && stored <= kTitles ? stored : titleForDeviceLanguage();
 }
 
 int Main_Screen::titleForDeviceLanguage() {
@@ -125,9 +140,12 @@ bool Main_Screen::init() {
     scheduleOnce([this](float dt) { view_complete_SettingOPEN(dt); }, kPanelOpensAfter,
                  "view_complete_SettingOPEN");
 
-    multilang_item =
-        bw::MenuItemImage::create("Multi_Button.png", "Multi_Button.png",
-                                  [this](bw::Ref* sender) { MultiLang_clicked(sender); });
+    multilang_item = bw::MenuItemImage::create(
+        kLanguageButton, kLanguageButton, [this](bw::Ref* sender) { MultiLang_clicked(sender); });
+    if (bw::Texture2D* button = bw::TextureCache::getInstance()->addLooseImage(kLanguageButton)) {
+        multilang_item->getNormalImage()->setTexture(button);
+        multilang_item->getSelectedImage()->setTexture(button);
+    }
     multilang_item->setScale(average);
     multilang_menu = bw::Menu::create(multilang_item, nullptr);
     multilang_menu->setPosition(bw::Vec2(sx * 80.303284f, sy * 400.310699f));

@@ -4,6 +4,8 @@
 // language button that opens the chooser, and the settings panel, which opens by itself half a
 // second after the build.
 
+#include <string>
+
 #include "frame/ScreenFrame.h"
 #include "train/TrainBuilder.h"
 
@@ -46,6 +48,10 @@ public:
 
     /// Title number (1 to 11) shown for the device's language when none has been chosen.
     static int titleForDeviceLanguage();
+    /// Title number shown now: the chosen language's, else the device language's.
+    static int shownTitle();
+    /// The picture of title `number`.
+    static std::string titlePicture(int number);
 
     bw::Sprite* bg_sprite = nullptr;
     bw::Sprite* title_sprite = nullptr;

@@ -15,10 +15,18 @@ std::vector<RefPtr<Texture2D>>& pending() {
 }  // namespace
 
 void prefetchPictures(const std::vector<std::string>& files) {
-    std::vector<RefPtr<Texture2D>> request;
+    std::vector<Texture2D*> pictures;
+    pictures.reserve(files.size());
     for (const std::string& file : files)
-        if (Texture2D* picture = TextureCache::getInstance()->addImage(file))
-            request.emplace_back(picture);
+        pictures.push_back(TextureCache::getInstance()->addImage(file));
+    prefetchPictures(pictures);
+}
+
+void prefetchPictures(const std::vector<Texture2D*>& pictures) {
+    std::vector<RefPtr<Texture2D>> request;
+    request.reserve(pictures.size());
+    for (Texture2D* picture : pictures)
+        if (picture) request.emplace_back(picture);
     pending() = std::move(request);
 }
 

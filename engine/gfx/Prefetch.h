@@ -17,6 +17,8 @@ namespace bw {
 /// Asks for the pictures of `files` (names as for TextureCache::addImage, or an atlas page
 /// such as "atlas/atlas-0.png"). Replaces a request not taken yet.
 void prefetchPictures(const std::vector<std::string>& files);
+/// The same for pictures already looked up (nullptr entries are passed over).
+void prefetchPictures(const std::vector<Texture2D*>& pictures);
 /// The pictures asked for since the last call (empty when nothing new was asked).
 std::vector<RefPtr<Texture2D>> takePrefetchRequest();
 

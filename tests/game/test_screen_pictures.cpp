@@ -57,6 +57,10 @@ TEST(ScreenPictures, EveryScreenOfTheProgressionDrawsOnlyTheFilesListedForIt) {
                 bw::Texture2D* picture = bw::TextureCache::getInstance()->addImage(name);
                 listed.insert(picture ? picture->getPath() : "");
             }
+            for (const std::string& name : ownFilesOfScreen(screen)) {
+                bw::Texture2D* picture = bw::TextureCache::getInstance()->addLooseImage(name);
+                listed.insert(picture ? picture->getPath() : "");
+            }
             EXPECT_EQ(listed.count(""), 0u) << "a listed picture is missing";
             for (const std::string& file : filesDrawn(game.currentScene()))
                 EXPECT_EQ(listed.count(file), 1u) << file << " is not listed";
