@@ -17,7 +17,7 @@ namespace {
 // Band buffers a picture is decoded through at most: bands waiting to be uploaded and the one
 // being decoded. The worker waits for one to come back beyond them, so a big picture never
 // sits decoded whole in memory beside its texture.
-constexpr int kBandBuffers = 4;
+constexpr int kBandBuffers = 2;
 
 }  // namespace
 
