@@ -79,7 +79,7 @@ void prefetchScreens(const std::vector<std::string>& screens) {
         for (const std::string& file : picturesOfScreen(screen)) add(cache->addImage(file));
         for (const std::string& file : ownFilesOfScreen(screen)) add(cache->addLooseImage(file));
     }
-    bw::prefetchPictures(pictures);
+    bw::prefetchTextures(pictures);
 }
 
 void prefetchScreensAfter(const std::string& finished) {

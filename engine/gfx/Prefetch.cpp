@@ -1,5 +1,6 @@
 #include "gfx/Prefetch.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "gfx/TextureCache.h"
@@ -19,14 +20,18 @@ void prefetchPictures(const std::vector<std::string>& files) {
     pictures.reserve(files.size());
     for (const std::string& file : files)
         pictures.push_back(TextureCache::getInstance()->addImage(file));
-    prefetchPictures(pictures);
+    prefetchTextures(pictures);
 }
 
-void prefetchPictures(const std::vector<Texture2D*>& pictures) {
+void prefetchTextures(const std::vector<Texture2D*>& pictures) {
     std::vector<RefPtr<Texture2D>> request;
     request.reserve(pictures.size());
-    for (Texture2D* picture : pictures)
-        if (picture) request.emplace_back(picture);
+    for (Texture2D* picture : pictures) {
+        // Once each: the window's side counts who holds a picture.
+        const bool asked = std::any_of(request.begin(), request.end(),
+                                       [picture](const auto& p) { return p.get() == picture; });
+        if (picture && !asked) request.emplace_back(picture);
+    }
     pending() = std::move(request);
 }
 

@@ -18,7 +18,7 @@ namespace bw {
 /// such as "atlas/atlas-0.png"). Replaces a request not taken yet.
 void prefetchPictures(const std::vector<std::string>& files);
 /// The same for pictures already looked up (nullptr entries are passed over).
-void prefetchPictures(const std::vector<Texture2D*>& pictures);
+void prefetchTextures(const std::vector<Texture2D*>& pictures);
 /// The pictures asked for since the last call (empty when nothing new was asked).
 std::vector<RefPtr<Texture2D>> takePrefetchRequest();
 

@@ -166,7 +166,7 @@ TEST(ScreenPictures, DecodingAheadHoldsAPictureOnlyUntilAScreenShowsIt) {
     ASSERT_NE(bw::sdlTextureFor(renderer, gone), nullptr);
     {
         bw::SdlPrefetch prefetch(renderer);
-        bw::prefetchPictures({"Board_view_bg.png"});
+        bw::prefetchPictures({"Board_view_bg.png", "Board_view_bg.png"});  // asked twice
         prefetch.step();
         EXPECT_FALSE(bw::sdlHasTexture(renderer, gone));
         for (int frame = 0; frame < 10000 && !prefetch.idle(); ++frame) {
