@@ -1,7 +1,6 @@
 #include "minigames/Board_view.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -107,23 +106,14 @@ struct NameTail {
 StoredBoard readBoard(int count) {
     StoredBoard board;
     board.toys.resize(static_cast<size_t>(std::max(count, 0)) + 1);
-    // A board shows a few pictures thousands of times: each name is looked up once. It is
-    // found again first in a small table, a slot for each hash's top bits, checked against the
-    // name (the map's own slot costs a division).
+    // A board shows a few pictures thousands of times: each name is looked up once.
     std::unordered_map<std::string, int, NameTail> named;
-    std::vector<const std::string*> names;  // by picture, the map's own keys
-    std::array<int, 64> recent;
-    recent.fill(-1);
     auto pictureNamed = [&](const std::string& name) {
-        int& slot = recent[NameTail()(name) >> 58];
-        if (slot >= 0 && *names[size_t(slot)] == name) return slot;
         auto known = named.find(name);
-        if (known == named.end()) {
-            board.pictures.push_back(bw::TextureCache::getInstance()->addImage(name));
-            known = named.emplace(name, int(board.pictures.size()) - 1).first;
-            names.push_back(&known->first);
-        }
-        return slot = known->second;
+        if (known != named.end()) return known->second;
+        board.pictures.push_back(bw::TextureCache::getInstance()->addImage(name));
+        named.emplace(name, int(board.pictures.size()) - 1);
+        return int(board.pictures.size()) - 1;
     };
     if (count <= 0) return board;
     // "image_toy_onBoard[n]", "toy_onBoard_X[n]" and "toy_onBoard_Y[n]".
